@@ -1,0 +1,31 @@
+# Installs the Debian packages the project needs, if any is missing. Sourced by the scripts.
+# Each is chosen on purpose: the compiler and build tools, ncursesw for the terminal,
+# GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests.
+TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev"
+
+telvyra_install_packages() {
+    local missing=()
+    local package
+    for package in $TELVYRA_PACKAGES; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local apt_line="apt-get install -y ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+            sudo="sudo"
+        elif command -v sudo >/dev/null 2>&1 && [ -t 0 ]; then
+            sudo="sudo"
+        else
+            echo "Missing packages: ${missing[*]}" >&2
+            echo "Install them as root with:  apt-get update && $apt_line" >&2
+            return 1
+        fi
+    fi
+    echo "Installing: ${missing[*]}" >&2
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq &&
+        $sudo env DEBIAN_FRONTEND=noninteractive $apt_line -qq
+}

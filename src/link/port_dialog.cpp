@@ -1,0 +1,35 @@
+#include "link/port_dialog.h"
+
+#include "link/uart_setup.h"
+#include "platform/console.h"
+#include "platform/dialog_box.h"
+
+namespace telvyra {
+
+void select_port() {
+    display_dialog();
+    console_foreground(0);
+    console_background(3);
+    console_goto(11, 2);
+    console_write(" SELECT SERIAL PORT ");
+    static const char* const choices[4] = {"<1>  COM1", "<2>  COM2", "<3>  COM3", "<4>  COM4"};
+    for (int i = 0; i < 4; ++i) {
+        console_goto(16, 5 + i);
+        console_write(choices[i]);
+    }
+    console_foreground(15);
+    console_goto(2, 13);
+    console_write("Enter Selection...");
+    static const int16_t bases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+    for (;;) {
+        const uint8_t character = static_cast<uint8_t>(console_read_key() & 0xFF);
+        if (character >= '1' && character <= '4') {
+            base = bases[character - '1'];
+            break;
+        }
+        if (character == '\r') break;
+    }
+    initialize_port();
+}
+
+} // namespace telvyra

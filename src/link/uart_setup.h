@@ -1,0 +1,14 @@
+// The chosen COM port and the programming of its UART.
+#pragma once
+#include <cstdint>
+
+namespace telvyra {
+
+extern int16_t base; // I/O base address of the chosen COM port
+extern int16_t rate; // line-rate index; 0 is 9600 baud
+
+void initialize_port(); // 9600 baud, 8N1, no interrupts, modem lines off
+// Why the chosen port's line is not usable right now, or an empty text.
+const char* port_problem();
+
+} // namespace telvyra

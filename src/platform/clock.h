@@ -1,0 +1,14 @@
+// The PC clocks: the 18.2 Hz tick count and the calendar clock.
+#pragma once
+#include <cstdint>
+
+namespace telvyra {
+
+// Ticks since program start at 1193180 / 65536 per second; never jumps.
+int32_t tick_count();
+
+// The local date and time in the common 24-character form "Wed Jun 30 21:49:08 1993",
+// zero-terminated (25 bytes).
+void calendar_text(char out[25]);
+
+} // namespace telvyra

@@ -1,0 +1,34 @@
+// The program's video memory: an 80 x 25 grid of code page 437 characters with PC attributes.
+// Every console operation writes here at once; the terminal renderer only copies it out.
+#pragma once
+#include <cstdint>
+
+namespace telvyra {
+
+constexpr int SCREEN_COLUMNS = 80;
+constexpr int SCREEN_ROWS = 25;
+
+// attr is the PC attribute byte: bits 0-3 foreground, bits 4-6 background, bit 7 blink.
+struct Cell {
+    uint8_t ch;
+    uint8_t attr;
+};
+
+struct ScreenModel {
+    Cell cells[SCREEN_ROWS][SCREEN_COLUMNS];
+    uint32_t generation; // advances on every change, so a renderer can skip an unchanged screen
+};
+
+// Built on first use, so the global screen fields can draw before main runs.
+ScreenModel& screen_model();
+
+// Cell at 1-based screen column and row, for readers such as tests and the renderer.
+const Cell& screen_cell(int column, int row);
+int cell_foreground(const Cell& cell); // 0-15
+int cell_background(const Cell& cell); // 0-7
+bool cell_blinks(const Cell& cell);
+
+// The characters of one screen row between two 1-based columns, inclusive, as text.
+void screen_text(int row, int first_column, int last_column, char* out, int out_size);
+
+} // namespace telvyra

@@ -1,0 +1,13 @@
+// Keys from the terminal, decoded by ncurses into the PC's 16-bit key codes.
+#pragma once
+#include <cstdint>
+
+namespace telvyra {
+
+bool terminal_key_waiting();
+uint16_t terminal_read_key(); // 0 when none waits
+// Maps one key as ncurses delivers it (a character or a KEY_ code) to a PC key code; 0 for a
+// key that has no PC code.
+uint16_t pc_key_code(bool is_function_key, uint32_t value);
+
+} // namespace telvyra

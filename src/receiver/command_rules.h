@@ -1,0 +1,34 @@
+// What every command operation shares: the frame template and the two attempt rules.
+#pragma once
+#include <cstdint>
+
+namespace telvyra {
+
+constexpr int MAX_ATTEMPTS = 4; // every command allows four attempts against refusals and bad data
+
+constexpr uint8_t REPLY_ACK = 0xFB;
+constexpr uint8_t REPLY_REFUSED = 0xFA;
+
+// Writes FE FE, the low byte of address, E0, the body, FD and the end mark into command.
+void write_frame(const uint8_t* body, int length);
+
+// The acknowledged command: up to four attempts; RESULT_OK on FB, RESULT_REFUSED after the
+// fourth FA, RESULT_INVALID on any other reply, RESULT_TIMEOUT when the link has failed.
+int16_t acknowledged_command(const uint8_t* body, int length);
+
+// One exchange of a data query: frame written, expected set, Send_command run. RESULT_TIMEOUT
+// when the link has failed, RESULT_REFUSED when the reply is a refusal, else RESULT_VALID with
+// the reply in response.
+int16_t query_exchange(const uint8_t* body, int length, int16_t reply_length);
+
+// What a query's decoder says of one reply: DECODE_BAD_DATA counts an attempt and asks again;
+// any other value is the query's result at once.
+constexpr int16_t DECODE_BAD_DATA = 0;
+using ReplyDecoder = int16_t (*)();
+
+// The data query: up to four attempts, refusals and bad data on one counter. After the fourth
+// failure: RESULT_REFUSED, or bad_data_result when that failure was bad data.
+int16_t data_query(const uint8_t* body, int length, int16_t reply_length, ReplyDecoder decode,
+                   int16_t bad_data_result);
+
+} // namespace telvyra
