@@ -1,0 +1,84 @@
+#include "scripted_peer.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "link/comm_loop.h"
+#include "link/key_buffer.h"
+#include "link/timeout.h"
+#include "link/uart_setup.h"
+#include "platform/doubles.h"
+#include "receiver/identity.h"
+
+namespace telvyra::test {
+
+Bytes hex(const std::string& text) {
+    Bytes out;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word) out.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
+    return out;
+}
+
+std::string to_hex(const Bytes& bytes) {
+    std::string out;
+    char piece[4];
+    for (const uint8_t b : bytes) {
+        std::snprintf(piece, sizeof piece, "%02X", b);
+        if (!out.empty()) out += ' ';
+        out += piece;
+    }
+    return out;
+}
+
+Bytes ack() { return hex("FE FE E0 80 FB FD"); }
+Bytes refusal() { return hex("FE FE E0 80 FA FD"); }
+Bytes reply(const std::string& body) { return hex("FE FE E0 80 " + body + " FD"); }
+
+void reset_link() {
+    serial_double_reset();
+    keyboard_double_clear();
+    set_idle_hook(nullptr);
+    manual_clock_set_ms(0);
+    manual_clock_set_idle_step_ms(1.0);
+    base = 0x3F8;
+    address = 0x80;
+    count = 0;
+    previous = 0;
+    kbhp = kbtp = 0;
+    rxhp = txtp = 0;
+}
+
+ScriptedPeer::ScriptedPeer() {
+    serial_double_reset();
+    serial_double_attach([this](uint8_t byte) { take(byte); });
+}
+
+ScriptedPeer::~ScriptedPeer() { serial_double_reset(); }
+
+void ScriptedPeer::then(Bytes reply) { replies_.push_back(std::move(reply)); }
+
+void ScriptedPeer::otherwise(Responder responder) { responder_ = std::move(responder); }
+
+std::vector<std::string> ScriptedPeer::frames_hex() const {
+    std::vector<std::string> out;
+    for (const Bytes& frame : frames_) out.push_back(to_hex(frame));
+    return out;
+}
+
+void ScriptedPeer::take(uint8_t byte) {
+    partial_.push_back(byte);
+    if (byte != 0xFD) return;
+    frames_.push_back(partial_);
+    partial_.clear();
+    Bytes answer;
+    if (!replies_.empty()) {
+        answer = std::move(replies_.front());
+        replies_.pop_front();
+    } else if (responder_) {
+        answer = responder_(frames_.back());
+    }
+    if (!answer.empty()) serial_double_to_program(answer.data(), answer.size());
+}
+
+} // namespace telvyra::test

@@ -1,0 +1,55 @@
+// A receiver on the in-process serial line for unit tests: it collects every frame the program
+// sends and answers each one with the next scripted reply, or with a responder function.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace telvyra::test {
+
+using Bytes = std::vector<uint8_t>;
+
+// "FE FE 80 E0 7F 05 FD" -> bytes.
+Bytes hex(const std::string& text);
+std::string to_hex(const Bytes& bytes);
+
+// Replies as they come on the wire, preamble included.
+Bytes ack();                          // FE FE E0 80 FB FD
+Bytes refusal();                      // FE FE E0 80 FA FD
+Bytes reply(const std::string& body); // FE FE E0 80 <body> FD
+
+// Puts the link and the platform doubles into the state the search leaves them in: COM1,
+// address 0x80, count and previous 0, empty keyboard buffer, clock at 0.
+void reset_link();
+
+class ScriptedPeer {
+  public:
+    using Responder = std::function<Bytes(const Bytes& frame)>;
+
+    ScriptedPeer();
+    ~ScriptedPeer();
+    ScriptedPeer(const ScriptedPeer&) = delete;
+    ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+    // The next frame without a reply of its own gets this one; an empty reply is silence.
+    void then(Bytes reply);
+    // Answers frames once the scripted replies are used up; without one, the peer is silent.
+    void otherwise(Responder responder);
+
+    // Every complete frame the program sent (FE FE .. FD), in order.
+    const std::vector<Bytes>& frames() const { return frames_; }
+    std::vector<std::string> frames_hex() const;
+    void clear_frames() { frames_.clear(); }
+
+  private:
+    void take(uint8_t byte);
+
+    Bytes partial_;
+    std::vector<Bytes> frames_;
+    std::deque<Bytes> replies_;
+    Responder responder_;
+};
+
+} // namespace telvyra::test
