@@ -1,0 +1,67 @@
+// The operating screen against the simulated receiver with the squelch closed: poll cycles a
+// second against the line's limit, CPU time, terminal output, and the time from a key press
+// to the first byte of its command on the line.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "session.h"
+
+int main() {
+    bench::Session session({"--scenario", "quiet"});
+    session.pass_title_and_port();
+    if (!session.wait_for_frame({0x7F, 0x05}, 10)) {
+        std::printf("the program never reached the operating screen\n");
+        return 1;
+    }
+    sleep(2);
+    const double t0 = bench::now_seconds();
+    const double cpu0 = session.program_cpu_seconds();
+    const uint64_t bytes0 = session.terminal_bytes();
+    sleep(10);
+    const double t1 = bench::now_seconds();
+    const double window = t1 - t0;
+    const double cpu = session.program_cpu_seconds() - cpu0;
+    const uint64_t bytes = session.terminal_bytes() - bytes0;
+    size_t cycles = 0;
+    for (const double t : session.frame_times({0x7F, 0x05}, t0))
+        if (t < t1) ++cycles;
+    // A cycle with the squelch closed moves 65 bytes of 10 bits each at 9600 baud.
+    const double limit = 9600.0 / 10.0 / 65.0;
+    std::printf("operating with the squelch closed, %.1f s window\n", window);
+    std::printf("  poll cycles:          %.2f per second = %.1f%% of the line's %.2f\n",
+                cycles / window, 100.0 * cycles / window / limit, limit);
+    std::printf("  CPU time:             %.3f s = %.2f%% of one core (target < 1%%)\n", cpu,
+                100.0 * cpu / window);
+    std::printf("  terminal output:      %.0f bytes/s (target < 2048)\n", bytes / window);
+
+    // T toggles the tape relay: its command is 7F 03 or 7F 04.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> gap(0.25, 0.6);
+    std::vector<double> latencies;
+    for (int press = 0; press < 30; ++press) {
+        usleep(static_cast<useconds_t>(gap(random) * 1e6));
+        const double pressed = bench::now_seconds();
+        session.send_keys("t");
+        double first = 0;
+        for (int wait = 0; wait < 100 && first == 0; ++wait) {
+            usleep(10000);
+            for (const auto& body : {std::vector<uint8_t>{0x7F, 0x03}, {0x7F, 0x04}})
+                for (const double t : session.frame_times(body, pressed))
+                    if (first == 0 || t < first) first = t;
+        }
+        if (first > 0) latencies.push_back(first - pressed);
+    }
+    std::sort(latencies.begin(), latencies.end());
+    if (latencies.empty()) {
+        std::printf("  key to line:          no command seen\n");
+        return 1;
+    }
+    std::printf("  key to line:          median %.1f ms, max %.1f ms over %zu presses\n",
+                1000 * latencies[latencies.size() / 2], 1000 * latencies.back(),
+                latencies.size());
+    return 0;
+}

@@ -1,0 +1,221 @@
+#include "session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace bench {
+
+double now_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+namespace {
+
+void make_raw(int fd) {
+    termios t{};
+    if (tcgetattr(fd, &t) != 0) return;
+    cfmakeraw(&t);
+    tcsetattr(fd, TCSANOW, &t);
+}
+
+void write_all(int fd, const uint8_t* data, size_t n) {
+    while (n > 0) {
+        const ssize_t w = write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return;
+        }
+        data += w;
+        n -= static_cast<size_t>(w);
+    }
+}
+
+} // namespace
+
+Session::Session(const std::vector<std::string>& sim_arguments) {
+    // The simulator prints the device to open as its first line.
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    sim_pid_ = fork();
+    if (sim_pid_ == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        const int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, 0);
+        dup2(null_fd, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(TELVYRA_SIM_BIN));
+        for (const auto& a : sim_arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TELVYRA_SIM_BIN, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string device;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') device += c;
+    close(out[0]);
+    if (device.empty()) throw std::runtime_error("the simulator printed no device");
+    sim_line_fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
+    if (sim_line_fd_ < 0) throw std::runtime_error("cannot open " + device);
+    make_raw(sim_line_fd_);
+
+    char line_name[128];
+    if (openpty(&program_line_fd_, &program_line_slave_, line_name, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty");
+    make_raw(program_line_slave_);
+    make_raw(program_line_fd_);
+
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    program_pid_ = forkpty(&terminal_fd_, nullptr, nullptr, &size);
+    if (program_pid_ == 0) {
+        close(program_line_slave_);
+        setenv("TELVYRA_COM1", line_name, 1);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LANG", "C.UTF-8", 1);
+        execl(TELVYRA_BIN, TELVYRA_BIN, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    relay_thread_ = std::thread([this] { relay(); });
+    terminal_thread_ = std::thread([this] { drain_terminal(); });
+}
+
+Session::~Session() {
+    if (program_pid_ > 0) {
+        kill(program_pid_, SIGTERM);
+        waitpid(program_pid_, nullptr, 0);
+    }
+    if (sim_pid_ > 0) {
+        kill(sim_pid_, SIGTERM);
+        waitpid(sim_pid_, nullptr, 0);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    relay_thread_.join();
+    terminal_thread_.join();
+    close(sim_line_fd_);
+    close(program_line_slave_);
+    close(program_line_fd_);
+    close(terminal_fd_);
+}
+
+void Session::relay() {
+    uint8_t buffer[512];
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) return;
+        }
+        pollfd fds[2] = {{program_line_fd_, POLLIN, 0}, {sim_line_fd_, POLLIN, 0}};
+        if (poll(fds, 2, 50) <= 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (!(fds[i].revents & POLLIN)) {
+                if (fds[i].revents & (POLLHUP | POLLERR)) usleep(10000);
+                continue;
+            }
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n <= 0) continue;
+            const double t = now_seconds();
+            write_all(i == 0 ? sim_line_fd_ : program_line_fd_, buffer, static_cast<size_t>(n));
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (ssize_t k = 0; k < n; ++k) line_.push_back(LineByte{t, buffer[k], i == 0});
+        }
+    }
+}
+
+void Session::drain_terminal() {
+    uint8_t buffer[4096];
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopping_) return;
+        }
+        pollfd fd{terminal_fd_, POLLIN, 0};
+        if (poll(&fd, 1, 50) <= 0) continue;
+        const ssize_t n = read(terminal_fd_, buffer, sizeof buffer);
+        if (n <= 0) {
+            usleep(10000);
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        terminal_bytes_ += static_cast<uint64_t>(n);
+    }
+}
+
+void Session::send_keys(const std::string& keys) {
+    write_all(terminal_fd_, reinterpret_cast<const uint8_t*>(keys.data()), keys.size());
+}
+
+void Session::pass_title_and_port() {
+    usleep(500000);
+    send_keys(" ");
+    usleep(300000);
+    send_keys("\r");
+}
+
+bool Session::wait_for_frame(const std::vector<uint8_t>& body, double timeout_seconds) {
+    const double deadline = now_seconds() + timeout_seconds;
+    while (now_seconds() < deadline) {
+        if (!frame_times(body, 0).empty()) return true;
+        usleep(20000);
+    }
+    return false;
+}
+
+double Session::program_cpu_seconds() const {
+    // schedstat's first field is the CPU time in nanoseconds, finer than utime and stime.
+    std::ifstream in("/proc/" + std::to_string(program_pid_) + "/schedstat");
+    double ns = 0;
+    in >> ns;
+    return ns / 1e9;
+}
+
+uint64_t Session::terminal_bytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return terminal_bytes_;
+}
+
+std::vector<LineByte> Session::line_bytes() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return line_;
+}
+
+std::vector<double> Session::frame_times(const std::vector<uint8_t>& body, double t0) const {
+    const std::vector<LineByte> bytes = line_bytes();
+    std::vector<double> times;
+    std::vector<uint8_t> frame;
+    double start = 0;
+    for (const LineByte& b : bytes) {
+        if (!b.from_program) continue;
+        if (frame.empty()) start = b.time;
+        frame.push_back(b.byte);
+        if (b.byte != 0xFD) continue;
+        // FE FE dst src <body> FD
+        if (frame.size() == body.size() + 5 &&
+            std::equal(body.begin(), body.end(), frame.begin() + 4) && start >= t0)
+            times.push_back(start);
+        frame.clear();
+    }
+    return times;
+}
+
+} // namespace bench
