@@ -14,7 +14,8 @@ void write_frame(const uint8_t* body, int length) {
     command[n++] = 0xFE;
     command[n++] = static_cast<uint8_t>(address & 0xFF);
     command[n++] = 0xE0;
-    for (int i = 0; i < length; ++i) command[n++] = body[i];
+    for (int i = 0; i < length; ++i)
+        command[n++] = body[i];
     command[n++] = 0xFD;
     command[n] = FRAME_END_MARK;
 }
@@ -41,17 +42,20 @@ int16_t query_exchange(const uint8_t* body, int length, int16_t reply_length) {
 }
 
 int16_t data_query(const uint8_t* body, int length, int16_t reply_length, ReplyDecoder decode,
-                   int16_t bad_data_result) {
-    for (int attempts = 0;;) {
+                   int16_t bad_data_result, AttemptCounters counters) {
+    int attempts[2] = {0, 0};
+    int& refusals = attempts[0];
+    int& bad_data = counters == AttemptCounters::apart ? attempts[1] : attempts[0];
+    for (;;) {
         const int16_t exchange = query_exchange(body, length, reply_length);
         if (exchange == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-        int16_t failure = RESULT_REFUSED;
-        if (exchange == RESULT_VALID) {
-            const int16_t decoded = decode();
-            if (decoded != DECODE_BAD_DATA) return decoded;
-            failure = bad_data_result;
+        if (exchange == RESULT_REFUSED) {
+            if (++refusals >= MAX_ATTEMPTS) return RESULT_REFUSED;
+            continue;
         }
-        if (++attempts >= MAX_ATTEMPTS) return failure;
+        const int16_t decoded = decode();
+        if (decoded != DECODE_BAD_DATA) return decoded;
+        if (++bad_data >= MAX_ATTEMPTS) return bad_data_result;
     }
 }
 

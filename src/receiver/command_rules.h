@@ -26,9 +26,13 @@ int16_t query_exchange(const uint8_t* body, int length, int16_t reply_length);
 constexpr int16_t DECODE_BAD_DATA = 0;
 using ReplyDecoder = int16_t (*)();
 
-// The data query: up to four attempts, refusals and bad data on one counter. After the fourth
-// failure: RESULT_REFUSED, or bad_data_result when that failure was bad data.
+// Whether refusals and bad data are counted together or each on a counter of its own.
+enum class AttemptCounters { shared, apart };
+
+// The data query: up to four failed attempts on a counter (one counter for refusals and bad
+// data, or one each). When a counter reaches four: RESULT_REFUSED, or bad_data_result when that
+// failure was bad data.
 int16_t data_query(const uint8_t* body, int length, int16_t reply_length, ReplyDecoder decode,
-                   int16_t bad_data_result);
+                   int16_t bad_data_result, AttemptCounters counters = AttemptCounters::shared);
 
 } // namespace telvyra
