@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct EditCase {
     int16_t pos_after;
     int16_t input_error_after;
 };
+
+void PrintTo(const EditCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<uint16_t> typed(const char* text) {
     std::vector<uint16_t> keys;

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "keyboard/frequency_entry.h"
+#include "keyboard/line_editor.h"
+#include "link/key_buffer.h"
+#include "link/result_codes.h"
+#include "link/timeout.h"
+#include "platform/console.h"
+#include "platform/doubles.h"
+#include "platform/screen_model.h"
+#include "receiver/identity.h"
+#include "receiver/receiver_state.h"
+#include "scripted_peer.h"
+
+using namespace telvyra;
+using namespace telvyra::test;
+
+namespace {
+
+const char* const NFM = "FE FE 80 E0 06 05 FD";
+const char* const WFM = "FE FE 80 E0 06 06 FD";
+const char* const AM = "FE FE 80 E0 06 02 FD";
+
+std::string tune_to(const char* bcd) {
+    return std::string("FE FE 80 E0 05 ") + bcd + " FD";
+}
+
+std::string row_text(int row, int first, int last) {
+    char out[SCREEN_COLUMNS + 1];
+    screen_text(row, first, last, out, sizeof out);
+    std::string text(out);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::string message_line() {
+    return row_text(14, 5, 28);
+}
+
+class FrequencyEntry : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        console_window(1, 1, 80, 25);
+        console_background(0);
+        console_foreground(15);
+        console_clear();
+        device = DEVICE_NATIVE;
+        std::memset(key_buf, 0, sizeof key_buf);
+        pos = 0;
+        input_error = 0;
+        mode = MODE_NARROW_FM;
+        entry = 1;
+        peer.otherwise([](const Bytes&) { return ack(); });
+    }
+
+    // Each key is captured as the wait loop would, then taken by one pass of the entry.
+    int16_t type(const std::string& keys) {
+        int16_t result = 0;
+        for (const char c : keys) {
+            keyboard_double_push(static_cast<uint8_t>(c));
+            scan_kb();
+            result = keyboard_entry();
+        }
+        return result;
+    }
+
+    // The link is reset before the peer attaches to it.
+    struct LinkReset {
+        LinkReset() { reset_link(); }
+    } link_reset;
+    ScriptedPeer peer;
+};
+
+struct TypedCase {
+    const char* name;
+    const char* keys;
+    std::vector<std::string> frames;
+    const char* message;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TypedFrequency : public FrequencyEntry, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedFrequency, SendsOrShowsAMessage) {
+    const TypedCase& c = GetParam();
+    EXPECT_EQ(type(c.keys), 0);
+    EXPECT_EQ(peer.frames_hex(), c.frames);
+    EXPECT_EQ(message_line(), c.message);
+    if (c.message[0] != 0) {
+        EXPECT_EQ(cell_foreground(screen_cell(5, 14)), 4) << "messages are red";
+        EXPECT_EQ(entry, 1) << "a message leaves the line open";
+        EXPECT_EQ(pos, 0);
+    } else if (!c.frames.empty()) {
+        EXPECT_EQ(entry, 0) << "a sent frequency closes the line";
+        EXPECT_EQ(row_text(13, 8, 28), "");
+    }
+    EXPECT_EQ(console_selected_foreground(), 15);
+}
+
+const char* const OUT_OF_RANGE = "Frequency out of range";
+const char* const INVALID_MULTIPLE = "Invalid multiple";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TypedFrequency,
+    ::testing::Values(
+        TypedCase{"TwoMetreBand", "146.52\r", {NFM, tune_to("00 00 52 46 01")}, ""},
+        TypedCase{"TwelvePointFiveRaster", "146.5125\r", {NFM, tune_to("00 25 51 46 01")}, ""},
+        TypedCase{"BroadcastBandAddsWideFm", "100\r", {NFM, WFM, tune_to("00 00 00 00 01")}, ""},
+        TypedCase{"AirBandAddsAm", "121.5\r", {NFM, AM, tune_to("00 00 50 21 01")}, ""},
+        TypedCase{"JustAboveBroadcastBand", "108.005\r", {NFM, tune_to("00 50 00 08 01")}, ""},
+        TypedCase{"LowestFrequency", "25\r", {NFM, tune_to("00 00 00 25 00")}, ""},
+        TypedCase{"HighestFrequency", "1300\r", {NFM, tune_to("00 00 00 00 13")}, ""},
+        TypedCase{"CellularBandLowerEnd", "823.995\r", {NFM, tune_to("00 50 99 23 08")}, ""},
+        TypedCase{"CellularBandUpperEnd", "894\r", {NFM, tune_to("00 00 00 94 08")}, ""},
+        TypedCase{"PointBehindFourDigits", "0146.52\r", {NFM, tune_to("00 00 52 46 01")}, ""},
+        TypedCase{
+            "PointAsTwelfthCharacter", "00000000146.\r", {NFM, tune_to("00 00 00 46 01")}, ""},
+        TypedCase{"ZerosBelowOneHertz", "146.5200000\r", {NFM, tune_to("00 00 52 46 01")}, ""},
+        TypedCase{
+            "ThirteenthCharacterDropped", "146.520000009\r", {NFM, tune_to("00 00 52 46 01")}, ""},
+        TypedCase{"OffBothRasters", "146.5225\r", {}, INVALID_MULTIPLE},
+        TypedCase{"FractionOfAKilohertz", "446.00625\r", {}, INVALID_MULTIPLE},
+        TypedCase{"FractionOfAHertz", "146.5125001\r", {}, INVALID_MULTIPLE},
+        TypedCase{"BelowTuningRange", "24.995\r", {}, OUT_OF_RANGE},
+        TypedCase{"AboveTuningRange", "1300.005\r", {}, OUT_OF_RANGE},
+        TypedCase{"AboveFirstBlockedBand", "520.005\r", {}, OUT_OF_RANGE},
+        TypedCase{"LowerCellularBand", "824\r", {}, OUT_OF_RANGE},
+        TypedCase{"UpperCellularBand", "869\r", {}, OUT_OF_RANGE},
+        TypedCase{"FiveDigitsWithoutPoint", "14652\r", {}, OUT_OF_RANGE},
+        TypedCase{"WrapsModulo32BitsIntoRange", "4441.487296\r", {}, OUT_OF_RANGE},
+        TypedCase{"ValueStopsAtLetter", "146.5x\r", {}, OUT_OF_RANGE},
+        TypedCase{"LettersOnly", "abc\r", {}, OUT_OF_RANGE},
+        TypedCase{"Negative", "-146.52\r", {}, OUT_OF_RANGE},
+        TypedCase{"EmptyEnter", "\r", {}, "You must enter something"},
+        TypedCase{"BackspaceKeepsEmptyMessage", "\r\b", {}, "You must enter something"},
+        TypedCase{"DigitClearsEmptyMessage", "\r1", {}, ""},
+        TypedCase{"NewAttemptAfterMessage", "824\r146.52\r", {NFM, tune_to("00 00 52 46 01")}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrequencyEntry, TypedTextStandsInTheFrequencyField) {
+    type("146.5");
+    EXPECT_EQ(row_text(13, 8, 28), "146.5_");
+    type("\b");
+    EXPECT_EQ(row_text(13, 8, 28), "146._");
+    EXPECT_TRUE(peer.frames().empty());
+}
+
+TEST_F(FrequencyEntry, EscAbandonsTheText) {
+    type("146.5125\x1b");
+    EXPECT_EQ(entry, 0);
+    EXPECT_EQ(pos, 0);
+    entry = 1; // hot key F
+    type("146.5\r");
+    EXPECT_EQ(peer.frames_hex(), (std::vector<std::string>{NFM, tune_to("00 00 50 46 01")}));
+}
+
+TEST_F(FrequencyEntry, ClosedLineTakesNoKey) {
+    entry = 0;
+    keyboard_double_push('5');
+    scan_kb();
+    EXPECT_EQ(keyboard_entry(), 0);
+    EXPECT_EQ(read_kb(), '5') << "the key is left for the hot keys";
+}
+
+TEST_F(FrequencyEntry, CtrlXEndsTheLoop) {
+    EXPECT_EQ(type("14\x18"), RESULT_EXIT);
+    EXPECT_EQ(entry, 1);
+}
+
+TEST_F(FrequencyEntry, LostLinkLeavesTheLineOpen) {
+    peer.then(ack());
+    peer.otherwise([](const Bytes&) { return Bytes{}; });
+    previous = RESULT_VALID;
+    EXPECT_EQ(type("146.52\r"), RESULT_TIMEOUT);
+    EXPECT_EQ(entry, 1);
+    ASSERT_FALSE(peer.frames().empty());
+    EXPECT_EQ(peer.frames_hex().front(), NFM);
+    for (size_t i = 1; i < peer.frames().size(); ++i)
+        EXPECT_EQ(peer.frames_hex()[i], tune_to("00 00 52 46 01")) << "only retries follow";
+}
+
+} // namespace
