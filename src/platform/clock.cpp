@@ -32,6 +32,12 @@ int32_t tick_count() {
     return static_cast<int32_t>(static_cast<int64_t>(elapsed * TICKS_PER_SECOND));
 }
 
+double seconds_to_next_tick() {
+    const double elapsed = monotonic_seconds() - program_start_seconds();
+    const double next = std::floor(elapsed * TICKS_PER_SECOND) + 1.0;
+    return next / TICKS_PER_SECOND - elapsed;
+}
+
 void calendar_text(char out[25]) {
     if (platform_doubles_active()) {
         double_calendar(out);
@@ -47,7 +53,8 @@ void calendar_text(char out[25]) {
         strftime(cached, sizeof cached, "%a %b %d %H:%M:%S %Y", &local);
         cached_second = now;
     }
-    for (int i = 0; i < 25; ++i) out[i] = cached[i];
+    for (int i = 0; i < 25; ++i)
+        out[i] = cached[i];
 }
 
 } // namespace telvyra

@@ -6,6 +6,9 @@ namespace telvyra {
 
 // Ticks since program start at 1193180 / 65536 per second; never jumps.
 int32_t tick_count();
+// Real time until the tick count next changes, in seconds (0 to 1/18.2), so a sleeper can wake
+// exactly when a wait loop's time check could come out differently.
+double seconds_to_next_tick();
 
 // The local date and time in the common 24-character form "Wed Jun 30 21:49:08 1993",
 // zero-terminated (25 bytes).
