@@ -53,8 +53,7 @@ void calendar_text(char out[25]) {
         strftime(cached, sizeof cached, "%a %b %d %H:%M:%S %Y", &local);
         cached_second = now;
     }
-    for (int i = 0; i < 25; ++i)
-        out[i] = cached[i];
+    for (int i = 0; i < 25; ++i) out[i] = cached[i];
 }
 
 } // namespace telvyra
