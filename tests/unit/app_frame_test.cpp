@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "app/frame.h"
+#include "link/uart_setup.h"
+#include "platform/doubles.h"
+#include "platform/screen_model.h"
+#include "screen_checks.h"
+#include "scripted_peer.h"
+
+using namespace telvyra;
+using namespace telvyra::test;
+
+namespace {
+
+// The frame's character for a cell, 0 for a cell the frame does not draw.
+uint8_t frame_character(int column, int row) {
+    const bool divider = column == 20 || column == 46;
+    if (column == 80) return 0;
+    if (row == 1) {
+        if (column == 1) return 201;
+        if (column == 79) return 187;
+        return divider ? 203 : 205;
+    }
+    if (row == 25) {
+        if (column == 1) return 200;
+        if (column == 79) return 188;
+        return 205;
+    }
+    if (row == 3 || row == 10 || row == 21 || row == 23) {
+        if (column == 1) return 204;
+        if (column == 79) return 185;
+        return row == 3 && divider ? 202 : 205;
+    }
+    if (column == 1 || column == 79) return 186;
+    if (row == 2 && divider) return 186;
+    return 0;
+}
+
+class FrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override { fill_screen('X'); }
+};
+
+TEST_F(FrameTest, BorderDrawsEveryFrameCellInLightBlue) {
+    border();
+    for (int row = 1; row <= SCREEN_ROWS; ++row)
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+            const uint8_t expected = frame_character(column, row);
+            const Cell& cell = screen_cell(column, row);
+            if (expected == 0) continue;
+            EXPECT_EQ(cell.ch, expected) << "column " << column << ", row " << row;
+            EXPECT_EQ(cell_foreground(cell), 9) << "column " << column << ", row " << row;
+            EXPECT_EQ(cell_background(cell), 0) << "column " << column << ", row " << row;
+        }
+    EXPECT_EQ(screen_cell(80, 1).ch, 'X') << "column 80 is never drawn";
+    EXPECT_EQ(screen_cell(40, 12).ch, 'X') << "the inside is not drawn";
+    expect_drawn(5, 2, "Version  2.1", 15);
+}
+
+TEST_F(FrameTest, InitializeDrawsTheHeadingAfterThePortDialog) {
+    reset_link();
+    keyboard_double_push(0x1C0D); // Enter keeps COM1
+    Initialize();
+    EXPECT_EQ(base, 0x3F8);
+    EXPECT_EQ(serial_double_baud(), 9600);
+    EXPECT_EQ(screen_cell(1, 1).ch, 201);
+    EXPECT_EQ(text_at(40, 12, 1), " ") << "the screen was cleared";
+    EXPECT_EQ(screen_cell(80, 1).ch, ' ');
+    expect_drawn(5, 2, "Version  2.1", 15);
+    expect_drawn(22, 2, "Telvyra Control Program", 15);
+    expect_drawn(54, 2, "Telvyra Radio 2026", 15);
+    EXPECT_EQ(text_at(47, 2, 7), "       ") << "the maker's heading is centred in columns 47 to 78";
+    EXPECT_EQ(text_at(72, 2, 7), "       ");
+}
+
+TEST_F(FrameTest, ClearingBlanksOnlyTheWorkingAreas) {
+    border();
+    Cell before[SCREEN_ROWS][SCREEN_COLUMNS];
+    for (int row = 1; row <= SCREEN_ROWS; ++row)
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column)
+            before[row - 1][column - 1] = screen_cell(column, row);
+    console_foreground(15);
+    console_background(0);
+
+    clr_ol_fields();
+
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        const bool working = (row >= 5 && row <= 9) || (row >= 11 && row <= 20) || row == 22;
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+            const Cell& cell = screen_cell(column, row);
+            if (working && column >= 2 && column <= 78) {
+                EXPECT_EQ(cell.ch, ' ') << "column " << column << ", row " << row;
+                EXPECT_EQ(cell_background(cell), 0) << "column " << column << ", row " << row;
+            } else {
+                const Cell& old = before[row - 1][column - 1];
+                EXPECT_TRUE(cell.ch == old.ch && cell.attr == old.attr)
+                    << "column " << column << ", row " << row << " changed";
+            }
+        }
+    }
+}
+
+} // namespace

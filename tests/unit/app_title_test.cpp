@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include "app/title.h"
+#include "platform/console.h"
+#include "platform/screen_model.h"
+#include "screen_checks.h"
+
+using namespace telvyra;
+using namespace telvyra::test;
+
+namespace {
+
+TEST(Title, TextsStandInTheBoxAtTheirPlaces) {
+    fill_screen('X');
+    display_title();
+
+    const struct {
+        int column, row;
+        const char* text;
+        int fg;
+    } lines[] = {
+        {30, 8, "Telvyra Radio Systems", 1},
+        {29, 10, "Telvyra Control Software", 0},
+        {35, 12, "Version 2.1", 0},
+        {28, 14, "Receiver control over CI-V", 0},
+        {28, 16, "Free software, MIT licence", 0},
+        {22, 19, "Press any key to continue...", 15},
+    };
+    for (const auto& line : lines)
+        expect_drawn(line.column, line.row, line.text, line.fg, 3);
+
+    EXPECT_EQ(text_at(1, 1, 80), std::string(80, ' ')) << "the screen was cleared";
+    EXPECT_EQ(cell_background(screen_cell(21, 7)), 3);
+    EXPECT_EQ(cell_background(screen_cell(60, 19)), 3);
+    EXPECT_EQ(cell_background(screen_cell(61, 8)), 1) << "shadow at the right";
+    EXPECT_EQ(cell_background(screen_cell(62, 20)), 1);
+    EXPECT_EQ(cell_background(screen_cell(23, 20)), 1) << "shadow at the bottom";
+    EXPECT_EQ(cell_background(screen_cell(22, 20)), 0);
+    EXPECT_FALSE(console_cursor_visible());
+
+    console_goto(1, 1);
+    EXPECT_EQ(console_cursor_column(), 21) << "the window is left on the box";
+    EXPECT_EQ(console_cursor_row(), 7);
+    console_normal_cursor();
+    clear_screen();
+}
+
+} // namespace
