@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/problem_line.h"
+#include "app/search.h"
+#include "link/key_buffer.h"
+#include "link/result_codes.h"
+#include "platform/console.h"
+#include "platform/doubles.h"
+#include "receiver/identity.h"
+#include "screen_checks.h"
+#include "scripted_peer.h"
+
+using namespace telvyra;
+using namespace telvyra::test;
+
+namespace {
+
+constexpr const char* MESSAGE = "Unable to Communicate With Telvyra";
+constexpr uint16_t CTRL_X = 0x2D18;
+constexpr uint16_t KEY_A = 0x1E61;
+
+struct SearchCase {
+    const char* name;
+    Bytes reply;
+    uint16_t key; // pressed while the query runs; 0: none
+    int16_t result;
+    int16_t device_after;
+    bool message_blanked;
+    int16_t key_left; // what the keyboard buffer still holds afterwards
+};
+
+class SearchStep : public ::testing::TestWithParam<SearchCase> {
+  protected:
+    void SetUp() override {
+        reset_link();
+        clear_screen();
+        console_goto(24, 12);
+        console_write(MESSAGE);
+    }
+};
+
+TEST_P(SearchStep, QueriesOnceAndLooksAtAKeyOnlyWithoutAReply) {
+    const SearchCase& c = GetParam();
+    ScriptedPeer peer;
+    peer.then(c.reply);
+    address = 0;
+    device = 0;
+    if (c.key != 0) keyboard_double_push(c.key);
+
+    EXPECT_EQ(search_for_product(), c.result);
+
+    EXPECT_EQ(device, c.device_after);
+    ASSERT_EQ(peer.frames().size(), 1u);
+    EXPECT_EQ(to_hex(peer.frames()[0]), "FE FE 80 E0 7F 09 FD") << "addressed to 80";
+    EXPECT_EQ(text_at(24, 12, 39),
+              c.message_blanked ? std::string(39, ' ') : std::string(MESSAGE) + "     ");
+    EXPECT_EQ(keyboard_double_pending(), 0u) << "the wait loop took the key";
+    EXPECT_EQ(read_kb(), c.key_left);
+}
+
+const Bytes NATIVE = reply("7F 09 54 4C 56 02 10");
+const Bytes EMULATION = reply("7F 09 34 31 38 01 00");
+const Bytes UNKNOWN = reply("7F 09 41 42 43 01 00");
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SearchStep,
+    ::testing::Values(
+        SearchCase{"Native", NATIVE, 0, RESULT_VALID, DEVICE_NATIVE, true, 0},
+        SearchCase{"Emulation", EMULATION, 0, RESULT_VALID, DEVICE_EMULATION, true, 0},
+        SearchCase{"UnknownIdentityBlanksTheMessage", UNKNOWN, 0, RESULT_VALID, 0, true, 0},
+        SearchCase{"Silent", Bytes{}, 0, RESULT_TIMEOUT, 0, false, 0},
+        SearchCase{"CtrlXDuringAFailedQuery", Bytes{}, CTRL_X, RESULT_EXIT, 0, false, 0},
+        SearchCase{"OtherKeyIsUsedUp", Bytes{}, KEY_A, RESULT_TIMEOUT, 0, false, 0},
+        SearchCase{"CtrlXDuringAnAnsweredQueryStaysBuffered", NATIVE, CTRL_X, RESULT_VALID,
+                   DEVICE_NATIVE, true, 24}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ProblemLine : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        show_port_problem("");
+        fill_screen('X');
+    }
+    void TearDown() override { show_port_problem(""); }
+};
+
+TEST_F(ProblemLine, DrawnWhenItChangesAndBlankedWhenItIsGone) {
+    console_foreground(15);
+    show_port_problem("COM1: /dev/ttyUSB0: Permission denied");
+    expect_drawn(3, 22, "COM1: /dev/ttyUSB0: Permission denied", 7);
+    EXPECT_EQ(text_at(2, 22, 1), " ");
+    EXPECT_EQ(text_at(40, 22, 39), std::string(39, ' '));
+    EXPECT_EQ(text_at(79, 22, 2), "XX") << "the frame's column and column 80 stay";
+    EXPECT_EQ(console_selected_foreground(), 15) << "the selected colours are kept";
+
+    console_goto(3, 22);
+    console_put('#');
+    show_port_problem("COM1: /dev/ttyUSB0: Permission denied");
+    EXPECT_EQ(text_at(3, 22, 1), "#") << "an unchanged reason is not drawn again";
+
+    show_port_problem("COM1: /dev/ttyS0: No such file");
+    EXPECT_EQ(text_at(2, 22, 77), " COM1: /dev/ttyS0: No such file" + std::string(46, ' '));
+
+    show_port_problem("");
+    EXPECT_EQ(text_at(2, 22, 77), std::string(77, ' '));
+    EXPECT_EQ(text_at(1, 22, 1), "X");
+}
+
+TEST_F(ProblemLine, LongReasonStaysInsideTheFrame) {
+    const std::string long_reason = "COM2: " + std::string(100, 'p');
+    show_port_problem(long_reason.c_str());
+    EXPECT_EQ(text_at(3, 22, 76), long_reason.substr(0, 76));
+    EXPECT_EQ(text_at(79, 22, 2), "XX");
+}
+
+} // namespace
