@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "link/comm_loop.h"
@@ -47,6 +48,10 @@ struct AttemptCase {
     size_t frames;
     int16_t result;
 };
+
+void PrintTo(const AttemptCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const AttemptCase kCases[] = {
     {"SetRefusedFourTimes",

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct FrameCase {
     std::function<void()> check_state; // runs after the operation; empty: no state to check
     int16_t device_before = DEVICE_NATIVE;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string guard_hex() {
     return to_hex(Bytes(SWITCH_GUARD, SWITCH_GUARD + 5));
