@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "keyboard/frequency_entry.h"
+#include "keyboard/hot_keys.h"
+#include "link/key_buffer.h"
+#include "link/result_codes.h"
+#include "link/timeout.h"
+#include "platform/console.h"
+#include "platform/doubles.h"
+#include "platform/screen_model.h"
+#include "receiver/identity.h"
+#include "receiver/receiver_state.h"
+#include "receiver/tones.h"
+#include "scripted_peer.h"
+
+using namespace telvyra;
+using namespace telvyra::test;
+
+namespace {
+
+constexpr uint16_t UP = 0x4800, LEFT = 0x4B00, RIGHT = 0x4D00, DOWN = 0x5000;
+constexpr uint16_t UP_TEN = 133, DOWN_TEN = 136;
+constexpr int16_t SCANNING = 64;
+
+const char* const NFM = "FE FE 80 E0 06 05 FD";
+const char* const WFM = "FE FE 80 E0 06 06 FD";
+const char* const AM = "FE FE 80 E0 06 02 FD";
+const char* const TAPE_ON = "FE FE 80 E0 7F 03 FD";
+const char* const TAPE_OFF = "FE FE 80 E0 7F 04 FD";
+const char* const SPEAKER_ON = "FE FE 80 E0 7F 0A FD";
+const char* const SPEAKER_OFF = "FE FE 80 E0 7F 0B FD";
+const char* const REMOTE = "FE FE 80 E0 7F 13 01 FD";
+const char* const LOCAL = "FE FE 80 E0 7F 13 00 FD";
+const char* const DCS_MODE = "FE FE 80 E0 7F 11 00 FD";
+const char* const LTR_MODE = "FE FE 80 E0 7F 11 01 FD";
+const char* const SCAN_ON = "FE FE 80 E0 7F 18 01 FD";
+const char* const SCAN_OFF = "FE FE 80 E0 7F 18 00 FD";
+const char* const STORE = "FE FE 80 E0 7F D3 FD";
+const char* const TO_EMULATION = "FE FE 80 E0 7F D2 54 4C 56 32 31 01 FD";
+const char* const IDENTITY = "FE FE 80 E0 7F 09 FD";
+
+std::string volume(const char* bcd) {
+    return std::string("FE FE 80 E0 7F 15 ") + bcd + " FD";
+}
+std::string squelch(const char* bcd) {
+    return std::string("FE FE 80 E0 7F 17 ") + bcd + " FD";
+}
+
+struct State {
+    int16_t scan = 0;
+    int16_t modulation = MODE_NARROW_FM;
+    int16_t tape = 0;
+    int16_t speaker = 2;
+    int16_t remote = 0;
+    int16_t indicator = INDICATOR_VOLUME;
+    const char* volume = "50";
+    const char* squelch = "20";
+    int16_t nrz = NRZ_DCS;
+    int16_t device = DEVICE_NATIVE;
+};
+
+struct Drawn {
+    int column;
+    int row;
+    const char* text;
+    int color; // -1: whatever was selected
+};
+
+struct HotKeyCase {
+    const char* name;
+    State state;
+    uint16_t key;
+    std::vector<std::string> frames;
+    std::vector<Drawn> drawn = {};
+    int16_t mode_after = 0; // 0: unchanged
+    int16_t indicator_after = 0;
+    int16_t result = 0;
+};
+
+void PrintTo(const HotKeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string screen_at(int column, int row, int length) {
+    char out[SCREEN_COLUMNS + 1];
+    screen_text(row, column, column + length - 1, out, sizeof out);
+    return out;
+}
+
+// A screen full of '#', so that drawn blanks show.
+void fill_screen() {
+    console_window(1, 1, 80, 25);
+    console_background(0);
+    console_foreground(7);
+    console_clear();
+    char row[SCREEN_COLUMNS + 1];
+    std::memset(row, '#', SCREEN_COLUMNS);
+    row[SCREEN_COLUMNS] = 0;
+    for (int y = 1; y <= SCREEN_ROWS; ++y) {
+        console_goto(1, y);
+        console_write(row);
+    }
+    console_foreground(15);
+}
+
+Bytes receiver_answer(const Bytes& frame) {
+    if (frame.size() > 5 && frame[4] == 0x7F && frame[5] == 0x09)
+        return reply("7F 09 34 31 38 01 00");
+    return ack();
+}
+
+class HotKeys : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fill_screen();
+        entry = 0;
+        peer.otherwise(receiver_answer);
+    }
+
+    void apply(const State& s) {
+        scan_mode = s.scan;
+        mode = s.modulation;
+        tape_control = s.tape;
+        speaker_control = s.speaker;
+        volume_squelch_control_status = s.remote;
+        volume_squelch_control_indicator = s.indicator;
+        std::strcpy(volume_setting, s.volume);
+        std::strcpy(squelch_setting, s.squelch);
+        nrz_mode = s.nrz;
+        device = s.device;
+    }
+
+    int16_t press(uint16_t key) {
+        keyboard_double_push(key);
+        scan_kb();
+        return scan_keys();
+    }
+
+    struct LinkReset {
+        LinkReset() { reset_link(); }
+    } link_reset;
+    ScriptedPeer peer;
+};
+
+class HotKeyTable : public HotKeys, public ::testing::WithParamInterface<HotKeyCase> {};
+
+TEST_P(HotKeyTable, SendsAndDraws) {
+    const HotKeyCase& c = GetParam();
+    apply(c.state);
+    EXPECT_EQ(press(c.key), c.result);
+    EXPECT_EQ(peer.frames_hex(), c.frames);
+    for (const Drawn& d : c.drawn) {
+        const int length = static_cast<int>(std::strlen(d.text));
+        EXPECT_EQ(screen_at(d.column, d.row, length), d.text) << d.column << "," << d.row;
+        if (d.color >= 0) {
+            EXPECT_EQ(cell_foreground(screen_cell(d.column, d.row)), d.color) << d.text;
+        }
+    }
+    EXPECT_EQ(console_selected_foreground(), 15);
+    EXPECT_EQ(mode, c.mode_after ? c.mode_after : c.state.modulation);
+    EXPECT_EQ(volume_squelch_control_indicator,
+              c.indicator_after ? c.indicator_after : c.state.indicator);
+}
+
+const State SCAN{.scan = SCANNING};
+const State REMOTE_ON{.remote = 1};
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HotKeyTable,
+    ::testing::Values(
+        HotKeyCase{"NarrowFmAlreadySet", {}, 'N', {}},
+        HotKeyCase{"NarrowFmWhileScanning", {.scan = SCANNING, .modulation = MODE_AM}, 'N', {}},
+        HotKeyCase{"NarrowFm", {.modulation = MODE_AM}, 'n', {NFM}, {}, MODE_NARROW_FM},
+        HotKeyCase{"WideFm", {}, 'w', {WFM}, {}, MODE_WIDE_FM},
+        HotKeyCase{"Am", {}, 'A', {AM}, {}, MODE_AM}, HotKeyCase{"AmWhileScanning", SCAN, 'A', {}},
+        HotKeyCase{"TapeOffWhileScanning",
+                   {.scan = SCANNING, .tape = 1},
+                   'T',
+                   {TAPE_OFF},
+                   {{32, 19, "Off", -1}}},
+        HotKeyCase{"TapeOn", {}, 't', {TAPE_ON}, {{32, 19, "On ", -1}}},
+        HotKeyCase{"RemoteSendsLevelsBack", {}, 'R', {REMOTE, volume("50"), squelch("20")}},
+        HotKeyCase{"RemoteAlreadyOn", REMOTE_ON, 'r', {}},
+        HotKeyCase{"Local", REMOTE_ON, 'L', {LOCAL}}, HotKeyCase{"LocalAlreadyOn", {}, 'l', {}},
+        HotKeyCase{"RightSelectsSquelch", REMOTE_ON, RIGHT, {}, {}, 0, INDICATOR_SQUELCH},
+        HotKeyCase{"LeftSelectsVolume",
+                   {.remote = 1, .indicator = INDICATOR_SQUELCH},
+                   LEFT,
+                   {},
+                   {},
+                   0,
+                   INDICATOR_VOLUME},
+        HotKeyCase{"RightWithRemoteOff", {}, RIGHT, {}},
+        HotKeyCase{"UpFrom95", {.remote = 1, .volume = "95"}, UP, {volume("96")}},
+        HotKeyCase{"UpTenFrom95", {.remote = 1, .volume = "95"}, UP_TEN, {}},
+        HotKeyCase{"UpTenFrom89", {.remote = 1, .volume = "89"}, UP_TEN, {volume("99")}},
+        HotKeyCase{"DownFrom0", {.remote = 1, .volume = "00"}, DOWN, {}},
+        HotKeyCase{"DownTenFrom0", {.remote = 1, .volume = "00"}, DOWN_TEN, {}},
+        HotKeyCase{"DownTenFrom15", {.remote = 1, .volume = "15"}, DOWN_TEN, {volume("05")}},
+        HotKeyCase{"UpSquelch", {.remote = 1, .indicator = INDICATOR_SQUELCH}, UP, {squelch("21")}},
+        HotKeyCase{
+            "DownSquelch", {.remote = 1, .indicator = INDICATOR_SQUELCH}, DOWN, {squelch("19")}},
+        HotKeyCase{"UpWithRemoteOff", {}, UP, {}},
+        HotKeyCase{"OpenEntryLine", {}, 'f', {}, {{8, 13, "             ", -1}, {21, 13, "#", -1}}},
+        HotKeyCase{"DcsToLtr", {}, '/', {LTR_MODE}, {{48, 15, "DCS", 8}, {48, 18, "LTR", 10}}},
+        HotKeyCase{"LtrToDcs",
+                   {.nrz = NRZ_LTR},
+                   '/',
+                   {DCS_MODE},
+                   {{48, 18, "LTR", 8}, {48, 15, "DCS", 10}, {47, 12, "CTCSS", 10}}},
+        HotKeyCase{"DecoderInEmulation", {.device = DEVICE_EMULATION}, '/', {}},
+        HotKeyCase{"DecoderNeitherDcsNorLtr", {.nrz = 30}, '/', {}},
+        HotKeyCase{"DecoderWhileScanning", SCAN, '/', {}},
+        HotKeyCase{"Mute", {}, 'S', {SPEAKER_OFF}, {{65, 13, "Muted", -1}}},
+        HotKeyCase{"Unmute", {.speaker = 0}, 's', {SPEAKER_ON}, {{65, 13, " On  ", -1}}},
+        HotKeyCase{"SpeakerWhileScanning", SCAN, 'S', {}},
+        HotKeyCase{"Emulation", {}, 'm', {TO_EMULATION, IDENTITY}},
+        HotKeyCase{"EmulationInLtr", {.nrz = NRZ_LTR}, 'M', {}},
+        HotKeyCase{"EmulationWhileScanning", SCAN, 'M', {}},
+        HotKeyCase{"StopScan", SCAN, 'O', {SCAN_OFF, STORE}, {{43, 24, "Off", 15}}},
+        HotKeyCase{"StartScan", {}, 'o', {SCAN_ON, STORE}, {{43, 24, "On", 15}}},
+        HotKeyCase{"ScanOnEmulatingReceiver", {.device = DEVICE_EMULATION}, 'O', {}},
+        HotKeyCase{"CtrlN", {}, 0x310E, {}}, HotKeyCase{"CtrlS", {}, 0x1F13, {}},
+        HotKeyCase{"CtrlX", {}, 0x2D18, {}, {}, 0, 0, RESULT_EXIT}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HotKeys, FrequencyKeyOpensTheLineOnlyWhenNotScanning) {
+    apply(SCAN);
+    press('F');
+    EXPECT_EQ(entry, 0);
+    apply({});
+    press('F');
+    EXPECT_EQ(entry, 1);
+}
+
+TEST_F(HotKeys, ScanKeySetsScanModeBeforeSending) {
+    apply({});
+    press('O');
+    EXPECT_NE(scan_mode, 0);
+    press('O');
+    EXPECT_EQ(scan_mode, 0);
+}
+
+TEST_F(HotKeys, SwitchTakesTheNewIdentity) {
+    apply({});
+    press('M');
+    EXPECT_EQ(device, DEVICE_EMULATION);
+}
+
+TEST_F(HotKeys, ClearsAFullDtmfLine) {
+    apply(SCAN);
+    std::memset(dtmf_buffer, '7', DTMF_LINE_MAX);
+    dtmf_buffer[DTMF_LINE_MAX] = 0;
+    dtmf_buffer_pointer = DTMF_LINE_MAX;
+    EXPECT_EQ(press('d'), 0);
+    EXPECT_EQ(dtmf_buffer_pointer, 0);
+    for (const char c : dtmf_buffer)
+        EXPECT_EQ(c, 0);
+    EXPECT_EQ(screen_at(9, 22, 70), std::string(70, ' '));
+    EXPECT_EQ(screen_at(8, 22, 1) + screen_at(79, 22, 1), "##");
+    EXPECT_TRUE(peer.frames().empty());
+    dtmf_digit = '5';
+    dtmf();
+    EXPECT_STREQ(dtmf_buffer, "5");
+}
+
+struct LostLinkCase {
+    const char* name;
+    State state;
+    uint16_t key;
+    const char* first_frame;
+    Drawn not_drawn;
+};
+
+void PrintTo(const LostLinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LostLink : public HotKeys, public ::testing::WithParamInterface<LostLinkCase> {};
+
+// The receiver acknowledged earlier commands and now stays silent: the key's first command
+// is tried until the link counts as failed, and nothing after it is sent or drawn.
+TEST_P(LostLink, StopsAtTheFirstCommand) {
+    const LostLinkCase& c = GetParam();
+    apply(c.state);
+    peer.otherwise([](const Bytes&) { return Bytes{}; });
+    previous = RESULT_VALID;
+    EXPECT_EQ(press(c.key), RESULT_TIMEOUT);
+    ASSERT_FALSE(peer.frames().empty());
+    for (const std::string& frame : peer.frames_hex())
+        EXPECT_EQ(frame, c.first_frame);
+    const Drawn& d = c.not_drawn;
+    EXPECT_EQ(screen_at(d.column, d.row, static_cast<int>(std::strlen(d.text))),
+              std::string(std::strlen(d.text), '#'));
+    EXPECT_EQ(mode, c.state.modulation) << "a timed-out modulation command sets no mode";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LostLink,
+    ::testing::Values(LostLinkCase{"Remote", {}, 'R', REMOTE, {1, 1, "#", -1}},
+                      LostLinkCase{"StopScan", SCAN, 'O', SCAN_OFF, {43, 24, "Off", -1}},
+                      LostLinkCase{"Tape", {}, 'T', TAPE_ON, {32, 19, "On ", -1}},
+                      LostLinkCase{"Decoder", {}, '/', LTR_MODE, {48, 15, "DCS", -1}},
+                      LostLinkCase{"Modulation", {}, 'W', WFM, {1, 1, "#", -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
