@@ -1,1 +1,92 @@
-int main() { return 0; }
+// telvyra-sim: a simulated Telvyra receiver on a pseudo-terminal.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "line_loop.h"
+#include "model/peer.h"
+#include "pseudo_terminal.h"
+#include "sim_options.h"
+
+namespace {
+
+volatile std::sig_atomic_t stop_signal = 0;
+
+void on_stop_signal(int signal) {
+    stop_signal = signal;
+}
+// Only wakes the loop, which looks again whether it runs in the foreground.
+void on_continue(int) {}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace telvyra::sim;
+    SimOptions options;
+    std::string error;
+    if (!parse_options(argc, argv, options, error)) {
+        std::fprintf(stderr, "telvyra-sim: %s\nTry 'telvyra-sim --help'.\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        print_help(argv[0]);
+        return 0;
+    }
+
+    std::FILE* trace = nullptr;
+    if (options.trace) {
+        trace = options.trace_path.empty() ? stderr : std::fopen(options.trace_path.c_str(), "w");
+        if (trace == nullptr) {
+            std::perror(options.trace_path.c_str());
+            return 1;
+        }
+    }
+
+    // The stop signals are held back except while the loop sleeps, so none is lost between
+    // the loop's look at the flag and its sleep.
+    sigset_t stop_signals, sleep_mask;
+    sigemptyset(&stop_signals);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGCONT})
+        sigaddset(&stop_signals, signal);
+    sigprocmask(SIG_BLOCK, &stop_signals, &sleep_mask);
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    action.sa_handler = on_continue;
+    sigaction(SIGCONT, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGTTIN, SIG_IGN);
+
+    PseudoTerminal terminal;
+    if (!open_pseudo_terminal(terminal, error)) {
+        std::fprintf(stderr, "telvyra-sim: %s\n", error.c_str());
+        return 1;
+    }
+    if (!options.link_path.empty() && !make_link(options.link_path, terminal.slave_path, error)) {
+        std::fprintf(stderr, "telvyra-sim: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", terminal.slave_path.c_str());
+    std::fflush(stdout);
+
+    Peer peer(options.model, options.line, options.faults);
+    LoopSetup setup;
+    setup.terminal = &terminal;
+    setup.peer = &peer;
+    setup.trace = trace;
+    setup.control = options.control             ? ControlInput::Stream
+                    : isatty(STDIN_FILENO) != 0 ? ControlInput::Terminal
+                                                : ControlInput::None;
+    setup.stop = &stop_signal;
+    setup.sleep_mask = &sleep_mask;
+    run_line_loop(setup);
+
+    if (!options.link_path.empty()) remove_link(options.link_path, terminal.slave_path);
+    if (trace != nullptr && trace != stderr) std::fclose(trace);
+    close(terminal.slave);
+    close(terminal.master);
+    return 0;
+}

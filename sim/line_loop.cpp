@@ -1,0 +1,219 @@
+#include "line_loop.h"
+
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+#include <deque>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+
+#include "model/control_commands.h"
+#include "model/frame_assembler.h"
+#include "model/line_pacer.h"
+#include "model/trace_format.h"
+
+namespace telvyra::sim {
+
+namespace {
+
+// A UART's worth of patience: bytes beyond this wait in the kernel's buffer instead.
+constexpr std::size_t RECEIVE_BACKLOG = 4096;
+constexpr std::size_t CONTROL_LINE_LIMIT = 1024;
+
+double monotonic_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct Arriving {
+    uint8_t byte;
+    double at; // when its last bit is through the line
+};
+
+class LineLoop {
+  public:
+    explicit LineLoop(const LoopSetup& setup) : setup_(setup), start_(monotonic_seconds()) {}
+
+    void run() {
+        while (*setup_.stop == 0 && !quit_) {
+            double now = elapsed();
+            take_arrived(now);
+            send_due(now);
+            if (quit_) break;
+            sleep_until_something(elapsed());
+        }
+    }
+
+  private:
+    double elapsed() const { return monotonic_seconds() - start_; }
+
+    void trace(double at, Direction direction, const std::vector<uint8_t>& bytes,
+               const std::string& note) {
+        if (setup_.trace == nullptr) return;
+        std::string line =
+            format_trace_line(at, direction, bytes.data(), bytes.size(), note.c_str());
+        std::fprintf(setup_.trace, "%s\n", line.c_str());
+        std::fflush(setup_.trace);
+    }
+
+    void take_arrived(double now) {
+        while (!arriving_.empty() && arriving_.front().at <= now) {
+            Arriving next = arriving_.front();
+            arriving_.pop_front();
+            if (!assembler_.push(next.byte)) continue;
+            trace(next.at, Direction::FromProgram, assembler_.frame(), "");
+            for (Outgoing& out : setup_.peer->on_frame(assembler_.frame(), next.at))
+                sending_.push_back(std::move(out));
+        }
+    }
+
+    // The time the head byte of the send queue is due on the line; computed once per byte.
+    double head_due() {
+        if (std::isnan(head_due_)) head_due_ = send_pacer_.next(sending_.front().not_before);
+        return head_due_;
+    }
+
+    void send_due(double now) {
+        while (!sending_.empty() && head_due() <= now) {
+            Outgoing& chunk = sending_.front();
+            if (sent_in_chunk_ == 0)
+                trace(head_due_ - BYTE_SECONDS, Direction::ToProgram, chunk.bytes, chunk.note);
+            ssize_t written = write(setup_.terminal->master, &chunk.bytes[sent_in_chunk_], 1);
+            if (written < 0) {
+                // The program's side is full (nobody reads): wait until it drains.
+                waiting_to_write_ = errno == EAGAIN || errno == EINTR;
+                if (!waiting_to_write_) drop_chunk();
+                return;
+            }
+            waiting_to_write_ = false;
+            head_due_ = NAN;
+            if (++sent_in_chunk_ >= chunk.bytes.size()) drop_chunk();
+        }
+    }
+
+    void drop_chunk() {
+        sending_.pop_front();
+        sent_in_chunk_ = 0;
+        head_due_ = NAN;
+    }
+
+    bool reading_control() const {
+        switch (setup_.control) {
+        case ControlInput::None:
+            return false;
+        case ControlInput::Stream:
+            return true;
+        case ControlInput::Terminal:
+            return tcgetpgrp(STDIN_FILENO) == getpgrp();
+        }
+        return false;
+    }
+
+    void sleep_until_something(double now) {
+        double wake = INFINITY;
+        if (!arriving_.empty()) wake = arriving_.front().at;
+        if (!sending_.empty() && !waiting_to_write_) wake = std::min(wake, head_due());
+
+        pollfd fds[2] = {};
+        fds[0].fd = setup_.terminal->master;
+        fds[0].events = static_cast<short>(POLLIN | (waiting_to_write_ ? POLLOUT : 0));
+        nfds_t count = 1;
+        if (!control_ended_ && reading_control()) {
+            fds[1].fd = STDIN_FILENO;
+            fds[1].events = POLLIN;
+            count = 2;
+        }
+        timespec timeout{};
+        timespec* timeout_pointer = nullptr;
+        if (std::isfinite(wake)) {
+            double seconds = std::max(0.0, wake - now);
+            timeout.tv_sec = static_cast<time_t>(seconds);
+            timeout.tv_nsec =
+                static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
+            timeout_pointer = &timeout;
+        }
+        int ready = ppoll(fds, count, timeout_pointer, setup_.sleep_mask);
+        if (ready <= 0) return;
+        if (fds[0].revents & POLLIN) read_line();
+        if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) read_control();
+    }
+
+    void read_line() {
+        uint8_t bytes[512];
+        ssize_t count = read(setup_.terminal->master, bytes, sizeof bytes);
+        if (count <= 0) return;
+        double read_at = elapsed();
+        for (ssize_t i = 0; i < count; ++i) {
+            double at = receive_pacer_.next(read_at);
+            // An overrun, as a UART would have it: the byte is lost.
+            if (arriving_.size() < RECEIVE_BACKLOG) arriving_.push_back({bytes[i], at});
+        }
+    }
+
+    void read_control() {
+        char chunk[512];
+        ssize_t count = read(STDIN_FILENO, chunk, sizeof chunk);
+        if (count < 0) {
+            // EIO: a background job reading its terminal; try again in the foreground.
+            if (errno != EINTR && errno != EAGAIN && errno != EIO) control_ended_ = true;
+            return;
+        }
+        if (count == 0) {
+            if (!control_line_.empty()) run_control_line();
+            control_ended_ = true;
+            quit_ = true;
+            return;
+        }
+        for (ssize_t i = 0; i < count; ++i) {
+            char c = chunk[i];
+            if (c != '\n') {
+                if (control_line_.size() < CONTROL_LINE_LIMIT)
+                    control_line_ += c;
+                else
+                    overlong_line_ = true;
+                continue;
+            }
+            run_control_line();
+            if (quit_) return;
+        }
+    }
+
+    void run_control_line() {
+        if (overlong_line_) {
+            std::fprintf(stderr, "telvyra-sim: control line too long, ignored\n");
+        } else {
+            ControlReply reply = run_control_command(*setup_.peer, control_line_, elapsed());
+            std::FILE* out = reply.ok ? stdout : stderr;
+            if (!reply.text.empty())
+                std::fprintf(out, reply.ok ? "%s" : "telvyra-sim: %s\n", reply.text.c_str());
+            std::fflush(out);
+            quit_ = reply.quit;
+        }
+        control_line_.clear();
+        overlong_line_ = false;
+    }
+
+    const LoopSetup& setup_;
+    double start_;
+    LinePacer receive_pacer_, send_pacer_;
+    std::deque<Arriving> arriving_;
+    FrameAssembler assembler_;
+    std::deque<Outgoing> sending_;
+    std::size_t sent_in_chunk_ = 0;
+    double head_due_ = NAN;
+    bool waiting_to_write_ = false;
+    std::string control_line_;
+    bool overlong_line_ = false;
+    bool control_ended_ = false;
+    bool quit_ = false;
+};
+
+} // namespace
+
+void run_line_loop(const LoopSetup& setup) {
+    LineLoop(setup).run();
+}
+
+} // namespace telvyra::sim

@@ -1,0 +1,31 @@
+// The simulator's one loop: bytes in from the line at its pace, frames to the receiver, replies
+// out at the line's pace, control commands in; asleep whenever nothing is due.
+#pragma once
+#include <csignal>
+#include <cstdio>
+
+#include "model/peer.h"
+#include "pseudo_terminal.h"
+
+namespace telvyra::sim {
+
+enum class ControlInput {
+    None,     // standard input is not read
+    Terminal, // read while the simulator runs in the terminal's foreground
+    Stream,   // always read; its end ends the simulator
+};
+
+struct LoopSetup {
+    PseudoTerminal* terminal = nullptr;
+    Peer* peer = nullptr;
+    std::FILE* trace = nullptr; // nullptr: no trace
+    ControlInput control = ControlInput::None;
+    // Set by the signal handlers; the loop ends when it is non-zero.
+    const volatile std::sig_atomic_t* stop = nullptr;
+    // The signal mask while the loop sleeps (with the stop signals let through).
+    const sigset_t* sleep_mask = nullptr;
+};
+
+void run_line_loop(const LoopSetup& setup);
+
+} // namespace telvyra::sim

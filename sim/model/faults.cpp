@@ -1,0 +1,92 @@
+#include "model/faults.h"
+
+namespace telvyra::sim {
+
+namespace {
+
+constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD;
+constexpr std::size_t BODY_START = 4; // after FE FE and the two addresses
+
+// A byte that carries no framing meaning, so that the damage stays what it says.
+uint8_t ordinary_byte(Random& random) {
+    for (;;) {
+        uint8_t byte = static_cast<uint8_t>(random.next());
+        if (byte != PREAMBLE && byte != END_OF_FRAME) return byte;
+    }
+}
+
+} // namespace
+
+const char* garble_name(Garble garble) {
+    switch (garble) {
+    case Garble::WrongByte:
+        return "wrong byte";
+    case Garble::BadNibble:
+        return "nibble above 9";
+    case Garble::LostByte:
+        return "lost byte";
+    case Garble::StrayPreamble:
+        return "stray FE";
+    case Garble::StrayEnd:
+        return "stray FD";
+    case Garble::Noise:
+        return "line noise";
+    }
+    return "";
+}
+
+Faults::Faults(const FaultOptions& options, uint64_t seed)
+    : options_(options), refuse_random_(seed ^ 0x7E1F05E), garble_random_(seed ^ 0x6A2B1E),
+      late_random_(seed ^ 0x1A7E) {}
+
+bool Faults::in_outage(double now, long frame_index) const {
+    if (options_.outage_start >= 0 && now >= options_.outage_start &&
+        now < options_.outage_start + options_.outage_length)
+        return true;
+    return options_.outage_frame_start >= 0 && frame_index >= options_.outage_frame_start &&
+           frame_index < options_.outage_frame_start + options_.outage_frame_count;
+}
+
+bool Faults::garble(std::vector<uint8_t>& reply, Garble& how) {
+    // FE FE, two addresses, at least one body byte, FD
+    if (!roll(garble_random_, options_.garble_rate) || reply.size() < BODY_START + 2) return false;
+    Random& random = garble_random_;
+    how = static_cast<Garble>(random.between(0, 5));
+    std::size_t body_bytes = reply.size() - 1 - BODY_START;
+    std::size_t at = BODY_START + random.next() % body_bytes;
+    auto position = [&reply](std::size_t index) {
+        return reply.begin() + static_cast<std::ptrdiff_t>(index);
+    };
+    switch (how) {
+    case Garble::WrongByte: {
+        uint8_t byte = reply[at];
+        while (byte == reply[at])
+            byte = ordinary_byte(random);
+        reply[at] = byte;
+        break;
+    }
+    case Garble::BadNibble: {
+        uint8_t high = reply[at] & 0xF0;
+        // Under a high nibble F, a low D or E would make a framing byte.
+        int low = 0x0A + random.between(0, high == 0xF0 ? 2 : 5);
+        reply[at] = static_cast<uint8_t>(high | low);
+        break;
+    }
+    case Garble::LostByte:
+        reply.erase(position(random.next() % reply.size()));
+        break;
+    case Garble::StrayPreamble:
+        reply.insert(position(at), PREAMBLE);
+        break;
+    case Garble::StrayEnd:
+        reply.insert(position(at), END_OF_FRAME);
+        break;
+    case Garble::Noise:
+        for (int count = random.between(1, 4); count > 0; --count)
+            reply.insert(reply.begin(), ordinary_byte(random));
+        break;
+    }
+    return true;
+}
+
+} // namespace telvyra::sim

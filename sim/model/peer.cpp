@@ -1,0 +1,68 @@
+#include "model/peer.h"
+
+namespace telvyra::sim {
+
+namespace {
+
+// FE FE <destination>: the destination follows the preamble, however long it is.
+bool addressed_to_receiver(const std::vector<uint8_t>& frame) {
+    std::size_t at = 0;
+    while (at < frame.size() && frame[at] == 0xFE)
+        ++at;
+    return at >= 2 && at < frame.size() && frame[at] == RECEIVER_ADDRESS;
+}
+
+std::vector<uint8_t> refusal_to(const std::vector<uint8_t>& frame) {
+    std::size_t at = 0;
+    while (at < frame.size() && frame[at] == 0xFE)
+        ++at;
+    uint8_t sender = at + 1 < frame.size() ? frame[at + 1] : 0xE0;
+    return {0xFE, 0xFE, sender, RECEIVER_ADDRESS, 0xFA, 0xFD};
+}
+
+} // namespace
+
+Peer::Peer(const ModelOptions& model, const LineOptions& line, const FaultOptions& faults)
+    : model_(model), line_(line), faults_(faults, model.seed) {}
+
+std::vector<Outgoing> Peer::on_frame(const std::vector<uint8_t>& frame, double now) {
+    std::vector<Outgoing> out;
+    if (line_.echo) out.push_back({frame, now, "echo"});
+    if (!addressed_to_receiver(frame) || model_.silent()) {
+        model_.advance(now);
+        return out;
+    }
+    long index = counts_.frames++;
+    if (faults_.in_outage(now, index)) {
+        model_.advance(now);
+        ++counts_.lost;
+        return out;
+    }
+
+    Outgoing reply;
+    if (faults_.refuse()) {
+        model_.advance(now);
+        reply.bytes = refusal_to(frame);
+        reply.note = "refused";
+        ++counts_.refused;
+    } else {
+        reply.bytes = model_.handle_frame(frame.data(), frame.size(), now);
+        if (reply.bytes.empty()) return out;
+    }
+    Garble how;
+    if (faults_.garble(reply.bytes, how)) {
+        reply.note = std::string("garbled: ") + garble_name(how);
+        ++counts_.garbled;
+    }
+    reply.not_before = now + line_.latency_seconds;
+    if (faults_.late()) {
+        reply.not_before += faults_.options().late_seconds;
+        reply.note += reply.note.empty() ? "late" : ", late";
+        ++counts_.late;
+    }
+    ++counts_.answered;
+    out.push_back(std::move(reply));
+    return out;
+}
+
+} // namespace telvyra::sim

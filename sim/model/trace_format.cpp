@@ -1,0 +1,26 @@
+#include "model/trace_format.h"
+
+#include <cstdio>
+
+namespace telvyra::sim {
+
+std::string format_trace_line(double seconds, Direction direction, const uint8_t* bytes,
+                              std::size_t length, const char* note) {
+    char head[40];
+    std::snprintf(head, sizeof head, "%.6f %s", seconds,
+                  direction == Direction::FromProgram ? "<-" : "->");
+    std::string line = head;
+    for (std::size_t i = 0; i < length; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, " %02X", bytes[i]);
+        line += hex;
+    }
+    if (note != nullptr && *note != '\0') {
+        line += "  (";
+        line += note;
+        line += ")";
+    }
+    return line;
+}
+
+} // namespace telvyra::sim

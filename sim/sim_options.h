@@ -1,0 +1,27 @@
+// The simulator's command line.
+#pragma once
+#include <string>
+
+#include "model/faults.h"
+#include "model/peer.h"
+#include "model/receiver_model.h"
+
+namespace telvyra::sim {
+
+struct SimOptions {
+    ModelOptions model;
+    LineOptions line;
+    FaultOptions faults;
+    std::string link_path; // empty: no symbolic link
+    bool trace = false;
+    std::string trace_path; // empty: standard error
+    bool control = false;   // standard input is the control channel, whatever it is
+    bool help = false;
+};
+
+// Reads the arguments; on a mistake returns false with the reason in `error`.
+bool parse_options(int argc, char** argv, SimOptions& options, std::string& error);
+
+void print_help(const char* program);
+
+} // namespace telvyra::sim
