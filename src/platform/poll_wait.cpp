@@ -1,6 +1,81 @@
-// Placeholder until the poll() wait lands.
 #include "platform/poll_wait.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/serial_device.h"
+#include "platform/terminal.h"
+#include "platform/terminal_curses.h"
+#include "platform/terminal_signals.h"
+
 namespace telvyra {
-void poll_wait(bool) {}
-void poll_wait_for_key() {}
+
+namespace {
+
+constexpr int MAX_DEVICES = 4;
+constexpr short BROKEN = POLLHUP | POLLERR | POLLNVAL;
+// Without a wake-up pipe a blocked key read still looks at the signal flags this often.
+constexpr int FALLBACK_WAIT_MS = 100;
+
+struct Waits {
+    pollfd fds[2 + MAX_DEVICES];
+    int count = 0;
+    int terminal = -1, wakeup = -1, first_device = -1;
+
+    void add(int fd, short events, int& slot) {
+        slot = count;
+        fds[count++] = pollfd{fd, events, 0};
+    }
+};
+
+void add_terminal_and_wakeup(Waits& w) {
+    if (terminal_started()) w.add(STDIN_FILENO, POLLIN, w.terminal);
+    if (signals_wakeup_fd() >= 0) w.add(signals_wakeup_fd(), POLLIN, w.wakeup);
+}
+
+// Milliseconds until the tick count changes, rounded up so the wake-up is never early.
+int until_next_tick_ms() {
+    const int ms = static_cast<int>(std::ceil(seconds_to_next_tick() * 1000.0));
+    return ms < 1 ? 1 : ms;
+}
+
+void act_on(const Waits& w) {
+    if (w.wakeup >= 0 && w.fds[w.wakeup].revents != 0) signals_drain_wakeup();
+    if (w.terminal >= 0 && (w.fds[w.terminal].revents & BROKEN) != 0) terminal_lost();
+    for (int i = w.first_device; i >= 0 && i < w.count; ++i)
+        if ((w.fds[i].revents & BROKEN) != 0) device_note_poll_error(w.fds[i].fd);
+}
+
+} // namespace
+
+void poll_wait(bool sleep_allowed) {
+    terminal_handle_signals();
+    Waits w;
+    add_terminal_and_wakeup(w);
+    int fds[MAX_DEVICES];
+    bool want_write[MAX_DEVICES];
+    const int devices = device_poll_descriptors(fds, want_write, MAX_DEVICES);
+    w.first_device = w.count;
+    for (int i = 0; i < devices; ++i) {
+        int slot = 0;
+        w.add(fds[i], static_cast<short>(POLLIN | (want_write[i] ? POLLOUT : 0)), slot);
+    }
+    const bool sleep = sleep_allowed && !device_input_buffered();
+    if (poll(w.fds, static_cast<nfds_t>(w.count), sleep ? until_next_tick_ms() : 0) > 0) act_on(w);
+    device_service();
+    terminal_handle_signals();
+}
+
+void poll_wait_for_key() {
+    terminal_handle_signals();
+    Waits w;
+    add_terminal_and_wakeup(w);
+    const int wait_ms = w.wakeup >= 0 ? -1 : FALLBACK_WAIT_MS;
+    if (poll(w.fds, static_cast<nfds_t>(w.count), wait_ms) > 0) act_on(w);
+    terminal_handle_signals();
+}
+
 } // namespace telvyra

@@ -1,0 +1,13 @@
+// The last resort for a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) while the terminal is in
+// program mode: the handler puts the terminal's saved mode back and writes the prepared reset
+// sequence with async-signal-safe calls only, then lets the signal take its usual course.
+#pragma once
+#include <termios.h>
+
+namespace telvyra {
+
+// reset is copied (at most 255 bytes), so the caller's text need not outlive the call.
+void crash_restore_arm(const termios& saved_mode, const char* reset);
+void crash_restore_disarm();
+
+} // namespace telvyra
