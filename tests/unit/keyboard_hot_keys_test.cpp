@@ -281,11 +281,11 @@ void PrintTo(const LostLinkCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class LostLink : public HotKeys, public ::testing::WithParamInterface<LostLinkCase> {};
+class HotKeyLostLink : public HotKeys, public ::testing::WithParamInterface<LostLinkCase> {};
 
 // The receiver acknowledged earlier commands and now stays silent: the key's first command
 // is tried until the link counts as failed, and nothing after it is sent or drawn.
-TEST_P(LostLink, StopsAtTheFirstCommand) {
+TEST_P(HotKeyLostLink, StopsAtTheFirstCommand) {
     const LostLinkCase& c = GetParam();
     apply(c.state);
     peer.otherwise([](const Bytes&) { return Bytes{}; });
@@ -301,7 +301,7 @@ TEST_P(LostLink, StopsAtTheFirstCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, LostLink,
+    Keys, HotKeyLostLink,
     ::testing::Values(LostLinkCase{"Remote", {}, 'R', REMOTE, {1, 1, "#", -1}},
                       LostLinkCase{"StopScan", SCAN, 'O', SCAN_OFF, {43, 24, "Off", -1}},
                       LostLinkCase{"Tape", {}, 'T', TAPE_ON, {32, 19, "On ", -1}},
