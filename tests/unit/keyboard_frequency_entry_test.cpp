@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "keyboard/frequency_entry.h"
+#include "keyboard/hot_keys.h"
 #include "keyboard/line_editor.h"
 #include "link/key_buffer.h"
 #include "link/result_codes.h"
@@ -15,6 +16,7 @@
 #include "platform/screen_model.h"
 #include "receiver/identity.h"
 #include "receiver/receiver_state.h"
+#include "screen_checks.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -45,10 +47,8 @@ std::string message_line() {
 class FrequencyEntry : public ::testing::Test {
   protected:
     void SetUp() override {
-        console_window(1, 1, 80, 25);
-        console_background(0);
-        console_foreground(15);
-        console_clear();
+        clear_screen();
+        console_foreground(15); // as the display refresh leaves it
         device = DEVICE_NATIVE;
         std::memset(key_buf, 0, sizeof key_buf);
         pos = 0;
@@ -168,6 +168,17 @@ TEST_F(FrequencyEntry, ClosedLineTakesNoKey) {
     scan_kb();
     EXPECT_EQ(keyboard_entry(), 0);
     EXPECT_EQ(read_kb(), '5') << "the key is left for the hot keys";
+}
+
+// The entry runs before the hot keys in each pass and takes the waiting key.
+TEST_F(FrequencyEntry, LetterIsTypedNotAHotKey) {
+    keyboard_double_push('A');
+    scan_kb();
+    EXPECT_EQ(keyboard_entry(), 0);
+    EXPECT_EQ(scan_keys(), 0);
+    EXPECT_STREQ(key_buf, "A");
+    EXPECT_EQ(mode, MODE_NARROW_FM);
+    EXPECT_TRUE(peer.frames().empty());
 }
 
 TEST_F(FrequencyEntry, CtrlXEndsTheLoop) {

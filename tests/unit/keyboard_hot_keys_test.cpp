@@ -16,6 +16,7 @@
 #include "receiver/identity.h"
 #include "receiver/receiver_state.h"
 #include "receiver/tones.h"
+#include "screen_checks.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -86,28 +87,6 @@ void PrintTo(const HotKeyCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::string screen_at(int column, int row, int length) {
-    char out[SCREEN_COLUMNS + 1];
-    screen_text(row, column, column + length - 1, out, sizeof out);
-    return out;
-}
-
-// A screen full of '#', so that drawn blanks show.
-void fill_screen() {
-    console_window(1, 1, 80, 25);
-    console_background(0);
-    console_foreground(7);
-    console_clear();
-    char row[SCREEN_COLUMNS + 1];
-    std::memset(row, '#', SCREEN_COLUMNS);
-    row[SCREEN_COLUMNS] = 0;
-    for (int y = 1; y <= SCREEN_ROWS; ++y) {
-        console_goto(1, y);
-        console_write(row);
-    }
-    console_foreground(15);
-}
-
 Bytes receiver_answer(const Bytes& frame) {
     if (frame.size() > 5 && frame[4] == 0x7F && frame[5] == 0x09)
         return reply("7F 09 34 31 38 01 00");
@@ -117,7 +96,8 @@ Bytes receiver_answer(const Bytes& frame) {
 class HotKeys : public ::testing::Test {
   protected:
     void SetUp() override {
-        fill_screen();
+        fill_screen('#');       // so that drawn blanks show
+        console_foreground(15); // as the display refresh leaves it
         entry = 0;
         peer.otherwise(receiver_answer);
     }
@@ -156,7 +136,7 @@ TEST_P(HotKeyTable, SendsAndDraws) {
     EXPECT_EQ(peer.frames_hex(), c.frames);
     for (const Drawn& d : c.drawn) {
         const int length = static_cast<int>(std::strlen(d.text));
-        EXPECT_EQ(screen_at(d.column, d.row, length), d.text) << d.column << "," << d.row;
+        EXPECT_EQ(text_at(d.column, d.row, length), d.text) << d.column << "," << d.row;
         if (d.color >= 0) {
             EXPECT_EQ(cell_foreground(screen_cell(d.column, d.row)), d.color) << d.text;
         }
@@ -261,8 +241,8 @@ TEST_F(HotKeys, ClearsAFullDtmfLine) {
     EXPECT_EQ(dtmf_buffer_pointer, 0);
     for (const char c : dtmf_buffer)
         EXPECT_EQ(c, 0);
-    EXPECT_EQ(screen_at(9, 22, 70), std::string(70, ' '));
-    EXPECT_EQ(screen_at(8, 22, 1) + screen_at(79, 22, 1), "##");
+    EXPECT_EQ(text_at(9, 22, 70), std::string(70, ' '));
+    EXPECT_EQ(text_at(8, 22, 1) + text_at(79, 22, 1), "##");
     EXPECT_TRUE(peer.frames().empty());
     dtmf_digit = '5';
     dtmf();
@@ -295,7 +275,7 @@ TEST_P(HotKeyLostLink, StopsAtTheFirstCommand) {
     for (const std::string& frame : peer.frames_hex())
         EXPECT_EQ(frame, c.first_frame);
     const Drawn& d = c.not_drawn;
-    EXPECT_EQ(screen_at(d.column, d.row, static_cast<int>(std::strlen(d.text))),
+    EXPECT_EQ(text_at(d.column, d.row, static_cast<int>(std::strlen(d.text))),
               std::string(std::strlen(d.text), '#'));
     EXPECT_EQ(mode, c.state.modulation) << "a timed-out modulation command sets no mode";
 }
