@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "keyboard/frequency_entry.h"
+#include "platform/console.h"
+#include "receiver/identity.h"
+#include "receiver/receiver_state.h"
+#include "screen/display_refresh.h"
+#include "screen/main_screen.h"
+#include "screen_checks.h"
+
+using namespace telvyra;
+using namespace telvyra::test;
+
+namespace {
+
+struct RefreshState {
+    int16_t device = DEVICE_NATIVE;
+    int16_t mode = MODE_NARROW_FM;
+    int16_t audio_status = 0;
+    int16_t remote = 0; // volume_squelch_control_status
+    int16_t indicator = INDICATOR_VOLUME;
+    int16_t squelch_status = 0;
+    int16_t scan_mode = 0;
+    int16_t speaker_control = 2;
+    int16_t ctcss_active = 0;
+    int16_t nrz_mode = NRZ_DCS;
+    int16_t nrz_active = 0;
+    const char* dtmf = "";
+};
+
+void set_text(char* target, std::size_t size, const char* text) {
+    std::strncpy(target, text, size - 1);
+    target[size - 1] = '\0';
+}
+
+void apply(const RefreshState& s) {
+    entry = 0;
+    device = s.device;
+    mode = s.mode;
+    audio_status = s.audio_status;
+    volume_squelch_control_status = s.remote;
+    volume_squelch_control_indicator = s.indicator;
+    squelch_status = s.squelch_status;
+    scan_mode = s.scan_mode;
+    speaker_control = s.speaker_control;
+    ctcss_active = s.ctcss_active;
+    nrz_mode = s.nrz_mode;
+    nrz_active = s.nrz_active;
+    set_text(frequency, sizeof frequency, " 146.5200 MHz");
+    set_text(volume_setting, sizeof volume_setting, "07");
+    set_text(squelch_setting, sizeof squelch_setting, "12");
+    set_text(telvyra::signal, sizeof telvyra::signal, "87");
+    set_text(ctcss, sizeof ctcss, "123.0");
+    set_text(dcs, sizeof dcs, "023");
+    set_text(ltr_area, sizeof ltr_area, "1");
+    set_text(ltr_goto, sizeof ltr_goto, "05");
+    set_text(ltr_home, sizeof ltr_home, "07");
+    set_text(ltr_id, sizeof ltr_id, "123");
+    set_text(ltr_free, sizeof ltr_free, "09");
+    std::memset(dtmf_buffer, 0, sizeof dtmf_buffer);
+    set_text(dtmf_buffer, sizeof dtmf_buffer, s.dtmf);
+}
+
+// A text at a place in its colours; black on black where the text was blanked.
+struct Expect {
+    int column, row;
+    const char* text;
+    int fg;
+};
+
+struct RefreshCase {
+    const char* name;
+    RefreshState state;
+    std::vector<Expect> expects;
+};
+
+constexpr const char UP[] = "\x18";
+constexpr int BLANKED = 0;
+
+class Refresh : public ::testing::TestWithParam<RefreshCase> {
+  protected:
+    void SetUp() override {
+        initialize_screen_state();
+        fill_screen('X');
+    }
+    // The fields' own colours are carried over between refreshes; start from the layout's.
+    static void initialize_screen_state() {
+        lblCTCSS.Color(mainfields, 0);
+        lblCTCSS.Text("CTCSS");
+        fldSpeaker.Text(" On ");
+    }
+};
+
+TEST_P(Refresh, DrawsTheStateAtItsPlaces) {
+    const RefreshCase& c = GetParam();
+    apply(c.state);
+    update_display();
+    for (const Expect& e : c.expects) {
+        SCOPED_TRACE(std::string(e.text) + " at column " + std::to_string(e.column));
+        expect_drawn(e.column, e.row, e.text, e.fg);
+    }
+}
+
+RefreshState native_dcs_closed_local() {
+    RefreshState s;
+    s.mode = MODE_AM;
+    return s;
+}
+
+RefreshState emulation_ltr_open_remote() {
+    RefreshState s;
+    s.device = DEVICE_EMULATION;
+    s.mode = MODE_WIDE_FM;
+    s.audio_status = 16;
+    s.remote = 1;
+    s.indicator = INDICATOR_SQUELCH;
+    s.squelch_status = 16;
+    s.ctcss_active = 32;
+    s.nrz_mode = NRZ_LTR;
+    s.nrz_active = 64;
+    s.dtmf = "123 4";
+    return s;
+}
+
+RefreshState dcs_with_data_and_tone() {
+    RefreshState s;
+    s.remote = 1;
+    s.indicator = INDICATOR_VOLUME;
+    s.squelch_status = 16;
+    s.ctcss_active = 32;
+    s.nrz_active = 64;
+    return s;
+}
+
+RefreshState ltr_without_data() {
+    RefreshState s;
+    s.nrz_mode = NRZ_LTR;
+    return s;
+}
+
+RefreshState scanning_muted() {
+    RefreshState s;
+    s.scan_mode = 64;
+    s.speaker_control = 0;
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refresh,
+    ::testing::Values(RefreshCase{"NativeDcsSquelchClosedLocal",
+                                  native_dcs_closed_local(),
+                                  {{8, 13, " 146.5200 MHz", 15},
+                                   {29, 13, "   AM    ", 15},
+                                   {15, 24, "Telvyra", 15},
+                                   {65, 16, " None  ", 15},
+                                   {30, 16, "Local", 15},
+                                   {26, 16, "07", 15},
+                                   {37, 16, "12", 15},
+                                   {27, 17, " ", 15},
+                                   {38, 17, " ", 15},
+                                   {11, 16, "---", 8},
+                                   {11, 19, "Closed", 15},
+                                   {47, 13, "-----", 8},
+                                   {53, 13, "Hz", 8},
+                                   {48, 16, "---", 8},
+                                   {48, 19, "AREA GOTO HOME  ID   FREE", BLANKED},
+                                   {65, 13, "XXXXX", 7}}},
+                      RefreshCase{"EmulationLtrSquelchOpenRemoteSquelchSelected",
+                                  emulation_ltr_open_remote(),
+                                  {{29, 13, "Wide FM", 15},
+                                   {15, 24, "ZR418", 15},
+                                   {65, 16, "Present", 15},
+                                   {30, 16, "Remote", 15},
+                                   {27, 17, " ", 15},
+                                   {38, 17, UP, 15},
+                                   {11, 16, "87", 15},
+                                   {11, 19, " Open ", 15},
+                                   {47, 12, "CTCSS", 8},
+                                   {47, 13, "123.0", BLANKED},
+                                   {53, 13, "Hz", 15},
+                                   {48, 19, "AREA GOTO HOME  ID   FREE", 15},
+                                   {50, 20, "1", 15},
+                                   {54, 20, "05", 15},
+                                   {59, 20, "07", 15},
+                                   {64, 20, "123", 15},
+                                   {70, 20, "09", 15},
+                                   {9, 22, "123 4", 15},
+                                   {14, 22, "X", 7}}},
+                      RefreshCase{"DcsWithDataAndToneVolumeSelected",
+                                  dcs_with_data_and_tone(),
+                                  {{27, 17, UP, 15},
+                                   {38, 17, " ", 15},
+                                   {47, 13, "123.0", 15},
+                                   {53, 13, "Hz", 15},
+                                   {48, 16, "023", 15},
+                                   {9, 22, "X", 7}}},
+                      RefreshCase{"LtrWithoutData",
+                                  ltr_without_data(),
+                                  {{48, 19, "AREA GOTO HOME  ID   FREE", 15},
+                                   {50, 20, "-", 8},
+                                   {54, 20, "--", 8},
+                                   {59, 20, "--", 8},
+                                   {64, 20, "---", 8},
+                                   {70, 20, "--", 8},
+                                   {47, 12, "CTCSS", 8},
+                                   {53, 13, "XX", 7}}},
+                      RefreshCase{"ScanningShowsTheSpeakerFromTheStatus",
+                                  scanning_muted(),
+                                  {{65, 13, "Muted", 15}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class RefreshTest : public ::testing::Test {
+  protected:
+    void SetUp() override { fill_screen('X'); }
+};
+
+TEST_F(RefreshTest, OpenEntryLineKeepsTheTypedFrequency) {
+    apply(RefreshState{});
+    update_display();
+    console_goto(8, 13);
+    console_write("433.9        ");
+    entry = 1;
+    set_text(frequency, sizeof frequency, "  28.0000 MHz");
+    update_display();
+    entry = 0;
+    EXPECT_EQ(text_at(8, 13, 13), "433.9        ");
+    expect_drawn(29, 13, "Narrow FM", 15);
+}
+
+TEST_F(RefreshTest, UnknownModeLeavesThePreviousText) {
+    RefreshState s;
+    s.mode = MODE_WIDE_FM;
+    apply(s);
+    update_display();
+    mode = 0;
+    update_display();
+    expect_drawn(29, 13, "Wide FM", 15);
+}
+
+TEST_F(RefreshTest, LtrDataAfterAPassWithoutData) {
+    RefreshState s = ltr_without_data();
+    apply(s);
+    update_display();
+    s.nrz_active = 64;
+    apply(s);
+    update_display();
+    expect_drawn(54, 20, "05", 15);
+    expect_drawn(70, 20, "09", 15);
+}
+
+TEST_F(RefreshTest, LtrWithoutToneKeepsTheLastColourOfHz) {
+    RefreshState s = dcs_with_data_and_tone();
+    apply(s);
+    update_display();
+    s = ltr_without_data();
+    apply(s);
+    update_display();
+    expect_drawn(53, 13, "Hz", 15);
+}
+
+} // namespace
