@@ -116,15 +116,14 @@ class LineLoop {
         if (!arriving_.empty()) wake = arriving_.front().at;
         if (!sending_.empty() && !waiting_to_write_) wake = std::min(wake, head_due());
 
-        pollfd fds[2] = {};
-        fds[0].fd = setup_.terminal->master;
-        fds[0].events = static_cast<short>(POLLIN | (waiting_to_write_ ? POLLOUT : 0));
-        nfds_t count = 1;
-        if (!control_ended_ && reading_control()) {
-            fds[1].fd = STDIN_FILENO;
-            fds[1].events = POLLIN;
-            count = 2;
-        }
+        enum { LINE, WATCH, CONTROL };
+        pollfd fds[3] = {};
+        fds[LINE].fd = setup_.terminal->master;
+        fds[LINE].events = static_cast<short>(POLLIN | (waiting_to_write_ ? POLLOUT : 0));
+        fds[WATCH].fd = setup_.watch != nullptr ? setup_.watch->descriptor() : -1;
+        fds[WATCH].events = POLLIN;
+        fds[CONTROL].fd = !control_ended_ && reading_control() ? STDIN_FILENO : -1;
+        fds[CONTROL].events = POLLIN;
         timespec timeout{};
         timespec* timeout_pointer = nullptr;
         if (std::isfinite(wake)) {
@@ -134,10 +133,22 @@ class LineLoop {
                 static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
             timeout_pointer = &timeout;
         }
-        int ready = ppoll(fds, count, timeout_pointer, setup_.sleep_mask);
+        int ready = ppoll(fds, 3, timeout_pointer, setup_.sleep_mask);
         if (ready <= 0) return;
-        if (fds[0].revents & POLLIN) read_line();
-        if (count == 2 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) read_control();
+        // Opens and closes first: bytes read after a fresh open belong to the new user.
+        if ((fds[WATCH].revents & POLLIN) && setup_.watch->service()) forget_line();
+        if (fds[LINE].revents & POLLIN) read_line();
+        if (fds[CONTROL].revents & (POLLIN | POLLHUP | POLLERR)) read_control();
+    }
+
+    // A new user of the line: the reply that was on its way to the last one is lost with it.
+    void forget_line() {
+        arriving_.clear();
+        assembler_ = FrameAssembler();
+        sending_.clear();
+        sent_in_chunk_ = 0;
+        head_due_ = NAN;
+        waiting_to_write_ = false;
     }
 
     void read_line() {

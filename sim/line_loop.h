@@ -6,6 +6,7 @@
 
 #include "model/peer.h"
 #include "pseudo_terminal.h"
+#include "slave_watch.h"
 
 namespace telvyra::sim {
 
@@ -17,6 +18,7 @@ enum class ControlInput {
 
 struct LoopSetup {
     PseudoTerminal* terminal = nullptr;
+    SlaveWatch* watch = nullptr; // nullptr: the program's opens and closes are not seen
     Peer* peer = nullptr;
     std::FILE* trace = nullptr; // nullptr: no trace
     ControlInput control = ControlInput::None;

@@ -72,9 +72,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", terminal.slave_path.c_str());
     std::fflush(stdout);
 
+    SlaveWatch watch;
+    bool watching = watch.start(terminal);
     Peer peer(options.model, options.line, options.faults);
     LoopSetup setup;
     setup.terminal = &terminal;
+    setup.watch = watching ? &watch : nullptr;
     setup.peer = &peer;
     setup.trace = trace;
     setup.control = options.control             ? ControlInput::Stream
