@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,8 +34,7 @@ struct RefreshState {
 };
 
 void set_text(char* target, std::size_t size, const char* text) {
-    std::strncpy(target, text, size - 1);
-    target[size - 1] = '\0';
+    std::snprintf(target, size, "%s", text);
 }
 
 void apply(const RefreshState& s) {
