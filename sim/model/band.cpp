@@ -29,6 +29,7 @@ const ScenarioPlan& plan_of(Scenario scenario) {
 }
 
 constexpr int STATION_COUNT = 12;
+constexpr int NEARBY_LEVEL = 100; // dBm without sign: opens any squelch up to about 40
 constexpr double NEVER = std::numeric_limits<double>::infinity();
 
 // Digits as people key them: mostly numbers, now and then a star, a hash or a letter.
@@ -60,26 +61,44 @@ const char* scenario_names() {
 }
 
 Band::Band(Scenario scenario, uint64_t seed) : scenario_(scenario), random_(seed) {
+    // Every band has the usual mix: most stations with a tone, some with a digital code, a
+    // trunked system or two, a few without any, and a third of them keying DTMF now and then.
+    enum Signalling { TONE, CODE, TRUNK, PLAIN };
+    constexpr Signalling MIX[STATION_COUNT] = {TONE, TONE, TONE,  TONE,  TONE,  CODE,
+                                               CODE, CODE, TRUNK, TRUNK, PLAIN, PLAIN};
+    constexpr int DTMF_TALKERS = STATION_COUNT / 3;
     for (int i = 0; i < STATION_COUNT; ++i) {
         Station station{};
         double strength = random_.unit();
         station.level = strength < 0.2   ? random_.between(55, 75)
                         : strength < 0.7 ? random_.between(76, 100)
                                          : random_.between(101, 118);
-        double signalling = random_.unit();
-        if (signalling < 0.45)
+        switch (MIX[i]) {
+        case TONE:
             station.ctcss_tenths = CTCSS_TONES[random_.next() % CTCSS_TONE_COUNT];
-        else if (signalling < 0.70)
+            break;
+        case CODE:
             station.dcs_code = DCS_CODES[random_.next() % DCS_CODE_COUNT];
-        else if (signalling < 0.85)
+            break;
+        case TRUNK:
             station.ltr = true;
+            break;
+        case PLAIN:
+            break;
+        }
         station.ltr_data.area = random_.between(0, 1);
         station.ltr_data.home = random_.between(1, 20);
         station.ltr_data.id = random_.between(1, 254);
-        station.talks_dtmf = random_.chance(0.35);
         station.voice = random_.chance(0.9);
         station.weight = random_.between(0.5, 2.0);
         stations_.push_back(station);
+    }
+    for (int talkers = 0; talkers < DTMF_TALKERS;) {
+        Station& station = stations_[random_.next() % stations_.size()];
+        if (!station.talks_dtmf) {
+            station.talks_dtmf = true;
+            ++talkers;
+        }
     }
     plan_streams(0.0);
 }
@@ -133,26 +152,28 @@ void Band::run_until(double now, const Tuning& tuning) {
     }
 }
 
-const Band::Station& Band::pick_station(bool ltr_selected) {
+const Band::Station& Band::pick_station(bool ltr_selected, bool nearby_only) {
     // A listener with the LTR decoder on is usually parked on a trunked system.
     bool want_ltr = ltr_selected && random_.chance(0.7);
+    auto eligible = [&](const Station& station) {
+        return (!want_ltr || station.ltr) && (!nearby_only || station.level <= NEARBY_LEVEL);
+    };
     double total = 0;
     for (const Station& station : stations_)
-        if (!want_ltr || station.ltr) total += station.weight;
+        if (eligible(station)) total += station.weight;
+    if (total == 0) return stations_[random_.next() % stations_.size()];
     double pick = random_.between(0.0, total);
     for (const Station& station : stations_) {
-        if (want_ltr && !station.ltr) continue;
+        if (!eligible(station)) continue;
         pick -= station.weight;
         if (pick <= 0) return station;
     }
-    if (want_ltr)
-        for (const Station& station : stations_)
-            if (station.ltr) return station;
     return stations_.back();
 }
 
 Transmission Band::make_transmission(double start, const Tuning& tuning) {
-    const Station& station = pick_station(tuning.ltr_selected);
+    // The first call of a run comes from a nearby station, so the receiver shows life at once.
+    const Station& station = pick_station(tuning.ltr_selected, serial_ == 0);
     Transmission transmission;
     transmission.serial = ++serial_;
     transmission.start = start;

@@ -94,7 +94,7 @@ class Band {
 
     void plan_streams(double now);
     Transmission make_transmission(double start, const Tuning& tuning);
-    const Station& pick_station(bool ltr_selected);
+    const Station& pick_station(bool ltr_selected, bool nearby_only);
     void add_dtmf(Transmission& transmission);
 
     Scenario scenario_;
