@@ -12,6 +12,12 @@ namespace {
 
 constexpr uint8_t NO_DIGIT_HELD = 0x99;
 
+// The reply lengths, E0 through FD.
+constexpr int16_t CTCSS_REPLY = 7;
+constexpr int16_t DCS_REPLY = 7;
+constexpr int16_t DTMF_REPLY = 6;
+constexpr int16_t LTR_REPLY = 11;
+
 char high_digit(uint8_t byte) {
     return static_cast<char>('0' + (byte >> 4));
 }
@@ -98,16 +104,16 @@ int16_t decoder_query(uint8_t sub_command, int16_t reply_length, ReplyDecoder de
 } // namespace
 
 int16_t Read_CTCSS() {
-    return decoder_query(0x06, 7, decode_ctcss, RESULT_REFUSED);
+    return decoder_query(0x06, CTCSS_REPLY, decode_ctcss, RESULT_REFUSED);
 }
 int16_t Read_DCS() {
-    return decoder_query(0x07, 7, decode_dcs, RESULT_REFUSED);
+    return decoder_query(0x07, DCS_REPLY, decode_dcs, RESULT_REFUSED);
 }
 int16_t Read_DTMF_digit() {
-    return decoder_query(0x08, 6, decode_dtmf_digit, RESULT_INVALID);
+    return decoder_query(0x08, DTMF_REPLY, decode_dtmf_digit, RESULT_INVALID);
 }
 int16_t Read_LTR_data() {
-    return decoder_query(0x12, 11, decode_ltr, RESULT_REFUSED);
+    return decoder_query(0x12, LTR_REPLY, decode_ltr, RESULT_REFUSED);
 }
 
 // A full line keeps its newest characters: the oldest falls off the left end.

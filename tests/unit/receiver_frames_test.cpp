@@ -1,7 +1,6 @@
 // Every receiver command: the bytes it sends, the reply that completes it, the state it leaves.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
