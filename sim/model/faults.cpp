@@ -68,8 +68,11 @@ bool Faults::garble(std::vector<uint8_t>& reply, Garble& how) {
     case Garble::BadNibble: {
         uint8_t high = reply[at] & 0xF0;
         // Under a high nibble F, a low D or E would make a framing byte.
-        int low = 0x0A + random.between(0, high == 0xF0 ? 2 : 5);
-        reply[at] = static_cast<uint8_t>(high | low);
+        int choices = high == 0xF0 ? 3 : 6;
+        uint8_t byte = reply[at];
+        while (byte == reply[at])
+            byte = static_cast<uint8_t>(high | (0x0A + random.between(0, choices - 1)));
+        reply[at] = byte;
         break;
     }
     case Garble::LostByte:

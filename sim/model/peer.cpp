@@ -20,6 +20,11 @@ std::vector<uint8_t> refusal_to(const std::vector<uint8_t>& frame) {
     return {0xFE, 0xFE, sender, RECEIVER_ADDRESS, 0xFA, 0xFD};
 }
 
+void add_note(std::string& notes, const std::string& note) {
+    if (!notes.empty()) notes += ", ";
+    notes += note;
+}
+
 } // namespace
 
 Peer::Peer(const ModelOptions& model, const LineOptions& line, const FaultOptions& faults)
@@ -51,13 +56,13 @@ std::vector<Outgoing> Peer::on_frame(const std::vector<uint8_t>& frame, double n
     }
     Garble how;
     if (faults_.garble(reply.bytes, how)) {
-        reply.note = std::string("garbled: ") + garble_name(how);
+        add_note(reply.note, std::string("garbled: ") + garble_name(how));
         ++counts_.garbled;
     }
     reply.not_before = now + line_.latency_seconds;
     if (faults_.late()) {
         reply.not_before += faults_.options().late_seconds;
-        reply.note += reply.note.empty() ? "late" : ", late";
+        add_note(reply.note, "late");
         ++counts_.late;
     }
     ++counts_.answered;
