@@ -1,0 +1,80 @@
+// The simulator's side of the line: frames out of a byte stream, the line's pace, the trace.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "model/frame_assembler.h"
+#include "model/line_pacer.h"
+#include "model/trace_format.h"
+
+namespace telvyra::sim {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::vector<Bytes> frames_of(const Bytes& stream) {
+    FrameAssembler assembler;
+    std::vector<Bytes> frames;
+    for (uint8_t byte : stream)
+        if (assembler.push(byte)) frames.push_back(assembler.frame());
+    return frames;
+}
+
+const Bytes STATUS = {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0x05, 0xFD};
+const Bytes MODE = {0xFE, 0xFE, 0x80, 0xE0, 0x04, 0xFD};
+
+struct StreamCase {
+    const char* name;
+    Bytes stream;
+    std::vector<Bytes> frames;
+};
+
+Bytes overlong() {
+    Bytes stream = {0xFE, 0xFE};
+    stream.insert(stream.end(), FrameAssembler::MAX_BODY + 1, 0x11);
+    stream.push_back(0xFD);
+    stream.insert(stream.end(), MODE.begin(), MODE.end());
+    return stream;
+}
+
+const StreamCase STREAMS[] = {
+    {"one frame", STATUS, {STATUS}},
+    {"two frames back to back",
+     {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0x05, 0xFD, 0xFE, 0xFE, 0x80, 0xE0, 0x04, 0xFD},
+     {STATUS, MODE}},
+    {"noise before", {0x00, 0x13, 0xFD, 0xFE, 0xFE, 0x80, 0xE0, 0x04, 0xFD}, {MODE}},
+    {"three preamble bytes", {0xFE, 0xFE, 0xFE, 0x80, 0xE0, 0x04, 0xFD}, {MODE}},
+    {"a single FE is no preamble", {0xFE, 0x80, 0xE0, 0x04, 0xFD}, {}},
+    {"FE inside restarts",
+     {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0xFE, 0xFE, 0x80, 0xE0, 0x04, 0xFD},
+     {MODE}},
+    {"empty frame", {0xFE, 0xFE, 0xFD}, {}},
+    {"no end", {0xFE, 0xFE, 0x80, 0xE0, 0x04}, {}},
+    {"overlong dropped, next one kept", overlong(), {MODE}},
+};
+
+TEST(SimLineTest, AssemblesFramesFromTheStream) {
+    for (const StreamCase& stream : STREAMS)
+        EXPECT_EQ(frames_of(stream.stream), stream.frames) << stream.name;
+}
+
+TEST(SimLineTest, BytesReadAtOnceArriveAtTheLinePace) {
+    LinePacer pacer;
+    EXPECT_NEAR(pacer.next(1.0), 1.0 + 1.0 / 960, 1e-9);
+    for (int i = 2; i <= 10; ++i)
+        pacer.next(1.0);
+    EXPECT_NEAR(pacer.last_end(), 1.0 + 10.0 / 960, 1e-9);
+    // A byte read after the line fell idle starts afresh.
+    EXPECT_NEAR(pacer.next(2.0), 2.0 + 1.0 / 960, 1e-9);
+}
+
+TEST(SimLineTest, TraceLineShowsTimeDirectionAndBytes) {
+    EXPECT_EQ(format_trace_line(12.345678, Direction::FromProgram, STATUS.data(), STATUS.size()),
+              "12.345678 <- FE FE 80 E0 7F 05 FD");
+    const Bytes reply = {0xFE, 0xFE, 0xE0, 0x80, 0xFA, 0xFD};
+    EXPECT_EQ(format_trace_line(0.5, Direction::ToProgram, reply.data(), reply.size(), "refused"),
+              "0.500000 -> FE FE E0 80 FA FD  (refused)");
+}
+
+} // namespace
+} // namespace telvyra::sim
