@@ -33,8 +33,9 @@ constexpr int64_t HIGHEST_HERTZ = 1'300'000'000;
 constexpr int64_t RASTER_5_KHZ = 5'000;
 constexpr int64_t RASTER_12_5_KHZ = 12'500;
 
+// Width is at most MESSAGE_WIDTH, the widest blank run of the entry.
 void write_spaces(int column, int row, int width) {
-    char blanks[SENT_LINE_WIDTH + MESSAGE_WIDTH + 1];
+    char blanks[MESSAGE_WIDTH + 1];
     for (int i = 0; i < width; ++i)
         blanks[i] = ' ';
     blanks[width] = 0;
