@@ -4,14 +4,19 @@ namespace telvyra::sim {
 
 namespace {
 
-constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD;
+constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD, ACK = 0xFB, REFUSAL = 0xFA;
 constexpr std::size_t BODY_START = 4; // after FE FE and the two addresses
 
-// A byte that carries no framing meaning, so that the damage stays what it says.
+// Damage shows: a damaged byte never becomes a framing byte, an acknowledgement or a refusal,
+// which would turn one valid reply into another.
+bool meaningful(uint8_t byte) {
+    return byte == PREAMBLE || byte == END_OF_FRAME || byte == ACK || byte == REFUSAL;
+}
+
 uint8_t ordinary_byte(Random& random) {
     for (;;) {
         uint8_t byte = static_cast<uint8_t>(random.next());
-        if (byte != PREAMBLE && byte != END_OF_FRAME) return byte;
+        if (!meaningful(byte)) return byte;
     }
 }
 
@@ -58,20 +63,13 @@ bool Faults::garble(std::vector<uint8_t>& reply, Garble& how) {
         return reply.begin() + static_cast<std::ptrdiff_t>(index);
     };
     switch (how) {
-    case Garble::WrongByte: {
-        uint8_t byte = reply[at];
-        while (byte == reply[at])
-            byte = ordinary_byte(random);
-        reply[at] = byte;
-        break;
-    }
+    case Garble::WrongByte:
     case Garble::BadNibble: {
-        uint8_t high = reply[at] & 0xF0;
-        // Under a high nibble F, a low D or E would make a framing byte.
-        int choices = high == 0xF0 ? 3 : 6;
         uint8_t byte = reply[at];
-        while (byte == reply[at])
-            byte = static_cast<uint8_t>(high | (0x0A + random.between(0, choices - 1)));
+        while (byte == reply[at] || meaningful(byte))
+            byte = how == Garble::WrongByte
+                       ? ordinary_byte(random)
+                       : static_cast<uint8_t>((reply[at] & 0xF0) | random.between(0x0A, 0x0F));
         reply[at] = byte;
         break;
     }

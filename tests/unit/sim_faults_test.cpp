@@ -122,20 +122,27 @@ bool damage_as_named(Garble how, const Bytes& clean, const Bytes& damaged) {
 }
 
 TEST(SimFaultsTest, GarbleDamagesInEveryNamedWay) {
+    const Bytes ACKNOWLEDGED = {0xFE, 0xFE, 0xE0, 0x80, 0xFB, 0xFD};
     FaultOptions options;
     options.garble_rate = 1.0;
     Faults faults(options, 6);
-    bool seen[6] = {};
-    for (int i = 0; i < 600; ++i) {
-        Bytes reply = IDENTITY_REPLY;
-        Garble how = Garble::WrongByte;
-        ASSERT_TRUE(faults.garble(reply, how));
-        seen[static_cast<int>(how)] = true;
-        EXPECT_TRUE(damage_as_named(how, IDENTITY_REPLY, reply)) << garble_name(how);
-        EXPECT_NE(reply, IDENTITY_REPLY) << garble_name(how);
+    for (const Bytes& clean : {IDENTITY_REPLY, REFUSAL, ACKNOWLEDGED}) {
+        bool seen[6] = {};
+        for (int i = 0; i < 600; ++i) {
+            Bytes reply = clean;
+            Garble how = Garble::WrongByte;
+            ASSERT_TRUE(faults.garble(reply, how));
+            seen[static_cast<int>(how)] = true;
+            EXPECT_TRUE(damage_as_named(how, clean, reply)) << garble_name(how);
+            EXPECT_NE(reply, clean) << garble_name(how);
+            // Damage never passes for the other answer.
+            if (clean != IDENTITY_REPLY) {
+                EXPECT_NE(reply, clean == REFUSAL ? ACKNOWLEDGED : REFUSAL);
+            }
+        }
+        for (int kind = 0; kind < 6; ++kind)
+            EXPECT_TRUE(seen[kind]) << garble_name(Garble(kind));
     }
-    for (int kind = 0; kind < 6; ++kind)
-        EXPECT_TRUE(seen[kind]) << garble_name(Garble(kind));
 }
 
 TEST(SimFaultsTest, OutageByTimeAnswersNothingInItsWindow) {
