@@ -20,6 +20,7 @@ namespace {
 // A UART's worth of patience: bytes beyond this wait in the kernel's buffer instead.
 constexpr std::size_t RECEIVE_BACKLOG = 4096;
 constexpr std::size_t CONTROL_LINE_LIMIT = 1024;
+constexpr double FOREGROUND_LOOK = 0.5; // seconds
 
 double monotonic_seconds() {
     timespec now{};
@@ -122,7 +123,11 @@ class LineLoop {
         fds[LINE].events = static_cast<short>(POLLIN | (waiting_to_write_ ? POLLOUT : 0));
         fds[WATCH].fd = setup_.watch != nullptr ? setup_.watch->descriptor() : -1;
         fds[WATCH].events = POLLIN;
-        fds[CONTROL].fd = !control_ended_ && reading_control() ? STDIN_FILENO : -1;
+        bool control_waits = !control_ended_ && setup_.control != ControlInput::None;
+        bool control_now = control_waits && reading_control();
+        fds[CONTROL].fd = control_now ? STDIN_FILENO : -1;
+        // Nothing tells a background job that it was brought to the foreground: look now and then.
+        if (control_waits && !control_now) wake = std::min(wake, now + FOREGROUND_LOOK);
         fds[CONTROL].events = POLLIN;
         timespec timeout{};
         timespec* timeout_pointer = nullptr;

@@ -16,8 +16,6 @@ volatile std::sig_atomic_t stop_signal = 0;
 void on_stop_signal(int signal) {
     stop_signal = signal;
 }
-// Only wakes the loop, which looks again whether it runs in the foreground.
-void on_continue(int) {}
 
 } // namespace
 
@@ -47,7 +45,7 @@ int main(int argc, char** argv) {
     // the loop's look at the flag and its sleep.
     sigset_t stop_signals, sleep_mask;
     sigemptyset(&stop_signals);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGCONT})
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaddset(&stop_signals, signal);
     sigprocmask(SIG_BLOCK, &stop_signals, &sleep_mask);
     struct sigaction action {};
@@ -55,8 +53,6 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         sigaction(signal, &action, nullptr);
-    action.sa_handler = on_continue;
-    sigaction(SIGCONT, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGTTIN, SIG_IGN);
 
