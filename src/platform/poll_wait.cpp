@@ -9,6 +9,7 @@
 #include "platform/serial_device.h"
 #include "platform/terminal.h"
 #include "platform/terminal_curses.h"
+#include "platform/terminal_keys.h"
 #include "platform/terminal_signals.h"
 
 namespace telvyra {
@@ -44,15 +45,24 @@ int until_next_tick_ms() {
 
 void act_on(const Waits& w) {
     if (w.wakeup >= 0 && w.fds[w.wakeup].revents != 0) signals_drain_wakeup();
-    if (w.terminal >= 0 && (w.fds[w.terminal].revents & BROKEN) != 0) terminal_lost();
+    if (w.terminal >= 0) {
+        const short events = w.fds[w.terminal].revents;
+        if ((events & POLLIN) != 0)
+            terminal_note_input();
+        else if ((events & BROKEN) != 0)
+            terminal_lost();
+    }
     for (int i = w.first_device; i >= 0 && i < w.count; ++i)
-        if ((w.fds[i].revents & BROKEN) != 0) device_note_poll_error(w.fds[i].fd);
+        device_note_poll_events(w.fds[i].fd, w.fds[i].revents);
 }
 
 } // namespace
 
 void poll_wait(bool sleep_allowed) {
     terminal_handle_signals();
+    // The rest of the frame goes out first: what arrives meanwhile waits in the kernel for
+    // the next pass that sleeps, a few microseconds later.
+    if (!sleep_allowed) return;
     Waits w;
     add_terminal_and_wakeup(w);
     int fds[MAX_DEVICES];
@@ -63,8 +73,8 @@ void poll_wait(bool sleep_allowed) {
         int slot = 0;
         w.add(fds[i], static_cast<short>(POLLIN | (want_write[i] ? POLLOUT : 0)), slot);
     }
-    const bool sleep = sleep_allowed && !device_input_buffered();
-    if (poll(w.fds, static_cast<nfds_t>(w.count), sleep ? until_next_tick_ms() : 0) > 0) act_on(w);
+    const int wait_ms = device_input_buffered() ? 0 : until_next_tick_ms();
+    if (poll(w.fds, static_cast<nfds_t>(w.count), wait_ms) > 0) act_on(w);
     device_service();
     terminal_handle_signals();
 }

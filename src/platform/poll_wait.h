@@ -4,7 +4,8 @@
 
 namespace telvyra {
 
-// sleep_allowed is false when the pass has more to send: then poll() only looks, with no wait.
+// sleep_allowed is false when the pass has more to send: then it does not wait at all, and what
+// arrived meanwhile is taken by the next pass that waits.
 void poll_wait(bool sleep_allowed);
 // Blocks until the terminal has input (or a signal or resize arrives).
 void poll_wait_for_key();

@@ -1,6 +1,7 @@
 #include "platform/serial_device.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -33,7 +34,7 @@ struct Device {
     int fd = -1;
     char problem[320] = "";
     bool went_away = false; // it was open and vanished; stays the reason while it is missing
-    bool poll_error = false;
+    short events = 0;       // what the last poll() reported for fd
     double next_open = 0.0; // monotonic seconds
     long baud = 0;
     bool dtr = false, rts = false;
@@ -141,7 +142,7 @@ void release(Device& d) {
     close(d.fd);
     d.fd = -1;
     d.holding = false;
-    d.poll_error = false;
+    d.events = 0;
 }
 
 void open_failed(Device& d, const char* reason, bool missing) {
@@ -204,20 +205,23 @@ void send_held(Device& d) {
     }
 }
 
-void refill(Device& d) {
-    while (d.fd >= 0 && d.received_count < RECEIVE_BUFFER_SIZE) {
-        const int free_from = (d.received_first + d.received_count) % RECEIVE_BUFFER_SIZE;
-        int room = RECEIVE_BUFFER_SIZE - d.received_count;
-        if (free_from + room > RECEIVE_BUFFER_SIZE) room = RECEIVE_BUFFER_SIZE - free_from;
-        const ssize_t n = read(d.fd, d.received + free_from, static_cast<std::size_t>(room));
-        if (n > 0) {
-            d.received_count += static_cast<int>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN && !d.poll_error) return;
-        lost(d); // end of file, EIO, or an error that poll() keeps reporting
+// One read per wake-up: what is left is reported by the next poll(). broken: poll() reported a
+// hang-up or an error.
+void refill(Device& d, bool broken) {
+    if (d.fd < 0 || d.received_count == RECEIVE_BUFFER_SIZE) return;
+    const int free_from = (d.received_first + d.received_count) % RECEIVE_BUFFER_SIZE;
+    int room = RECEIVE_BUFFER_SIZE - d.received_count;
+    if (free_from + room > RECEIVE_BUFFER_SIZE) room = RECEIVE_BUFFER_SIZE - free_from;
+    ssize_t n = 0;
+    do {
+        n = read(d.fd, d.received + free_from, static_cast<std::size_t>(room));
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+        d.received_count += static_cast<int>(n);
+        return;
     }
+    if (n < 0 && errno == EAGAIN && !broken) return;
+    lost(d); // end of file, EIO, or an error that poll() keeps reporting
 }
 
 Device* device_for(int com) {
@@ -252,14 +256,12 @@ bool device_can_write(int com) {
     Device* d = device_for(com);
     if (d == nullptr) return true;
     retry_if_due(*d);
-    send_held(*d);
     return !d->holding;
 }
 
 void device_write(int com, uint8_t byte) {
     Device* d = device_for(com);
     if (d == nullptr || d->fd < 0) return; // nothing attached: the byte is gone
-    send_held(*d);
     // Like the 8250, a byte written over a full holding register replaces the one held.
     d->held = byte;
     d->holding = true;
@@ -270,7 +272,6 @@ bool device_has_byte(int com) {
     Device* d = device_for(com);
     if (d == nullptr) return false;
     retry_if_due(*d);
-    if (d->received_count == 0) refill(*d);
     return d->received_count > 0;
 }
 
@@ -307,16 +308,19 @@ bool device_input_buffered() {
     return false;
 }
 
-void device_note_poll_error(int fd) {
+void device_note_poll_events(int fd, short revents) {
     for (Device& d : devices)
-        if (d.fd >= 0 && d.fd == fd) d.poll_error = true;
+        if (d.fd >= 0 && d.fd == fd) d.events = revents;
 }
 
 void device_service() {
     for (Device& d : devices) {
         if (!d.configured) continue;
-        send_held(d);
-        refill(d);
+        const short events = d.events;
+        d.events = 0;
+        if (d.fd >= 0 && (events & POLLOUT) != 0) send_held(d);
+        const short broken = POLLHUP | POLLERR | POLLNVAL;
+        if (d.fd >= 0 && (events & (POLLIN | broken)) != 0) refill(d, (events & broken) != 0);
         retry_if_due(d);
     }
 }

@@ -20,10 +20,10 @@ const char* device_problem(int com);
 int device_poll_descriptors(int* fds, bool* want_write, int max);
 // True while a received byte waits in a buffer: the wait loop then has work and must not sleep.
 bool device_input_buffered();
-// poll() saw a hang-up or an error on fd; the next device_service() gives the device up.
-void device_note_poll_error(int fd);
-// Services the devices after a wait: sends a held byte, reads what arrived, retries opens
-// that are due.
+// What poll() reported for one of those descriptors, for the next device_service().
+void device_note_poll_events(int fd, short revents);
+// Services the devices after a wait, as poll() reported them: sends a held byte the device can
+// take now, reads what arrived (giving up a device that has gone), retries opens that are due.
 void device_service();
 // Releases the exclusive hold on every open device (at shutdown); nothing is opened again
 // until a port is configured anew.

@@ -24,7 +24,7 @@ namespace telvyra {
 
 namespace {
 
-constexpr double FLUSH_INTERVAL_SECONDS = 1.0 / 60.0;
+constexpr double FLUSH_INTERVAL_SECONDS = 1.0 / 30.0;
 constexpr int ESCAPE_DELAY_MS = 25;
 
 SCREEN* screen = nullptr;

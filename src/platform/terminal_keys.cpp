@@ -90,6 +90,9 @@ uint16_t control_key(uint32_t character) {
 
 // A key taken from ncurses by terminal_key_waiting() and not yet read.
 uint16_t waiting_key = 0;
+// ncurses may hold input: at start, after poll() saw some, and after each key it delivered
+// (a burst of keys stays queued inside ncurses, out of poll()'s sight).
+bool input_may_wait = true;
 
 } // namespace
 
@@ -101,14 +104,21 @@ uint16_t pc_key_code(bool is_function_key, uint32_t value) {
     return cp437_for_typed(static_cast<char32_t>(value));
 }
 
+void terminal_note_input() {
+    input_may_wait = true;
+}
+
 bool terminal_key_waiting() {
     if (waiting_key != 0) return true;
     WINDOW* window = terminal_input_window();
-    if (window == nullptr) return false;
+    if (window == nullptr || !input_may_wait) return false;
     for (;;) {
         wint_t value = 0;
         const int kind = wget_wch(window, &value);
-        if (kind == ERR) return false;
+        if (kind == ERR) {
+            input_may_wait = false;
+            return false;
+        }
         if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
             terminal_resized();
             continue;

@@ -5,6 +5,9 @@
 namespace telvyra {
 
 bool terminal_key_waiting();
+// The terminal has input: the next terminal_key_waiting() asks ncurses. Until then it does not,
+// which spares a system call in every pass of the wait loop.
+void terminal_note_input();
 uint16_t terminal_read_key(); // 0 when none waits
 // Maps one key as ncurses delivers it (a character or a KEY_ code) to a PC key code; 0 for a
 // key that has no PC code.

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/poll_wait.h"
 #include "platform/serial_device.h"
 
 namespace {
@@ -48,7 +49,7 @@ struct Pty {
         while (got.size() < count && Clock::now() < deadline) {
             pollfd p{master, POLLIN, 0};
             poll(&p, 1, 50);
-            uint8_t buffer[512];
+            uint8_t buffer[65536];
             const ssize_t n = read(master, buffer, sizeof buffer);
             if (n > 0) got.insert(got.end(), buffer, buffer + n);
         }
@@ -56,13 +57,12 @@ struct Pty {
     }
 };
 
-// Runs the sleeping end's device work until done() holds or a deadline passes.
+// Runs the wait loop's sleeping end until done() holds or a deadline passes.
 template <typename Done> bool service_until(Done done, int seconds = 5) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (!done()) {
         if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        device_service();
+        poll_wait(true);
     }
     return true;
 }
