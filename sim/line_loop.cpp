@@ -64,8 +64,11 @@ class LineLoop {
             Arriving next = arriving_.front();
             arriving_.pop_front();
             if (!assembler_.push(next.byte)) continue;
-            trace(next.at, Direction::FromProgram, assembler_.frame(), "");
-            for (Outgoing& out : setup_.peer->on_frame(assembler_.frame(), next.at))
+            std::vector<Outgoing> outgoing = setup_.peer->on_frame(assembler_.frame(), next.at);
+            const char* unanswered = setup_.peer->unanswered();
+            trace(next.at, Direction::FromProgram, assembler_.frame(),
+                  unanswered != nullptr ? std::string("no answer: ") + unanswered : "");
+            for (Outgoing& out : outgoing)
                 sending_.push_back(std::move(out));
         }
     }

@@ -65,6 +65,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "telvyra-sim: %s\n", error.c_str());
         return 1;
     }
+    if (trace != nullptr) {
+        std::fprintf(trace, "# telvyra-sim on %s, scenario %s, seed %llu\n",
+                     terminal.slave_path.c_str(), scenario_name(options.model.scenario),
+                     static_cast<unsigned long long>(options.model.seed));
+        std::fflush(trace);
+    }
     std::printf("%s\n", terminal.slave_path.c_str());
     std::fflush(stdout);
 

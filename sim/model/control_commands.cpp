@@ -280,7 +280,7 @@ std::string describe_state(const Peer& peer) {
         "speaker: %s, tape relay: %s, decoder: %s, scan: %s (channel %d), stored: %d\n"
         "squelch: %s, signal: -%d dBm, modulation: %s\n"
         "ctcss: %s, dcs: %s, ltr: %s, dtmf waiting: %zu\n"
-        "scenario: %s, silent: %s, echo: %s, latency: %.0f ms\n"
+        "scenario: %s (seed %llu), silent: %s, echo: %s, latency: %.0f ms\n"
         "faults: refuse %.3f, garble %.3f, late %.3f\n"
         "frames: %ld, answered %ld, refused %ld, garbled %ld, late %ld, lost %ld\n",
         model.emulation() ? "418 (ZR418 emulation)" : "TLV (native)",
@@ -292,7 +292,8 @@ std::string describe_state(const Peer& peer) {
         model.signal_level(), model.modulation_present() ? "present" : "none",
         model.ctcss_tenths() != 0 ? ctcss_text(model.ctcss_tenths()).c_str() : "-",
         model.dcs_code() != 0 ? dcs_text(model.dcs_code()).c_str() : "-", ltr_on ? "decoded" : "-",
-        model.dtmf_waiting(), scenario_name(model.scenario()), model.silent() ? "on" : "off",
+        model.dtmf_waiting(), scenario_name(model.scenario()),
+        static_cast<unsigned long long>(model.seed()), model.silent() ? "on" : "off",
         peer.line().echo ? "on" : "off", peer.line().latency_seconds * 1000.0, faults.refuse_rate,
         faults.garble_rate, faults.late_rate, counts.frames, counts.answered, counts.refused,
         counts.garbled, counts.late, counts.lost);

@@ -33,12 +33,16 @@ Peer::Peer(const ModelOptions& model, const LineOptions& line, const FaultOption
 std::vector<Outgoing> Peer::on_frame(const std::vector<uint8_t>& frame, double now) {
     std::vector<Outgoing> out;
     if (line_.echo) out.push_back({frame, now, "echo"});
-    if (!addressed_to_receiver(frame) || model_.silent()) {
+    unanswered_ = !addressed_to_receiver(frame) ? "not for the receiver"
+                  : model_.silent()             ? "silent"
+                                                : nullptr;
+    if (unanswered_ != nullptr) {
         model_.advance(now);
         return out;
     }
     long index = counts_.frames++;
     if (faults_.in_outage(now, index)) {
+        unanswered_ = "outage";
         model_.advance(now);
         ++counts_.lost;
         return out;
@@ -52,7 +56,10 @@ std::vector<Outgoing> Peer::on_frame(const std::vector<uint8_t>& frame, double n
         ++counts_.refused;
     } else {
         reply.bytes = model_.handle_frame(frame.data(), frame.size(), now);
-        if (reply.bytes.empty()) return out;
+        if (reply.bytes.empty()) {
+            unanswered_ = "malformed";
+            return out;
+        }
     }
     Garble how;
     if (faults_.garble(reply.bytes, how)) {

@@ -40,6 +40,9 @@ class Peer {
     // A complete frame, FE FE .. FD, that finished arriving at `now`.
     std::vector<Outgoing> on_frame(const std::vector<uint8_t>& frame, double now);
 
+    // Why the last frame got no reply (for the trace); nullptr when it got one.
+    const char* unanswered() const { return unanswered_; }
+
     ReceiverModel& model() { return model_; }
     const ReceiverModel& model() const { return model_; }
     LineOptions& line() { return line_; }
@@ -53,6 +56,7 @@ class Peer {
     LineOptions line_;
     Faults faults_;
     PeerCounts counts_;
+    const char* unanswered_ = nullptr;
 };
 
 } // namespace telvyra::sim

@@ -45,8 +45,9 @@ const std::vector<uint8_t> REFUSAL_BODY = {REFUSAL};
 } // namespace
 
 ReceiverModel::ReceiverModel(const ModelOptions& options)
-    : emulation_(options.emulation), silent_(options.silent), frequency_hz_(options.frequency_hz),
-      mode_(options.mode), band_(options.scenario, options.seed) {
+    : seed_(options.seed), emulation_(options.emulation), silent_(options.silent),
+      frequency_hz_(options.frequency_hz), mode_(options.mode),
+      band_(options.scenario, options.seed) {
     for (int channel = 0; channel < MEMORY_CHANNELS; ++channel)
         memory_[channel] = preset_memory_channel(channel);
     if (options.memory0_hz != 0) memory_[0] = {options.memory0_hz, options.mode};

@@ -57,6 +57,7 @@ class ReceiverModel {
     int store_count() const { return store_count_; }
     const MemoryChannel& memory(int channel) const { return memory_[channel]; }
     Scenario scenario() const { return band_.scenario(); }
+    uint64_t seed() const { return seed_; }
     double now() const { return now_; }
 
     // What the receiver hears now.
@@ -102,6 +103,7 @@ class ReceiverModel {
     std::vector<uint8_t> answer_vendor(const uint8_t* data, std::size_t length);
     std::vector<uint8_t> switch_mode(const uint8_t* data, std::size_t length);
 
+    uint64_t seed_;
     bool emulation_;
     bool silent_;
     uint64_t frequency_hz_;

@@ -153,6 +153,7 @@ TEST(SimFaultsTest, OutageByTimeAnswersNothingInItsWindow) {
     for (double time : {0.5, 1.99, 2.0, 3.0, 3.49, 3.5, 10.0}) {
         bool answered = !peer.on_frame(IDENTITY, time).empty();
         EXPECT_EQ(answered, time < 2.0 || time >= 3.5) << time;
+        EXPECT_EQ(peer.unanswered() != nullptr, !answered) << time;
     }
 }
 
@@ -184,11 +185,13 @@ TEST(SimFaultsTest, EchoAloneForFramesToOthersAndWhileSilent) {
     std::vector<Outgoing> out = peer.on_frame(elsewhere, 1.0);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].bytes, elsewhere);
+    EXPECT_STREQ(peer.unanswered(), "not for the receiver");
 
     peer.model().set_silent(true);
     out = peer.on_frame(IDENTITY, 2.0);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].bytes, IDENTITY);
+    EXPECT_STREQ(peer.unanswered(), "silent");
 }
 
 } // namespace
