@@ -17,7 +17,7 @@ namespace telvyra::sim {
 
 namespace {
 
-// A UART's worth of patience: bytes beyond this wait in the kernel's buffer instead.
+// Bytes waiting for their time on the line; beyond this they are lost, as in an overrun UART.
 constexpr std::size_t RECEIVE_BACKLOG = 4096;
 constexpr std::size_t CONTROL_LINE_LIMIT = 1024;
 constexpr double FOREGROUND_LOOK = 0.5; // seconds

@@ -54,6 +54,11 @@ ReceiverModel::ReceiverModel(const ModelOptions& options)
     if (options.scenario == Scenario::Scan) set_scanning(true);
 }
 
+void ReceiverModel::set_scenario(Scenario scenario) {
+    band_.set_scenario(scenario, now_);
+    if (scenario == Scenario::Scan) set_scanning(true);
+}
+
 void ReceiverModel::set_knobs(int volume, int squelch) {
     knob_volume_ = volume;
     knob_squelch_ = squelch;

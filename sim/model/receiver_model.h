@@ -82,7 +82,8 @@ class ReceiverModel {
     void set_scanning(bool on);
     void set_decoder(Decoder decoder) { decoder_ = decoder; }
     void set_memory(int channel, const MemoryChannel& contents) { memory_[channel] = contents; }
-    void set_scenario(Scenario scenario) { band_.set_scenario(scenario, now_); }
+    // The scan scenario also starts the scanner.
+    void set_scenario(Scenario scenario);
     void force_squelch(Force force) { squelch_force_ = force; }
     void force_signal(int level) { signal_force_ = level; } // -1: from the band
     void force_ctcss(Force force, int tenths = 0);

@@ -54,6 +54,8 @@ const Effect EFFECTS[] = {
     {"outage 3",
      [](Peer& p) { return p.faults().in_outage(3.9, 0) && !p.faults().in_outage(4.0, 0); }},
     {"scenario busy", [](Peer& p) { return p.model().scenario() == Scenario::Busy; }},
+    {"scenario scan",
+     [](Peer& p) { return p.model().scenario() == Scenario::Scan && p.model().scanning(); }},
     {"  # a comment", [](Peer& p) { return p.model().frequency_hz() == 146'520'000; }},
 };
 
