@@ -59,6 +59,14 @@ void ReceiverModel::set_scenario(Scenario scenario) {
     if (scenario == Scenario::Scan) set_scanning(true);
 }
 
+void ReceiverModel::set_remote(bool on) {
+    if (on && !remote_) {
+        remote_volume_ = knob_volume_;
+        remote_squelch_ = knob_squelch_;
+    }
+    remote_ = on;
+}
+
 void ReceiverModel::set_knobs(int volume, int squelch) {
     knob_volume_ = volume;
     knob_squelch_ = squelch;
@@ -355,7 +363,7 @@ std::vector<uint8_t> ReceiverModel::answer_vendor(const uint8_t* data, std::size
     }
     case 0x13:
         if (!flag) return REFUSAL_BODY;
-        remote_ = args[0] == 0x01;
+        set_remote(args[0] == 0x01);
         return ACK_BODY;
     case 0x14:
     case 0x16:

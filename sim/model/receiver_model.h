@@ -78,7 +78,8 @@ class ReceiverModel {
     void set_frequency(uint64_t hz) { frequency_hz_ = hz; }
     void set_mode(uint8_t mode) { mode_ = mode; }
     void set_knobs(int volume, int squelch);
-    void set_remote(bool on) { remote_ = on; }
+    // Remote control starts from the levels the knobs had.
+    void set_remote(bool on);
     void set_scanning(bool on);
     void set_decoder(Decoder decoder) { decoder_ = decoder; }
     void set_memory(int channel, const MemoryChannel& contents) { memory_[channel] = contents; }

@@ -199,6 +199,10 @@ TEST_F(SimModelTest, LocalControlKeepsTheKnobs) {
     EXPECT_EQ(send(command({0x7F, 0x17, 0x20})), REFUSED);
     EXPECT_EQ(send(command({0x7F, 0x14})), reply({0x7F, 0x14, 0x60}));
     EXPECT_EQ(send(command({0x7F, 0x16})), reply({0x7F, 0x16, 0x10}));
+    // Remote control takes over from where the knobs stand.
+    ASSERT_EQ(send(command({0x7F, 0x13, 0x01})), ACK);
+    EXPECT_EQ(send(command({0x7F, 0x14})), reply({0x7F, 0x14, 0x60}));
+    EXPECT_EQ(send(command({0x7F, 0x16})), reply({0x7F, 0x16, 0x10}));
 }
 
 TEST_F(SimModelTest, RemoteControlRefusesLevelsThatAreNotBcd) {
