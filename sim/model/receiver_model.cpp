@@ -252,7 +252,15 @@ std::vector<uint8_t> ReceiverModel::handle_frame(const uint8_t* frame, std::size
     return reply;
 }
 
+void ReceiverModel::hold_decoded() {
+    if (int tenths = ctcss_tenths(); tenths != 0) held_.ctcss_tenths = tenths;
+    if (int code = dcs_code(); code != 0) held_.dcs_code = code;
+    LtrData ltr;
+    if (ltr_decoded(ltr)) held_.ltr = ltr;
+}
+
 std::vector<uint8_t> ReceiverModel::answer(const uint8_t* body, std::size_t length) {
+    hold_decoded();
     uint8_t code = body[0];
     const uint8_t* data = body + 1;
     std::size_t data_length = length - 1;
@@ -318,12 +326,12 @@ std::vector<uint8_t> ReceiverModel::answer_vendor(const uint8_t* data, std::size
     }
     case 0x06: {
         if (!plain) return REFUSAL_BODY;
-        int tenths = ctcss_tenths();
+        int tenths = held_.ctcss_tenths;
         return {VENDOR, sub, to_bcd(tenths / 100), to_bcd(tenths % 100)};
     }
     case 0x07: {
         if (!plain) return REFUSAL_BODY;
-        int code = dcs_code();
+        int code = held_.dcs_code;
         return {VENDOR, sub, static_cast<uint8_t>(code / 100), to_bcd(code % 100)};
     }
     case 0x08: {
@@ -350,8 +358,7 @@ std::vector<uint8_t> ReceiverModel::answer_vendor(const uint8_t* data, std::size
         return ACK_BODY;
     case 0x12: {
         if (!plain) return REFUSAL_BODY;
-        LtrData ltr;
-        if (!ltr_decoded(ltr)) ltr = {};
+        const LtrData& ltr = held_.ltr;
         return {VENDOR,
                 sub,
                 static_cast<uint8_t>(ltr.area % 10),

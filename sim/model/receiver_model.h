@@ -101,6 +101,8 @@ class ReceiverModel {
     void deliver_dtmf(double up_to);
     double next_dtmf_time() const;
 
+    // The decoders hold their last result, so a query just after a call ended still reads it.
+    void hold_decoded();
     std::vector<uint8_t> answer(const uint8_t* body, std::size_t length);
     std::vector<uint8_t> answer_vendor(const uint8_t* data, std::size_t length);
     std::vector<uint8_t> switch_mode(const uint8_t* data, std::size_t length);
@@ -126,6 +128,11 @@ class ReceiverModel {
 
     Band band_;
     double now_ = 0;
+    struct Held {
+        int ctcss_tenths = 0;
+        int dcs_code = 0;
+        LtrData ltr;
+    } held_;
     std::deque<uint8_t> dtmf_queue_;
     bool dtmf_overrun_ = false;
 

@@ -329,6 +329,17 @@ TEST_F(SimModelTest, ReportsDecodedValuesInBcd) {
     }
 }
 
+TEST_F(SimModelTest, DecodersHoldTheirLastResult) {
+    model_.force_ctcss(Force::On, 1035);
+    model_.force_dcs(Force::On, 754);
+    EXPECT_EQ(status()[6] & 0x60, 0x60);
+    model_.force_ctcss(Force::Off);
+    model_.force_dcs(Force::Off);
+    EXPECT_EQ(status()[6] & 0x60, 0x00);
+    EXPECT_EQ(send(command({0x7F, 0x06})), reply({0x7F, 0x06, 0x10, 0x35}));
+    EXPECT_EQ(send(command({0x7F, 0x07})), reply({0x7F, 0x07, 0x07, 0x54}));
+}
+
 TEST_F(SimModelTest, DataDecodedBitFollowsTheSelectedDecoder) {
     model_.force_dcs(Force::On, 23);
     EXPECT_EQ(status()[6] & 0x40, 0x40);
