@@ -1,0 +1,350 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+
+extern char** environ;
+
+namespace telvyra::e2e {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point after(double seconds) {
+    return Clock::now() +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+std::vector<char*> pointers(std::vector<std::string>& words) {
+    std::vector<char*> out;
+    for (std::string& word : words)
+        out.push_back(word.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+std::string name_of(const std::string& entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+// The environment the program starts with: ours, without anything that would change its
+// terminal, locale or devices, plus the given entries.
+std::vector<std::string> program_environment(const std::vector<std::string>& entries) {
+    std::vector<std::string> out;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = name_of(entry);
+        bool replaced = name == "TERM" || name == "LANG" || name.rfind("LC_", 0) == 0 ||
+                        name == "LINES" || name == "COLUMNS" || name.rfind("TELVYRA_COM", 0) == 0;
+        for (const std::string& given : entries)
+            replaced = replaced || name == name_of(given);
+        if (!replaced) out.push_back(entry);
+    }
+    out.insert(out.end(), entries.begin(), entries.end());
+    return out;
+}
+
+void end_child(pid_t pid, int first_signal) {
+    if (pid <= 0) return;
+    kill(pid, first_signal);
+    const auto deadline = after(5.0);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return;
+        }
+        usleep(10000);
+    }
+}
+
+void append_utf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// One cell per character: count the bytes that start a UTF-8 sequence.
+int cells_of(const std::string& text) {
+    int cells = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++cells;
+    return cells;
+}
+
+int colour_index(const VTermColor& colour, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
+        return -1;
+    if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+    return -2; // a direct colour: the program never sends one
+}
+
+} // namespace
+
+Simulator::Simulator(const std::vector<std::string>& options) {
+    std::vector<std::string> words = {TELVYRA_SIM_BIN};
+    words.insert(words.end(), options.begin(), options.end());
+    std::vector<char*> argv = pointers(words);
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    output_ = out[0];
+    if (pid_ < 0) return;
+    // The first line names the device; a simulator that says nothing in time has failed.
+    std::string line;
+    const auto deadline = after(DEADLINE_SECONDS);
+    while (Clock::now() < deadline) {
+        pollfd p{output_, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0) continue;
+        char c = 0;
+        if (read(output_, &c, 1) != 1) break;
+        if (c == '\n') {
+            device_ = line;
+            break;
+        }
+        line += c;
+    }
+    const int fd = output_;
+    drain_ = std::thread([fd] {
+        char buffer[4096];
+        while (read(fd, buffer, sizeof buffer) > 0) {
+        }
+    });
+}
+
+Simulator::~Simulator() {
+    end_child(pid_, SIGTERM);
+    if (drain_.joinable()) drain_.join();
+    if (output_ >= 0) close(output_);
+}
+
+Program::Program(const std::string& com1, const std::vector<std::string>& extra_environment) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows_);
+    size.ws_col = static_cast<unsigned short>(columns_);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    tcgetattr(slave_, &mode_at_start_);
+
+    vt_ = vterm_new(rows_, columns_);
+    vterm_set_utf8(vt_, 1);
+    vterm_output_set_callback(vt_, write_back, this);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+
+    std::vector<std::string> entries = {"TERM=xterm-256color", "LANG=C.UTF-8",
+                                        "TELVYRA_COM1=" + com1};
+    entries.insert(entries.end(), extra_environment.begin(), extra_environment.end());
+    std::vector<std::string> environment = program_environment(entries);
+    std::vector<char*> envp = pointers(environment);
+    std::vector<std::string> words = {TELVYRA_BIN};
+    std::vector<char*> argv = pointers(words);
+    pid_ = fork();
+    if (pid_ == 0) {
+        const int terminal = dup(slave_); // login_tty() closes what it is given
+        if (terminal < 0 || login_tty(terminal) != 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+}
+
+Program::~Program() {
+    if (pid_ > 0 && !exited_) end_child(pid_, SIGKILL);
+    if (vt_ != nullptr) vterm_free(vt_);
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+}
+
+void Program::write_back(const char* bytes, size_t length, void* self) {
+    // The emulator's answers to the program's queries go back as typed input.
+    const int master = static_cast<Program*>(self)->master_;
+    [[maybe_unused]] const ssize_t n = write(master, bytes, length);
+}
+
+void Program::pump(int timeout_ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) > 0) {
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = read(master_, buffer, sizeof buffer)) > 0) {
+            output_.append(buffer, static_cast<size_t>(n));
+            vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+        }
+    }
+    if (!exited_ && pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+}
+
+void Program::send(const std::string& bytes) {
+    size_t done = 0;
+    const auto deadline = after(DEADLINE_SECONDS);
+    while (done < bytes.size() && Clock::now() < deadline) {
+        const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0)
+            done += static_cast<size_t>(n);
+        else
+            pump(10);
+    }
+}
+
+bool Program::wait_until(const std::function<bool()>& predicate, double seconds) {
+    const auto deadline = after(seconds);
+    for (;;) {
+        const size_t seen = output_.size();
+        pump(20);
+        if (predicate()) return true;
+        // An ended program has nothing more to say once its output has stopped.
+        if (exited_ && output_.size() == seen) return false;
+        if (Clock::now() > deadline) return false;
+    }
+}
+
+bool Program::wait_for_text(int column, int row, const std::string& wanted, double seconds) {
+    const int cells = cells_of(wanted);
+    return wait_until([&] { return text(column, row, cells) == wanted; }, seconds);
+}
+
+void Program::settle(double seconds) {
+    const auto deadline = after(seconds);
+    while (Clock::now() < deadline)
+        pump(20);
+}
+
+std::string Program::text(int column, int row, int length) const {
+    std::string out;
+    for (int i = 0; i < length; ++i) {
+        const VTermPos pos{row - 1, column - 1 + i};
+        if (pos.row < 0 || pos.row >= rows_ || pos.col < 0 || pos.col >= columns_) break;
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, pos, &cell);
+        if (cell.chars[0] == 0) {
+            out += ' ';
+            continue;
+        }
+        for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL && cell.chars[k] != 0; ++k)
+            append_utf8(out, cell.chars[k]);
+    }
+    return out;
+}
+
+std::string Program::row_text(int row) const {
+    return text(1, row, columns_);
+}
+
+int Program::foreground(int column, int row) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return colour_index(cell.fg, true);
+}
+
+int Program::background(int column, int row) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    return colour_index(cell.bg, false);
+}
+
+void Program::resize(int columns, int rows) {
+    columns_ = columns;
+    rows_ = rows;
+    vterm_set_size(vt_, rows, columns);
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size); // the kernel tells the program with SIGWINCH
+}
+
+void Program::signal(int signal_number) {
+    if (pid_ > 0 && !exited_) kill(pid_, signal_number);
+}
+
+bool Program::running() {
+    pump(0);
+    return pid_ > 0 && !exited_;
+}
+
+int Program::wait_exit(double seconds) {
+    if (!wait_until([this] { return exited_; }, seconds)) return -1000;
+    settle(0.2); // what it wrote last
+    if (WIFEXITED(status_)) return WEXITSTATUS(status_);
+    if (WIFSIGNALED(status_)) return -WTERMSIG(status_);
+    return -1000;
+}
+
+termios Program::mode_now() const {
+    termios mode{};
+    tcgetattr(slave_, &mode);
+    return mode;
+}
+
+bool pass_title_and_choose_com1(Program& program) {
+    if (!program.wait_for_text(22, 19, "Press any key to continue...")) return false;
+    program.send(" ");
+    if (!program.wait_for_text(22, 19, "Enter Selection...")) return false;
+    program.send("\r");
+    return program.wait_for_text(1, 1, "╔");
+}
+
+std::string terminal_restore_problems(const Program& program) {
+    std::string problems;
+    const std::string& out = program.output();
+    // Each pair: what program mode sends, what undoes it; the undoing must come last.
+    const struct {
+        const char *set, *reset, *what;
+    } modes[] = {
+        {"\x1b[?1049h", "\x1b[?1049l", "the alternate screen was not left"},
+        {"\x1b[?25l", "\x1b[?25h", "the cursor was left hidden"},
+        {"\x1b[?1h", "\x1b[?1l", "the keypad was left in application mode"},
+    };
+    if (out.find(modes[0].set) == std::string::npos)
+        problems += "the alternate screen was never entered; ";
+    for (const auto& m : modes) {
+        const size_t set = out.rfind(m.set);
+        const size_t reset = out.rfind(m.reset);
+        if (set != std::string::npos && (reset == std::string::npos || reset < set))
+            problems += std::string(m.what) + "; ";
+    }
+    const termios& before = program.mode_at_start();
+    const termios now = program.mode_now();
+    if ((now.c_lflag & (ICANON | ECHO)) != (ICANON | ECHO))
+        problems += "the terminal is not in cooked mode (ICANON, ECHO); ";
+    if (now.c_iflag != before.c_iflag || now.c_oflag != before.c_oflag ||
+        now.c_cflag != before.c_cflag || now.c_lflag != before.c_lflag ||
+        std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc) != 0)
+        problems += "the terminal's mode differs from the mode at start; ";
+    return problems;
+}
+
+} // namespace telvyra::e2e

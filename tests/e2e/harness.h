@@ -1,0 +1,102 @@
+// End-to-end runs: the simulated receiver on its pseudo-terminal, and the program in a
+// pseudo-terminal of its own whose output feeds a terminal emulator (libvterm), so tests read
+// the screen as a user would see it. Columns and rows count from 1, as on the program's screen.
+#pragma once
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace telvyra::e2e {
+
+constexpr double DEADLINE_SECONDS = 10.0;
+
+// build/telvyra-sim with the given options; it prints the device for the program first.
+class Simulator {
+  public:
+    explicit Simulator(const std::vector<std::string>& options = {});
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    bool started() const { return !device_.empty(); }
+    const std::string& device() const { return device_; }
+
+  private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+    std::string device_;
+    std::thread drain_;
+};
+
+// build/telvyra in an 80 x 25 pseudo-terminal (TERM=xterm-256color, LANG=C.UTF-8) with
+// TELVYRA_COM1 set to com1; extra_environment adds or replaces NAME=VALUE entries.
+class Program {
+  public:
+    explicit Program(const std::string& com1,
+                     const std::vector<std::string>& extra_environment = {});
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    void send(const std::string& bytes);
+    // Reads the program's output until predicate() holds, the deadline passes or the program
+    // has ended and said all it will; returns whether predicate() held.
+    bool wait_until(const std::function<bool()>& predicate, double seconds = DEADLINE_SECONDS);
+    bool wait_for_text(int column, int row, const std::string& text,
+                       double seconds = DEADLINE_SECONDS);
+    // Reads output for a while, for checks that something does not happen.
+    void settle(double seconds);
+
+    // The screen as the terminal shows it, as UTF-8.
+    std::string text(int column, int row, int length) const;
+    std::string row_text(int row) const;
+    // The cell's colour as an indexed terminal colour (0-255); -1 for the terminal's default.
+    int foreground(int column, int row) const;
+    int background(int column, int row) const;
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+
+    void resize(int columns, int rows);
+    void signal(int signal_number);
+    bool running();
+    // The exit status (0-255) once the program has ended, -N when signal N killed it, and
+    // -1000 when it is still running at the deadline.
+    int wait_exit(double seconds = DEADLINE_SECONDS);
+
+    // Everything the program wrote to its terminal, as received.
+    const std::string& output() const { return output_; }
+    // The terminal's mode as the program found it, and as it is now.
+    const termios& mode_at_start() const { return mode_at_start_; }
+    termios mode_now() const;
+
+  private:
+    void pump(int timeout_ms);
+    static void write_back(const char* bytes, size_t length, void* self);
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int slave_ = -1; // held open, so the terminal never hangs up and its mode stays readable
+    bool exited_ = false;
+    int status_ = 0;
+    int columns_ = 80, rows_ = 25;
+    termios mode_at_start_{};
+    std::string output_;
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+};
+
+// Title box, then COM1 in the port dialog: what a user does to reach the search.
+bool pass_title_and_choose_com1(Program& program);
+
+// The checks that the terminal is as it was: the alternate screen left, the cursor shown
+// again, keypad mode ended, and the line discipline back in the mode found at start.
+std::string terminal_restore_problems(const Program& program);
+
+} // namespace telvyra::e2e
