@@ -21,6 +21,7 @@ namespace {
 constexpr std::size_t RECEIVE_BACKLOG = 4096;
 constexpr std::size_t CONTROL_LINE_LIMIT = 1024;
 constexpr double FOREGROUND_LOOK = 0.5; // seconds
+constexpr uint8_t END_OF_FRAME = 0xFD;
 
 double monotonic_seconds() {
     timespec now{};
@@ -116,8 +117,14 @@ class LineLoop {
     }
 
     void sleep_until_something(double now) {
+        // Only the byte that ends a frame makes anything happen; the others wait for it.
         double wake = INFINITY;
-        if (!arriving_.empty()) wake = arriving_.front().at;
+        for (const Arriving& byte : arriving_) {
+            if (byte.byte == END_OF_FRAME) {
+                wake = byte.at;
+                break;
+            }
+        }
         if (!sending_.empty() && !waiting_to_write_) wake = std::min(wake, head_due());
 
         enum { LINE, WATCH, CONTROL };
