@@ -82,9 +82,12 @@ int main(int argc, char** argv) {
     setup.watch = watching ? &watch : nullptr;
     setup.peer = &peer;
     setup.trace = trace;
-    setup.control = options.control             ? ControlInput::Stream
-                    : isatty(STDIN_FILENO) != 0 ? ControlInput::Terminal
-                                                : ControlInput::None;
+    // Someone at a terminal controls it from there; a program that starts it (and reads its
+    // output) does so only when it says so.
+    bool at_terminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
+    setup.control = options.control ? ControlInput::Stream
+                    : at_terminal   ? ControlInput::Terminal
+                                    : ControlInput::None;
     setup.stop = &stop_signal;
     setup.sleep_mask = &sleep_mask;
     run_line_loop(setup);

@@ -157,9 +157,9 @@ void print_help(const char* program) {
         "                       a terminal; its end ends the simulator\n"
         "  --help               this text\n"
         "\n"
-        "When standard input is a terminal, control commands are read from it while the\n"
-        "simulator runs in the foreground; Ctrl-D ends it. Otherwise standard input is\n"
-        "ignored unless --control is given. SIGTERM, SIGINT and SIGHUP end it cleanly.\n"
+        "When standard input and output are a terminal, control commands are read from it\n"
+        "while the simulator runs in the foreground; Ctrl-D ends it. Otherwise standard input\n"
+        "is ignored unless --control is given. SIGTERM, SIGINT and SIGHUP end it cleanly.\n"
         "\n"
         "%s",
         program, control_help());
