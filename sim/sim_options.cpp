@@ -21,9 +21,11 @@ bool split_pair(std::string_view text, std::string_view& first, std::string_view
     return true;
 }
 
+// A different run each time, with a seed short enough to type back into --seed.
 uint64_t seed_from_clock() {
     auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    return static_cast<uint64_t>(ticks) ^ (static_cast<uint64_t>(getpid()) << 32);
+    uint64_t mixed = static_cast<uint64_t>(ticks) ^ (static_cast<uint64_t>(getpid()) << 20);
+    return mixed % 1'000'000;
 }
 
 } // namespace
