@@ -1,6 +1,7 @@
-// The last resort for a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) while the terminal is in
-// program mode: the handler puts the terminal's saved mode back and writes the prepared reset
-// sequence with async-signal-safe calls only, then lets the signal take its usual course.
+// The last resort for a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) or a SIGQUIT while the
+// terminal is in program mode: the handler puts the terminal's saved mode back and writes the
+// prepared reset sequence with async-signal-safe calls only, then lets the signal take its usual
+// course.
 #pragma once
 #include <termios.h>
 

@@ -140,6 +140,10 @@ struct Receiver {
     const char* identity; // on the status row once the operating screen is up
 };
 
+void PrintTo(const Receiver& receiver, std::ostream* out) {
+    *out << receiver.name;
+}
+
 class Recognition : public Startup, public ::testing::WithParamInterface<Receiver> {};
 
 TEST_P(Recognition, MessageGoesAndTheOperatingScreenComes) {
@@ -168,6 +172,10 @@ struct EndSignal {
     int number;
 };
 
+void PrintTo(const EndSignal& end, std::ostream* out) {
+    *out << end.name;
+}
+
 class EndSignals : public Startup, public ::testing::WithParamInterface<EndSignal> {};
 
 TEST_P(EndSignals, RestoreTheTerminalAndEndWith128PlusTheSignal) {
@@ -183,6 +191,14 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndSignals,
                                            EndSignal{"SIGHUP", SIGHUP},
                                            EndSignal{"SIGINT", SIGINT}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Startup, QuitSignalKeepsItsCoreDumpButRestoresTheTerminalFirst) {
+    search_silently();
+    Program& p = program();
+    p.signal(SIGQUIT);
+    EXPECT_EQ(p.wait_exit(), -SIGQUIT) << screen_of(p);
+    EXPECT_EQ(terminal_restore_problems(p), "");
+}
 
 TEST_F(Startup, SignalDuringTheTitleRestoresTheTerminalToo) {
     start({"--silent"});
