@@ -24,7 +24,8 @@ constexpr int FALLBACK_WAIT_MS = 100;
 struct Waits {
     pollfd fds[2 + MAX_DEVICES];
     int count = 0;
-    int terminal = -1, wakeup = -1, first_device = -1;
+    int terminal = -1, wakeup = -1;
+    int first_device = 0; // the devices' descriptors come last
 
     void add(int fd, short events, int& slot) {
         slot = count;
@@ -35,6 +36,7 @@ struct Waits {
 void add_terminal_and_wakeup(Waits& w) {
     if (terminal_started()) w.add(STDIN_FILENO, POLLIN, w.terminal);
     if (signals_wakeup_fd() >= 0) w.add(signals_wakeup_fd(), POLLIN, w.wakeup);
+    w.first_device = w.count;
 }
 
 // Milliseconds until the tick count changes, rounded up so the wake-up is never early.
@@ -46,13 +48,12 @@ int until_next_tick_ms() {
 void act_on(const Waits& w) {
     if (w.wakeup >= 0 && w.fds[w.wakeup].revents != 0) signals_drain_wakeup();
     if (w.terminal >= 0) {
+        // A terminal that has hung up also reports input, for ever: it must not count as keys.
         const short events = w.fds[w.terminal].revents;
-        if ((events & POLLIN) != 0)
-            terminal_note_input();
-        else if ((events & BROKEN) != 0)
-            terminal_lost();
+        if ((events & BROKEN) != 0) terminal_lost();
+        if ((events & POLLIN) != 0) terminal_note_input();
     }
-    for (int i = w.first_device; i >= 0 && i < w.count; ++i)
+    for (int i = w.first_device; i < w.count; ++i)
         device_note_poll_events(w.fds[i].fd, w.fds[i].revents);
 }
 
@@ -68,7 +69,6 @@ void poll_wait(bool sleep_allowed) {
     int fds[MAX_DEVICES];
     bool want_write[MAX_DEVICES];
     const int devices = device_poll_descriptors(fds, want_write, MAX_DEVICES);
-    w.first_device = w.count;
     for (int i = 0; i < devices; ++i) {
         int slot = 0;
         w.add(fds[i], static_cast<short>(POLLIN | (want_write[i] ? POLLOUT : 0)), slot);

@@ -197,7 +197,9 @@ void Program::write_back(const char* bytes, size_t length, void* self) {
 
 void Program::pump(int timeout_ms) {
     pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, timeout_ms) > 0) {
+    if (master_ < 0) {
+        usleep(static_cast<useconds_t>(timeout_ms) * 1000);
+    } else if (poll(&p, 1, timeout_ms) > 0) {
         char buffer[65536];
         ssize_t n = 0;
         while ((n = read(master_, buffer, sizeof buffer)) > 0) {
@@ -288,6 +290,13 @@ void Program::resize(int columns, int rows) {
 
 void Program::signal(int signal_number) {
     if (pid_ > 0 && !exited_) kill(pid_, signal_number);
+}
+
+void Program::hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+    close(slave_);
+    slave_ = -1;
 }
 
 bool Program::running() {

@@ -65,6 +65,8 @@ class Program {
 
     void resize(int columns, int rows);
     void signal(int signal_number);
+    // Closes the terminal's other end, as when its window is closed.
+    void hang_up();
     bool running();
     // The exit status (0-255) once the program has ended, -N when signal N killed it, and
     // -1000 when it is still running at the deadline.

@@ -32,9 +32,18 @@ bool searching(Program& program) {
     return program.wait_for_text(24, 12, SEARCH_MESSAGE);
 }
 
+bool is_spinner(const std::string& cell) {
+    return cell.size() == 1 && std::string("\\|/-").find(cell) != std::string::npos;
+}
+
+// The spinner shows, then turns: the update that drew it first has reached the terminal whole.
 bool spinner_turns(Program& program) {
+    if (!program.wait_until([&] { return is_spinner(program.text(3, 24, 1)); })) return false;
     const std::string before = program.text(3, 24, 1);
-    return program.wait_until([&] { return program.text(3, 24, 1) != before; });
+    return program.wait_until([&] {
+        const std::string now = program.text(3, 24, 1);
+        return is_spinner(now) && now != before;
+    });
 }
 
 class Startup : public ::testing::Test {
@@ -59,22 +68,31 @@ TEST_F(Startup, TitleBoxWaitsForAnyKey) {
     start({"--silent"});
     Program& p = program();
     ASSERT_TRUE(p.wait_for_text(22, 19, "Press any key to continue...")) << screen_of(p);
-    EXPECT_EQ(p.text(29, 10, 24), "Telvyra Control Software");
-    EXPECT_EQ(p.text(35, 12, 11), "Version 2.1");
+    EXPECT_TRUE(p.wait_for_text(29, 10, "Telvyra Control Software"));
+    EXPECT_TRUE(p.wait_for_text(35, 12, "Version 2.1"));
+    constexpr int ANY = -100;
     const struct {
         int column, row, foreground, background;
     } cells[] = {
-        {22, 19, WHITE, CYAN},                      // the prompt
-        {29, 10, BLACK, CYAN},                      // the name
-        {21, 7, -100, CYAN},                        // the box's corners
-        {60, 19, -100, CYAN},  {61, 8, -100, BLUE}, // the shadow, right and below
-        {62, 20, -100, BLUE},  {23, 20, -100, BLUE},
-        {20, 7, -100, BLACK}, // around them, the cleared screen
-        {61, 7, -100, BLACK},  {22, 20, -100, BLACK},
+        {22, 19, WHITE, CYAN},                     // the prompt
+        {29, 10, BLACK, CYAN},                     // the name
+        {21, 7, ANY, CYAN},                        // the box's corners
+        {60, 19, ANY, CYAN},   {61, 8, ANY, BLUE}, // the shadow, right and below
+        {62, 20, ANY, BLUE},   {23, 20, ANY, BLUE},
+        {20, 7, ANY, BLACK}, // around them, the cleared screen
+        {61, 7, ANY, BLACK},   {22, 20, ANY, BLACK},
     };
+    // The terminal receives the drawing in pieces: wait for all of it before judging.
+    p.wait_until([&] {
+        for (const auto& c : cells)
+            if ((c.foreground != ANY && p.foreground(c.column, c.row) != c.foreground) ||
+                p.background(c.column, c.row) != c.background)
+                return false;
+        return true;
+    });
     for (const auto& c : cells) {
         SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
-        if (c.foreground != -100) {
+        if (c.foreground != ANY) {
             EXPECT_EQ(p.foreground(c.column, c.row), c.foreground);
         }
         EXPECT_EQ(p.background(c.column, c.row), c.background);
@@ -90,11 +108,12 @@ TEST_F(Startup, PortDialogTakesOnlyItsKeys) {
     p.send("x");
     // The prompt is drawn last.
     ASSERT_TRUE(p.wait_for_text(22, 19, "Enter Selection...")) << screen_of(p);
-    EXPECT_EQ(p.text(31, 8, 20), " SELECT SERIAL PORT ");
+    EXPECT_TRUE(p.wait_for_text(31, 8, " SELECT SERIAL PORT "));
     EXPECT_EQ(p.foreground(31, 8), BLACK);
     EXPECT_EQ(p.background(31, 8), CYAN);
     for (int n = 1; n <= 4; ++n)
-        EXPECT_EQ(p.text(36, 10 + n, 9), "<" + std::to_string(n) + ">  COM" + std::to_string(n));
+        EXPECT_TRUE(
+            p.wait_for_text(36, 10 + n, "<" + std::to_string(n) + ">  COM" + std::to_string(n)));
     EXPECT_EQ(p.foreground(22, 19), WHITE);
 
     p.send("5x\x1b");
@@ -107,6 +126,8 @@ TEST_F(Startup, PortDialogTakesOnlyItsKeys) {
 TEST_F(Startup, SearchesASilentReceiverUntilCtrlX) {
     search_silently();
     Program& p = program();
+    // Once the spinner has turned, the whole search screen has reached the terminal.
+    ASSERT_TRUE(spinner_turns(p)) << screen_of(p);
     EXPECT_EQ(p.text(37, 14, 6), "CTRL-X");
     EXPECT_EQ(p.text(37, 15, 7), "To Exit");
     EXPECT_EQ(p.text(1, 1, 1), "╔");
@@ -118,8 +139,6 @@ TEST_F(Startup, SearchesASilentReceiverUntilCtrlX) {
     EXPECT_EQ(p.foreground(1, 1), LIGHT_BLUE);
     EXPECT_EQ(p.text(80, 1, 1), " "); // column 80 stays empty
 
-    EXPECT_TRUE(spinner_turns(p)) << screen_of(p);
-    EXPECT_NE(std::string("\\|/-").find(p.text(3, 24, 1)), std::string::npos);
     EXPECT_EQ(p.foreground(3, 24), LIGHT_RED);
     EXPECT_TRUE(std::regex_match(p.text(70, 24, 8), std::regex("[0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
         << p.text(70, 24, 8);
@@ -200,6 +219,13 @@ TEST_F(Startup, QuitSignalKeepsItsCoreDumpButRestoresTheTerminalFirst) {
     EXPECT_EQ(terminal_restore_problems(p), "");
 }
 
+TEST_F(Startup, EndsWhenItsTerminalHangsUp) {
+    search_silently();
+    Program& p = program();
+    p.hang_up();
+    EXPECT_EQ(p.wait_exit(), 128 + SIGHUP);
+}
+
 TEST_F(Startup, SignalDuringTheTitleRestoresTheTerminalToo) {
     start({"--silent"});
     Program& p = program();
@@ -221,9 +247,10 @@ TEST_F(Startup, TooSmallTerminalShowsANoticeAndTheProgramRunsOn) {
 
     p.resize(80, 25);
     EXPECT_TRUE(searching(p)) << screen_of(p);
+    EXPECT_TRUE(spinner_turns(p)) << screen_of(p);
     EXPECT_EQ(p.text(1, 1, 1), "╔");
     EXPECT_EQ(p.text(37, 14, 6), "CTRL-X");
-    EXPECT_TRUE(spinner_turns(p)) << screen_of(p);
+    EXPECT_EQ(p.text(1, 25, 1), "╚");
 
     p.send("\x18");
     EXPECT_EQ(p.wait_exit(), 0);
