@@ -257,12 +257,17 @@ TEST_F(Startup, TooSmallTerminalShowsANoticeAndTheProgramRunsOn) {
     EXPECT_EQ(terminal_restore_problems(p), "");
 }
 
-TEST_F(Startup, MissingDeviceIsNamedAndFoundWhenItAppears) {
-    const std::filesystem::path dir = [] {
+struct TemporaryDirectory {
+    std::filesystem::path path = [] {
         char pattern[] = "/tmp/telvyra-e2e-XXXXXX";
         return std::filesystem::path(mkdtemp(pattern));
     }();
-    const std::string link = (dir / "receiver").string();
+    ~TemporaryDirectory() { std::filesystem::remove_all(path); }
+};
+
+TEST_F(Startup, MissingDeviceIsNamedAndFoundWhenItAppears) {
+    const TemporaryDirectory dir;
+    const std::string link = (dir.path / "receiver").string();
     program_ = std::make_unique<Program>(link);
     Program& p = program();
     ASSERT_TRUE(pass_title_and_choose_com1(p)) << screen_of(p);
@@ -278,8 +283,7 @@ TEST_F(Startup, MissingDeviceIsNamedAndFoundWhenItAppears) {
 
     p.send("\x18");
     EXPECT_EQ(p.wait_exit(), 0);
-    sim_.reset();
-    std::filesystem::remove_all(dir);
+    sim_.reset(); // removes its link before the directory goes
 }
 
 } // namespace
