@@ -118,8 +118,15 @@ bool apply_settings(const Device& d) {
     mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
     mode.c_cflag |= CS8 | CLOCAL | CREAD;
     mode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    mode.c_cc[VMIN] = 1; // with O_NONBLOCK an empty line reads as EAGAIN, and 0 means hang-up
-    mode.c_cc[VTIME] = 0;
+    // Every byte passes unchanged, but the kernel hands bytes over only once a frame's end
+    // (FD) has arrived: the line discipline's canonical mode with FD as its one end-of-line
+    // character and every editing character disabled. A reply can complete only on its FD, so
+    // waking once per frame instead of once per byte changes no completion, and the wait
+    // costs a fraction of the processor time. (A 0x0A data byte also ends a "line": one wake
+    // more, nothing else.)
+    for (cc_t& character : mode.c_cc) character = _POSIX_VDISABLE;
+    mode.c_lflag |= ICANON;
+    mode.c_cc[VEOL] = 0xFD;
     // A rate the UART cannot be set to keeps the line's rate: B0 would hang the line up.
     const speed_t speed = speed_for(d.baud);
     if (speed != B0) {

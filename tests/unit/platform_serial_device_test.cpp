@@ -100,8 +100,13 @@ TEST_F(SerialDevice, RawLineCarriesEveryByteBothWays) {
     EXPECT_EQ(mode.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
     EXPECT_EQ(mode.c_cflag & (CLOCAL | CREAD), static_cast<tcflag_t>(CLOCAL | CREAD));
     EXPECT_EQ(mode.c_iflag & (IXON | IXOFF | ICRNL), 0u);
-    EXPECT_EQ(mode.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(mode.c_lflag & (ECHO | ISIG | IEXTEN), 0u);
     EXPECT_EQ(mode.c_oflag & OPOST, 0u);
+    // Frames are handed over whole: FD ends a "line", and no character edits one.
+    EXPECT_NE(mode.c_lflag & ICANON, 0u);
+    EXPECT_EQ(mode.c_cc[VEOL], 0xFD);
+    for (const int editing : {VERASE, VKILL, VEOF, VEOL2, VWERASE, VLNEXT, VREPRINT})
+        EXPECT_EQ(mode.c_cc[editing], _POSIX_VDISABLE) << "c_cc[" << editing << "]";
 
     // Every byte value, including CR, XON/XOFF, CTRL-C and DEL, passes unchanged.
     std::vector<uint8_t> all(256);
@@ -113,7 +118,9 @@ TEST_F(SerialDevice, RawLineCarriesEveryByteBothWays) {
     }
     EXPECT_EQ(pty.receive(all.size()), all);
 
-    ASSERT_EQ(write(pty.master, all.data(), all.size()), 256);
+    // Ended by a frame's FD, so the bytes after the one in the middle come over as well.
+    all.push_back(0xFD);
+    ASSERT_EQ(write(pty.master, all.data(), all.size()), 257);
     std::vector<uint8_t> got;
     service_until([&] {
         while (device_has_byte(0))
@@ -242,3 +249,24 @@ TEST_F(SerialDevice, MissingDeviceComesBackAndGoesAway) {
 }
 
 } // namespace
+
+TEST_F(SerialDevice, AFrameArrivesWholeAtItsEnd) {
+    Pty pty;
+    use(0, pty.path);
+    configure(0);
+    const std::vector<uint8_t> head = {0xFE, 0xFE, 0xE0, 0x80, 0x7F, 0x14};
+    ASSERT_EQ(write(pty.master, head.data(), head.size()), 6);
+    // Nothing is handed over before the frame's end: the wait sleeps through its bytes.
+    for (int i = 0; i < 5; ++i)
+        poll_wait(true);
+    EXPECT_FALSE(device_has_byte(0));
+    const uint8_t tail[2] = {0x35, 0xFD};
+    ASSERT_EQ(write(pty.master, tail, 2), 2);
+    std::vector<uint8_t> got;
+    service_until([&] {
+        while (device_has_byte(0))
+            got.push_back(device_read(0));
+        return got.size() >= 8;
+    });
+    EXPECT_EQ(got, (std::vector<uint8_t>{0xFE, 0xFE, 0xE0, 0x80, 0x7F, 0x14, 0x35, 0xFD}));
+}
