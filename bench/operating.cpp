@@ -18,25 +18,18 @@ int main() {
         return 1;
     }
     sleep(2);
-    const double t0 = bench::now_seconds();
-    const double cpu0 = session.program_cpu_seconds();
-    const uint64_t bytes0 = session.terminal_bytes();
-    sleep(10);
-    const double t1 = bench::now_seconds();
-    const double window = t1 - t0;
-    const double cpu = session.program_cpu_seconds() - cpu0;
-    const uint64_t bytes = session.terminal_bytes() - bytes0;
-    size_t cycles = 0;
-    for (const double t : session.frame_times({0x7F, 0x05}, t0))
-        if (t < t1) ++cycles;
+    const bench::Window w = session.measure(10);
+    const size_t cycles = session.frame_times({0x7F, 0x05}, w.start, w.end).size();
     // A cycle with the squelch closed moves 65 bytes of 10 bits each at 9600 baud.
     const double limit = 9600.0 / 10.0 / 65.0;
-    std::printf("operating with the squelch closed, %.1f s window\n", window);
-    std::printf("  poll cycles:          %.2f per second = %.1f%% of the line's %.2f\n",
-                cycles / window, 100.0 * cycles / window / limit, limit);
-    std::printf("  CPU time:             %.3f s = %.2f%% of one core (target < 1%%)\n", cpu,
-                100.0 * cpu / window);
-    std::printf("  terminal output:      %.0f bytes/s (target < 2048)\n", bytes / window);
+    const double rate = cycles / w.seconds();
+    std::printf("operating with the squelch closed, %.1f s window\n", w.seconds());
+    std::printf("  poll cycles:          %.2f per second = %.1f%% of the line's %.2f\n", rate,
+                100.0 * rate / limit, limit);
+    std::printf("  CPU time:             %.3f s = %.2f%% of one core (target < 1%%)\n",
+                w.cpu_seconds, 100.0 * w.cpu_seconds / w.seconds());
+    std::printf("  terminal output:      %.0f bytes/s (target < 2048)\n",
+                w.terminal_bytes / w.seconds());
 
     // T toggles the tape relay: its command is 7F 03 or 7F 04.
     std::mt19937 random(7);

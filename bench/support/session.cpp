@@ -181,6 +181,18 @@ bool Session::wait_for_frame(const std::vector<uint8_t>& body, double timeout_se
     return false;
 }
 
+Window Session::measure(double seconds) const {
+    Window w{};
+    w.start = now_seconds();
+    const double cpu = program_cpu_seconds();
+    const uint64_t bytes = terminal_bytes();
+    usleep(static_cast<useconds_t>(seconds * 1e6));
+    w.end = now_seconds();
+    w.cpu_seconds = program_cpu_seconds() - cpu;
+    w.terminal_bytes = terminal_bytes() - bytes;
+    return w;
+}
+
 double Session::program_cpu_seconds() const {
     // schedstat's first field is the CPU time in nanoseconds, finer than utime and stime.
     std::ifstream in("/proc/" + std::to_string(program_pid_) + "/schedstat");
@@ -199,7 +211,8 @@ std::vector<LineByte> Session::line_bytes() const {
     return line_;
 }
 
-std::vector<double> Session::frame_times(const std::vector<uint8_t>& body, double t0) const {
+std::vector<double> Session::frame_times(const std::vector<uint8_t>& body, double t0,
+                                         double t1) const {
     const std::vector<LineByte> bytes = line_bytes();
     std::vector<double> times;
     std::vector<uint8_t> frame;
@@ -211,7 +224,7 @@ std::vector<double> Session::frame_times(const std::vector<uint8_t>& body, doubl
         if (b.byte != 0xFD) continue;
         // FE FE dst src <body> FD
         if (frame.size() == body.size() + 5 &&
-            std::equal(body.begin(), body.end(), frame.begin() + 4) && start >= t0)
+            std::equal(body.begin(), body.end(), frame.begin() + 4) && start >= t0 && start < t1)
             times.push_back(start);
         frame.clear();
     }

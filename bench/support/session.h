@@ -14,6 +14,14 @@ namespace bench {
 
 double now_seconds(); // CLOCK_MONOTONIC
 
+// What the program did over a measured window.
+struct Window {
+    double start, end;  // CLOCK_MONOTONIC
+    double cpu_seconds; // the program's user + system CPU time in the window
+    uint64_t terminal_bytes;
+    double seconds() const { return end - start; }
+};
+
 struct LineByte {
     double time;
     uint8_t byte;
@@ -32,13 +40,16 @@ class Session {
     // Waits until the program has sent a frame containing the given bytes; false after timeout.
     bool wait_for_frame(const std::vector<uint8_t>& body, double timeout_seconds);
 
-    // Figures over a window: call mark(), wait, then read the deltas.
+    // Lets the program run for the given time and measures it.
+    Window measure(double seconds) const;
     double program_cpu_seconds() const; // user + system CPU time of the program so far
     uint64_t terminal_bytes() const;    // bytes the program wrote to its terminal so far
     std::vector<LineByte> line_bytes() const;
 
-    // Frames the program sent that contain body, with the time of their first byte, after t0.
-    std::vector<double> frame_times(const std::vector<uint8_t>& body, double t0) const;
+    // Frames the program sent that contain body, with the time of their first byte, from t0
+    // (to t1 when given).
+    std::vector<double> frame_times(const std::vector<uint8_t>& body, double t0,
+                                    double t1 = 1e300) const;
 
   private:
     void relay();
