@@ -56,4 +56,10 @@ void crash_restore_disarm() {
     armed = 0;
 }
 
+void crash_restore_mode_and_exit(int signal_number) {
+    // No reset sequence: a terminal that reads nothing would block the write for good.
+    if (armed != 0) tcsetattr(STDIN_FILENO, TCSANOW, &mode_at_start);
+    _exit(128 + signal_number);
+}
+
 } // namespace telvyra

@@ -10,5 +10,9 @@ namespace telvyra {
 // reset is copied (at most 255 bytes), so the caller's text need not outlive the call.
 void crash_restore_arm(const termios& saved_mode, const char* reset);
 void crash_restore_disarm();
+// For a second termination signal that arrives before the first could be acted on (the
+// program is stuck writing to a terminal that reads nothing): the saved mode goes back and the
+// program ends at once with 128 + the signal's number. Async-signal-safe.
+[[noreturn]] void crash_restore_mode_and_exit(int signal_number);
 
 } // namespace telvyra

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/crash_restore.h"
+
 namespace telvyra {
 
 namespace {
@@ -23,7 +25,8 @@ void wake() {
 }
 
 void on_end_signal(int signal_number) {
-    if (end_signal == 0) end_signal = signal_number;
+    if (end_signal != 0) crash_restore_mode_and_exit(signal_number);
+    end_signal = signal_number;
     wake();
 }
 
