@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -12,7 +13,13 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
 
 extern char** environ;
 
@@ -97,6 +104,13 @@ int cells_of(const std::string& text) {
     return cells;
 }
 
+// The status as Program::wait_exit gives it.
+int exit_status(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return -WTERMSIG(status);
+    return -1000;
+}
+
 int colour_index(const VTermColor& colour, bool foreground) {
     if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour))
         return -1;
@@ -107,19 +121,30 @@ int colour_index(const VTermColor& colour, bool foreground) {
 } // namespace
 
 Simulator::Simulator(const std::vector<std::string>& options) {
-    std::vector<std::string> words = {TELVYRA_SIM_BIN};
+    std::vector<std::string> words = {TELVYRA_SIM_BIN, "--control"};
     words.insert(words.end(), options.begin(), options.end());
     std::vector<char*> argv = pointers(words);
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
+    // A socket rather than a pipe: a command to a simulator that has ended then fails instead
+    // of raising SIGPIPE in the test.
+    int in[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return;
+    }
     pid_ = fork();
     if (pid_ == 0) {
+        dup2(in[1], STDIN_FILENO);
         dup2(out[1], STDOUT_FILENO);
         execv(argv[0], argv.data());
         _exit(127);
     }
     close(out[1]);
+    close(in[1]);
     output_ = out[0];
+    control_ = in[0];
     if (pid_ < 0) return;
     // The first line names the device; a simulator that says nothing in time has failed.
     std::string line;
@@ -135,18 +160,77 @@ Simulator::Simulator(const std::vector<std::string>& options) {
         }
         line += c;
     }
-    const int fd = output_;
-    drain_ = std::thread([fd] {
+    reader_ = std::thread([this] {
         char buffer[4096];
-        while (read(fd, buffer, sizeof buffer) > 0) {
+        ssize_t n = 0;
+        while ((n = read(output_, buffer, sizeof buffer)) > 0) {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            printed_.append(buffer, static_cast<size_t>(n));
+            printed_more_.notify_all();
         }
+        const std::lock_guard<std::mutex> lock(mutex_);
+        printing_ended_ = true;
+        printed_more_.notify_all();
     });
 }
 
 Simulator::~Simulator() {
-    end_child(pid_, SIGTERM);
-    if (drain_.joinable()) drain_.join();
+    stop();
+}
+
+bool Simulator::command(const std::string& line) {
+    const std::string text = line + "\n";
+    size_t done = 0;
+    while (control_ >= 0 && done < text.size()) {
+        const ssize_t n = send(control_, text.data() + done, text.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return control_ >= 0;
+}
+
+std::string Simulator::status(double seconds) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const size_t from = printed_.size();
+    lock.unlock();
+    if (!command("status")) return "";
+    lock.lock();
+    std::string report;
+    printed_more_.wait_until(lock, after(seconds), [&] {
+        const size_t start = printed_.find("identity: ", from);
+        const size_t frames =
+            start == std::string::npos ? start : printed_.find("\nframes: ", start);
+        const size_t end = frames == std::string::npos ? frames : printed_.find('\n', frames + 1);
+        if (end != std::string::npos) report = printed_.substr(start, end + 1 - start);
+        return end != std::string::npos || printing_ended_;
+    });
+    last_status_ = report;
+    return report;
+}
+
+int Simulator::stop(double seconds) {
+    int status = -1000;
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        const auto deadline = after(seconds);
+        int raw = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(pid_, &raw, WNOHANG)) == 0 && Clock::now() < deadline)
+            usleep(10000);
+        if (ended == 0) {
+            kill(pid_, SIGKILL);
+            ended = waitpid(pid_, &raw, 0);
+        }
+        if (ended == pid_) status = exit_status(raw);
+        pid_ = -1;
+    }
+    if (control_ >= 0) close(control_);
+    control_ = -1;
+    if (reader_.joinable()) reader_.join(); // the simulator's end closed its output
     if (output_ >= 0) close(output_);
+    output_ = -1;
+    return status;
 }
 
 Program::Program(const std::string& com1, const std::vector<std::string>& extra_environment) {
@@ -262,6 +346,13 @@ std::string Program::text(int column, int row, int length) const {
     return out;
 }
 
+std::string Program::screen() const {
+    std::string out = "\nscreen:\n";
+    for (int row = 1; row <= rows_; ++row)
+        out += row_text(row) + "\n";
+    return out;
+}
+
 std::string Program::row_text(int row) const {
     return text(1, row, columns_);
 }
@@ -307,9 +398,7 @@ bool Program::running() {
 int Program::wait_exit(double seconds) {
     if (!wait_until([this] { return exited_; }, seconds)) return -1000;
     settle(0.2); // what it wrote last
-    if (WIFEXITED(status_)) return WEXITSTATUS(status_);
-    if (WIFSIGNALED(status_)) return -WTERMSIG(status_);
-    return -1000;
+    return exit_status(status_);
 }
 
 termios Program::mode_now() const {
@@ -318,12 +407,75 @@ termios Program::mode_now() const {
     return mode;
 }
 
+ScratchDirectory::ScratchDirectory() {
+    char pattern[] = "/tmp/telvyra-e2e-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ScratchDirectory::file(const std::string& name) const {
+    return path_ + "/" + name;
+}
+
+std::vector<TraceFrame> read_trace(const std::string& path) {
+    std::ifstream in(path);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<TraceFrame> frames;
+    for (size_t start = 0, end = 0; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        const std::string line = text.substr(start, end - start);
+        if (line.empty() || line[0] == '#') continue;
+        TraceFrame frame;
+        // seconds, direction, bytes, and then perhaps "  (note)"
+        const size_t note = line.find("  (");
+        if (note != std::string::npos && line.back() == ')')
+            frame.note = line.substr(note + 3, line.size() - note - 4);
+        std::istringstream words(line.substr(0, note));
+        std::string direction, byte;
+        words >> frame.at >> direction;
+        frame.from_program = direction == "<-";
+        while (words >> byte) {
+            frame.hex += (frame.hex.empty() ? "" : " ") + byte;
+            frame.bytes.push_back(static_cast<int>(std::strtol(byte.c_str(), nullptr, 16)));
+        }
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
 bool pass_title_and_choose_com1(Program& program) {
     if (!program.wait_for_text(22, 19, "Press any key to continue...")) return false;
     program.send(" ");
     if (!program.wait_for_text(22, 19, "Enter Selection...")) return false;
     program.send("\r");
     return program.wait_for_text(1, 1, "╔");
+}
+
+bool reach_operating_screen(Program& program) {
+    return pass_title_and_choose_com1(program) && program.wait_until([&] {
+        return program.text(13, 5, 16) == "Change Frequency" && program.text(3, 22, 5) == "DTMF:" &&
+               program.row_text(13).find(" MHz") != std::string::npos;
+    });
+}
+
+bool type_frequency(Program& program, const std::string& text) {
+    program.send("F");
+    if (!program.wait_for_text(8, 13, "_")) return false;
+    for (size_t typed = 1; typed <= text.size(); ++typed) {
+        program.send(text.substr(typed - 1, 1));
+        if (!program.wait_for_text(8, 13, text.substr(0, typed) + "_")) return false;
+    }
+    program.send("\r");
+    return true;
+}
+
+bool wait_for_status(Program& program, Simulator& sim, const std::string& pattern, double seconds) {
+    const std::regex wanted(pattern);
+    return program.wait_until([&] { return std::regex_search(sim.status(), wanted); }, seconds);
 }
 
 std::string terminal_restore_problems(const Program& program) {

@@ -5,7 +5,9 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +19,9 @@ namespace telvyra::e2e {
 
 constexpr double DEADLINE_SECONDS = 10.0;
 
-// build/telvyra-sim with the given options; it prints the device for the program first.
+// build/telvyra-sim with the given options and --control: the test holds its control input
+// (its end, when the test ends however it ends, ends the simulator too) and reads what it prints.
+// It prints the device for the program first.
 class Simulator {
   public:
     explicit Simulator(const std::vector<std::string>& options = {});
@@ -28,11 +32,29 @@ class Simulator {
     bool started() const { return !device_.empty(); }
     const std::string& device() const { return device_; }
 
+    // One control command, such as "squelch open" or "dtmf 123"; false when it could not be
+    // handed over. The simulator carries out its commands in their order.
+    bool command(const std::string& line);
+    // The report of "status", from its "identity:" line to its "frames:" line; empty when none
+    // came before the deadline.
+    std::string status(double seconds = DEADLINE_SECONDS);
+    // The latest report that status() returned, for messages.
+    const std::string& last_status() const { return last_status_; }
+    // Ends it with SIGTERM (SIGKILL after the deadline); the exit status as Program::wait_exit
+    // gives it. The destructor does the same.
+    int stop(double seconds = DEADLINE_SECONDS);
+
   private:
     pid_t pid_ = -1;
+    int control_ = -1;
     int output_ = -1;
     std::string device_;
-    std::thread drain_;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable printed_more_;
+    std::string printed_; // everything after the device's line
+    bool printing_ended_ = false;
+    std::string last_status_;
 };
 
 // build/telvyra in an 80 x 25 pseudo-terminal (TERM=xterm-256color, LANG=C.UTF-8) with
@@ -54,7 +76,8 @@ class Program {
     // Reads output for a while, for checks that something does not happen.
     void settle(double seconds);
 
-    // The screen as the terminal shows it, as UTF-8.
+    // The screen as the terminal shows it, as UTF-8: all of it, row by row, for messages.
+    std::string screen() const;
     std::string text(int column, int row, int length) const;
     std::string row_text(int row) const;
     // The cell's colour as an indexed terminal colour (0-255); -1 for the terminal's default.
@@ -94,8 +117,50 @@ class Program {
     VTermScreen* screen_ = nullptr;
 };
 
+// A directory of its own under /tmp, for links and traces; removed with all it holds.
+class ScratchDirectory {
+  public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+    // The path of a file named name in it.
+    std::string file(const std::string& name) const;
+
+  private:
+    std::string path_;
+};
+
+// One line of the simulator's --trace file: a frame and what the simulator made of it.
+struct TraceFrame {
+    double at = 0;             // seconds since the simulator started
+    bool from_program = false; // "<-"; else "->", a frame to the program
+    std::string hex;           // the bytes as the trace writes them: "FE FE 80 E0 7F 05 FD"
+    std::vector<int> bytes;
+    std::string note; // "refused", "echo", "no answer: outage", ...; empty for none
+};
+
+// The frames of a trace file so far; a line that is still being written is left out.
+std::vector<TraceFrame> read_trace(const std::string& path);
+
 // Title box, then COM1 in the port dialog: what a user does to reach the search.
 bool pass_title_and_choose_com1(Program& program);
+
+// From the start to the operating screen: the title, COM1, and the receiver found. The
+// operating screen is there once its labels stand, the DTMF label drawn last among them, and
+// the first refresh has shown the frequency.
+bool reach_operating_screen(Program& program);
+
+// Opens the frequency entry with F and types text one key at a time, each once the entry line
+// shows the one before (the program holds one key at a time), then Enter; returns whether
+// every key before Enter was taken.
+bool type_frequency(Program& program, const std::string& text);
+
+// Waits, reading the program's output meanwhile, until the simulator's status report matches
+// pattern (a regular expression, searched for); sim.last_status() holds the report looked at last.
+bool wait_for_status(Program& program, Simulator& sim, const std::string& pattern,
+                     double seconds = DEADLINE_SECONDS);
 
 // The checks that the terminal is as it was: the alternate screen left, the cursor shown
 // again, keypad mode ended, and the line discipline back in the mode found at start.
