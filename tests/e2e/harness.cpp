@@ -118,6 +118,12 @@ int colour_index(const VTermColor& colour, bool foreground) {
     return -2; // a direct colour: the program never sends one
 }
 
+// Text in its own background colour: there, but nobody sees it.
+bool unseen(const VTermScreenCell& cell) {
+    const int foreground = colour_index(cell.fg, true);
+    return foreground >= 0 && foreground == colour_index(cell.bg, false) && !cell.attrs.reverse;
+}
+
 } // namespace
 
 Simulator::Simulator(const std::vector<std::string>& options) {
@@ -336,7 +342,7 @@ std::string Program::text(int column, int row, int length) const {
         if (pos.row < 0 || pos.row >= rows_ || pos.col < 0 || pos.col >= columns_) break;
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, pos, &cell);
-        if (cell.chars[0] == 0) {
+        if (cell.chars[0] == 0 || unseen(cell)) {
             out += ' ';
             continue;
         }

@@ -76,10 +76,11 @@ class Program {
     // Reads output for a while, for checks that something does not happen.
     void settle(double seconds);
 
-    // The screen as the terminal shows it, as UTF-8: all of it, row by row, for messages.
-    std::string screen() const;
+    // The screen as the terminal shows it, as UTF-8: a cell drawn in its background colour (as
+    // a field blanks itself) shows as a blank. screen() is all of it, row by row, for messages.
     std::string text(int column, int row, int length) const;
     std::string row_text(int row) const;
+    std::string screen() const;
     // The cell's colour as an indexed terminal colour (0-255); -1 for the terminal's default.
     int foreground(int column, int row) const;
     int background(int column, int row) const;

@@ -126,4 +126,130 @@ INSTANTIATE_TEST_SUITE_P(
                                "                    "}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct Tuning {
+    const char* name;
+    const char* typed;
+    const char* receiver; // the simulator's frequency and modulation
+    const char* shown;    // from column 8 of row 13
+    const char* mode;     // from column 29 of row 13
+};
+
+void PrintTo(const Tuning& tuning, std::ostream* out) {
+    *out << tuning.typed;
+}
+
+class TypedFrequency : public Operating, public ::testing::WithParamInterface<Tuning> {};
+
+TEST_P(TypedFrequency, ReachesTheReceiverAndComesBackOnTheScreen) {
+    operate();
+    Program& p = program();
+    ASSERT_TRUE(type_frequency(p, GetParam().typed)) << p.screen();
+    EXPECT_TRUE(wait_for_status(p, sim(), std::string("frequency: ") + GetParam().receiver + "\n"))
+        << sim().last_status();
+    const std::vector<Shown> expected = {
+        {8, 13, GetParam().shown, WHITE},
+        {29, 13, GetParam().mode, WHITE},
+    };
+    EXPECT_TRUE(shows_all(p, expected)) << p.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, TypedFrequency,
+                         ::testing::Values(Tuning{"air_band", "121.5", "121\\.500000 MHz AM",
+                                                  " 121.5000 MHz", "   AM    "},
+                                           Tuning{"broadcast_band_without_point", "100",
+                                                  "100\\.000000 MHz WFM", " 100.0000 MHz",
+                                                  "Wide FM"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Mistake {
+    const char* name;
+    const char* typed;
+    const char* message;
+};
+
+void PrintTo(const Mistake& mistake, std::ostream* out) {
+    *out << '"' << mistake.typed << '"';
+}
+
+class MistypedFrequency : public Operating, public ::testing::WithParamInterface<Mistake> {};
+
+// Set frequency (05) and set mode (06): the commands a typed frequency sends.
+bool sets_frequency_or_mode(const TraceFrame& frame) {
+    return frame.from_program && frame.bytes.size() > 4 &&
+           (frame.bytes[4] == 0x05 || frame.bytes[4] == 0x06);
+}
+
+TEST_P(MistypedFrequency, ShowsItsMessageAndSendsNothing) {
+    const ScratchDirectory dir;
+    const std::string trace = dir.file("trace");
+    operate({"--trace", trace});
+    Program& p = program();
+    const size_t before = read_trace(trace).size();
+    ASSERT_TRUE(type_frequency(p, GetParam().typed)) << p.screen();
+    const std::string message = GetParam().message;
+    ASSERT_TRUE(p.wait_for_text(5, 14, message)) << p.screen();
+    EXPECT_EQ(p.foreground(5, 14), RED);
+    // The line stays open for another try, from its start.
+    EXPECT_TRUE(p.wait_for_text(8, 13, "_ ")) << p.screen();
+
+    // Some polls later, nothing but polls has gone out.
+    std::vector<TraceFrame> frames;
+    EXPECT_TRUE(p.wait_until([&] {
+        frames = read_trace(trace);
+        return frames.size() >= before + 16;
+    }));
+    for (size_t i = before; i < frames.size(); ++i)
+        EXPECT_FALSE(sets_frequency_or_mode(frames[i])) << frames[i].hex;
+    EXPECT_TRUE(wait_for_status(p, sim(), "frequency: 146\\.520000 MHz NFM\n"))
+        << sim().last_status();
+
+    // Esc abandons the entry: the message goes and the receiver's frequency comes back.
+    p.send("\x1b");
+    EXPECT_TRUE(p.wait_for_text(5, 14, std::string(24, ' '))) << p.screen();
+    EXPECT_TRUE(p.wait_for_text(8, 13, " 146.5200 MHz")) << p.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, MistypedFrequency,
+    ::testing::Values(Mistake{"below_the_range", "24.995", "Frequency out of range"},
+                      Mistake{"in_the_cellular_band", "869", "Frequency out of range"},
+                      Mistake{"off_the_raster", "146.5225", "Invalid multiple"},
+                      Mistake{"nothing", "", "You must enter something"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Operating, HotKeysSwitchTheReceiver) {
+    operate();
+    Program& p = program();
+    p.send("T");
+    EXPECT_TRUE(wait_for_status(p, sim(), "tape relay: on")) << sim().last_status();
+    EXPECT_TRUE(p.wait_for_text(32, 19, "On ")) << p.screen();
+
+    // Remote control starts from the levels the knobs left.
+    p.send("R");
+    EXPECT_TRUE(wait_for_status(p, sim(), "volume: 35, squelch: 25 \\(remote;"))
+        << sim().last_status();
+    EXPECT_TRUE(p.wait_for_text(30, 16, "Remote")) << p.screen();
+    EXPECT_TRUE(p.wait_for_text(27, 17, "↑")) << p.screen();
+    EXPECT_EQ(p.text(38, 17, 1), " ");
+
+    p.send("\x1bOA"); // Up, as the terminal in application mode sends it
+    EXPECT_TRUE(wait_for_status(p, sim(), "volume: 36, squelch: 25 ")) << sim().last_status();
+    EXPECT_TRUE(p.wait_for_text(26, 16, "36")) << p.screen();
+
+    // Right selects the squelch: the arrow moves and Down lowers the squelch.
+    p.send("\x1bOC");
+    EXPECT_TRUE(p.wait_for_text(38, 17, "↑")) << p.screen();
+    EXPECT_EQ(p.text(27, 17, 1), " ");
+    p.send("\x1bOB");
+    EXPECT_TRUE(wait_for_status(p, sim(), "volume: 36, squelch: 24 ")) << sim().last_status();
+    EXPECT_TRUE(p.wait_for_text(37, 16, "24")) << p.screen();
+
+    // Back under local control the knobs apply again and the arrow goes.
+    p.send("L");
+    EXPECT_TRUE(wait_for_status(p, sim(), "volume: 35, squelch: 25 \\(local;"))
+        << sim().last_status();
+    EXPECT_TRUE(p.wait_for_text(26, 16, "35  Local  25")) << p.screen();
+    EXPECT_EQ(p.text(27, 17, 12), std::string(12, ' '));
+}
+
 } // namespace
