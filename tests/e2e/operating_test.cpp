@@ -63,6 +63,7 @@ class Operating : public ::testing::Test {
     Program& program() { return *program_; }
     Simulator& sim() { return *sim_; }
 
+    const ScratchDirectory dir_; // outlives the simulator, which removes its link from it
     std::unique_ptr<Simulator> sim_;
     std::unique_ptr<Program> program_;
 };
@@ -180,8 +181,7 @@ bool sets_frequency_or_mode(const TraceFrame& frame) {
 }
 
 TEST_P(MistypedFrequency, ShowsItsMessageAndSendsNothing) {
-    const ScratchDirectory dir;
-    const std::string trace = dir.file("trace");
+    const std::string trace = dir_.file("trace");
     operate({"--trace", trace});
     Program& p = program();
     const size_t before = read_trace(trace).size();
@@ -250,6 +250,47 @@ TEST_F(Operating, HotKeysSwitchTheReceiver) {
         << sim().last_status();
     EXPECT_TRUE(p.wait_for_text(26, 16, "35  Local  25")) << p.screen();
     EXPECT_EQ(p.text(27, 17, 12), std::string(12, ' '));
+}
+
+TEST_F(Operating, DtmfDigitsStandOnTheirLineWithASpaceBetweenBursts) {
+    start({});
+    // Queued before the program starts, the digits arrive within 2 s of the operating screen,
+    // so the line starts with them and not with a space.
+    ASSERT_TRUE(sim().command("squelch open"));
+    ASSERT_TRUE(sim().command("dtmf 123"));
+    ASSERT_NO_FATAL_FAILURE(operate_on(sim().device()));
+    Program& p = program();
+    EXPECT_TRUE(p.wait_for_text(9, 22, "123 ")) << p.screen();
+    EXPECT_TRUE(wait_for_status(p, sim(), "dtmf waiting: 0\n")) << sim().last_status();
+
+    p.settle(2.5); // a pause longer than 2 s between bursts
+    ASSERT_TRUE(sim().command("dtmf 4#"));
+    EXPECT_TRUE(p.wait_for_text(9, 22, "123 4# ")) << p.screen();
+
+    p.send("D");
+    EXPECT_TRUE(p.wait_for_text(9, 22, std::string(70, ' '))) << p.screen();
+    EXPECT_EQ(p.text(3, 22, 5), "DTMF:");
+}
+
+TEST_F(Operating, ReceiverStartedAgainUnderItsPathIsFoundAgain) {
+    const std::string link = dir_.file("receiver");
+    start({"--link", link});
+    ASSERT_NO_FATAL_FAILURE(operate_on(link));
+    Program& p = program();
+
+    EXPECT_EQ(sim().stop(), 0);
+    EXPECT_TRUE(p.wait_for_text(24, 12, "Unable to Communicate With Telvyra")) << p.screen();
+    EXPECT_EQ(p.text(13, 5, 16), std::string(16, ' ')) << "the legend is blanked";
+
+    // Another receiver under the same path, tuned elsewhere: its values are the ones shown.
+    start({"--link", link, "--frequency", "446.0"});
+    const std::vector<Shown> expected = {
+        {13, 5, "Change Frequency", LIGHT_MAGENTA},
+        {8, 13, " 446.0000 MHz", WHITE},
+        {15, 24, "Telvyra", WHITE},
+    };
+    EXPECT_TRUE(shows_all(p, expected)) << p.screen();
+    EXPECT_EQ(p.row_text(12).find("Unable to Communicate"), std::string::npos);
 }
 
 } // namespace
