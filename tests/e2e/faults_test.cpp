@@ -27,6 +27,15 @@ class Faults : public ::testing::Test {
         program_ = std::make_unique<Program>(sim_->device());
         ASSERT_TRUE(reach_operating_screen(*program_)) << program_->screen();
     }
+    // Neither the program nor the simulator may have ended on its own.
+    void TearDown() override {
+        if (program_ != nullptr) {
+            EXPECT_TRUE(program_->running()) << "the program ended" << program_->screen();
+        }
+        if (sim_ != nullptr) {
+            EXPECT_EQ(sim_->stop(), 0) << "the simulator's exit status";
+        }
+    }
     Program& program() { return *program_; }
     Simulator& sim() { return *sim_; }
     std::vector<TraceFrame> trace() const { return read_trace(trace_); }
@@ -92,7 +101,6 @@ TEST_P(FaultyLine, TheProgramKeepsOperating) {
         30.0))
         << noted(frames, GetParam().note) << " frames hit";
     EXPECT_EQ(searches_after_the_first(frames), std::vector<std::string>{});
-    ASSERT_TRUE(p.running());
     EXPECT_TRUE(p.wait_for_text(8, 13, " 146.5200 MHz")) << p.screen();
     EXPECT_EQ(p.text(13, 5, 16), "Change Frequency");
 
@@ -210,7 +218,6 @@ TEST_P(Outages, TheSearchComesBackAndThenTheOperatingScreen) {
         return p.text(13, 5, 16) == "Change Frequency" && p.text(8, 13, 13) == " 146.5200 MHz" &&
                p.row_text(12).find(SEARCH_MESSAGE) == std::string::npos;
     })) << p.screen();
-    EXPECT_TRUE(p.running());
 }
 
 // Frames are counted from the first identity query; the 60th comes about a second after the

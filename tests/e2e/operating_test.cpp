@@ -13,7 +13,8 @@ using namespace telvyra::e2e;
 namespace {
 
 // Terminal colour numbers of the PC colours the operating screen uses.
-constexpr int RED = 1, DARK_GREY = 8, LIGHT_RED = 9, YELLOW = 11, LIGHT_MAGENTA = 13, WHITE = 15;
+constexpr int RED = 1, DARK_GREY = 8, LIGHT_RED = 9, LIGHT_GREEN = 10, YELLOW = 11,
+              LIGHT_MAGENTA = 13, WHITE = 15;
 
 // A text the screen shows, with the colour of its first cell.
 struct Shown {
@@ -59,6 +60,15 @@ class Operating : public ::testing::Test {
     void operate_on(const std::string& device) {
         program_ = std::make_unique<Program>(device);
         ASSERT_TRUE(reach_operating_screen(*program_)) << program_->screen();
+    }
+    // Neither the program nor the simulator may have ended on its own.
+    void TearDown() override {
+        if (program_ != nullptr) {
+            EXPECT_TRUE(program_->running()) << "the program ended" << program_->screen();
+        }
+        if (sim_ != nullptr) {
+            EXPECT_EQ(sim_->stop(), 0) << "the simulator's exit status";
+        }
     }
     Program& program() { return *program_; }
     Simulator& sim() { return *sim_; }
@@ -217,13 +227,42 @@ INSTANTIATE_TEST_SUITE_P(
                       Mistake{"nothing", "", "You must enter something"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Operating, HotKeysSwitchTheReceiver) {
+struct HotKey {
+    const char* name;
+    const char* key;
+    const char* receiver; // in the simulator's status report once the key has acted
+    Shown shown;
+};
+
+void PrintTo(const HotKey& key, std::ostream* out) {
+    *out << key.key;
+}
+
+class HotKeys : public Operating, public ::testing::WithParamInterface<HotKey> {};
+
+TEST_P(HotKeys, SwitchTheReceiverAndTheScreenFollows) {
     operate();
     Program& p = program();
-    p.send("T");
-    EXPECT_TRUE(wait_for_status(p, sim(), "tape relay: on")) << sim().last_status();
-    EXPECT_TRUE(p.wait_for_text(32, 19, "On ")) << p.screen();
+    p.send(GetParam().key);
+    EXPECT_TRUE(wait_for_status(p, sim(), GetParam().receiver)) << sim().last_status();
+    EXPECT_TRUE(shows_all(p, {GetParam().shown})) << p.screen();
+}
 
+INSTANTIATE_TEST_SUITE_P(
+    Keys, HotKeys,
+    ::testing::Values(
+        HotKey{"tape_relay", "T", "tape relay: on", {32, 19, "On ", WHITE}},
+        HotKey{"speaker", "s", "speaker: off", {65, 13, "Muted", WHITE}},
+        HotKey{"am", "A", "frequency: 146\\.520000 MHz AM\n", {29, 13, "   AM    ", WHITE}},
+        HotKey{"wide_fm", "w", "frequency: 146\\.520000 MHz WFM\n", {29, 13, "Wide FM", WHITE}},
+        HotKey{"ltr_decoder", "/", "decoder: LTR", {48, 18, "LTR", LIGHT_GREEN}},
+        HotKey{"emulation", "M", "identity: 418 ", {15, 24, "ZR418", WHITE}},
+        HotKey{"store_and_scan", "O", "scan: on.*stored: 1", {43, 24, "On ", WHITE}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Operating, RemoteControlStepsTheChosenLevel) {
+    operate();
+    Program& p = program();
     // Remote control starts from the levels the knobs left.
     p.send("R");
     EXPECT_TRUE(wait_for_status(p, sim(), "volume: 35, squelch: 25 \\(remote;"))
