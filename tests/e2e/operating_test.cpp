@@ -248,6 +248,7 @@ TEST_P(HotKeys, SwitchTheReceiverAndTheScreenFollows) {
     EXPECT_TRUE(shows_all(p, {GetParam().shown})) << p.screen();
 }
 
+// Letters act in either case.
 INSTANTIATE_TEST_SUITE_P(
     Keys, HotKeys,
     ::testing::Values(
