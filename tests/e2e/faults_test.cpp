@@ -219,6 +219,8 @@ TEST_P(Outages, TheSearchComesBackAndThenTheOperatingScreen) {
     }
     ASSERT_TRUE(p.wait_for_text(24, 12, SEARCH_MESSAGE)) << p.screen();
     EXPECT_EQ(p.text(13, 5, 16), std::string(16, ' ')) << "the legend is blanked";
+    EXPECT_TRUE(p.wait_until([&] { return !searches_since_operating(trace()).empty(); }))
+        << "the search's identity queries";
     if (*GetParam().end != '\0') {
         ASSERT_TRUE(sim().command(GetParam().end));
     }
