@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "operating_fixture.h"
 
 using namespace telvyra::e2e;
 
@@ -16,34 +17,16 @@ namespace {
 const std::string SEARCH_MESSAGE = "Unable to Communicate With Telvyra";
 const std::string IDENTITY_QUERY = "FE FE 80 E0 7F 09 FD";
 
-class Faults : public ::testing::Test {
+class Faults : public OperatingFixture {
   protected:
-    // A quiet band and a fixed seed, so that the same faults hit the same replies every run.
     void operate(std::vector<std::string> sim_options) {
-        sim_options.insert(sim_options.end(),
-                           {"--scenario", "quiet", "--seed", "7", "--trace", trace_});
-        sim_ = std::make_unique<Simulator>(sim_options);
-        ASSERT_TRUE(sim_->started()) << "the simulated receiver named no device";
-        program_ = std::make_unique<Program>(sim_->device());
-        ASSERT_TRUE(reach_operating_screen(*program_)) << program_->screen();
+        sim_options.insert(sim_options.end(), {"--trace", trace_});
+        ASSERT_NO_FATAL_FAILURE(start(sim_options, "7"));
+        ASSERT_NO_FATAL_FAILURE(operate_on(sim_->device()));
     }
-    // Neither the program nor the simulator may have ended on its own.
-    void TearDown() override {
-        if (program_ != nullptr) {
-            EXPECT_TRUE(program_->running()) << "the program ended" << program_->screen();
-        }
-        if (sim_ != nullptr) {
-            EXPECT_EQ(sim_->stop(), 0) << "the simulator's exit status";
-        }
-    }
-    Program& program() { return *program_; }
-    Simulator& sim() { return *sim_; }
     std::vector<TraceFrame> trace() const { return read_trace(trace_); }
 
-    const ScratchDirectory dir_;
     const std::string trace_ = dir_.file("trace");
-    std::unique_ptr<Simulator> sim_;
-    std::unique_ptr<Program> program_;
 };
 
 // Identity queries that came after the search had found the receiver: the search ran again.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "operating_fixture.h"
 
 using namespace telvyra::e2e;
 
@@ -45,37 +46,15 @@ bool shows_all(Program& p, const std::vector<Shown>& expected) {
     });
 }
 
-class Operating : public ::testing::Test {
+class Operating : public OperatingFixture {
   protected:
-    // The simulator starts quiet, so that only the test changes what it reports.
-    void start(std::vector<std::string> sim_options) {
-        sim_options.insert(sim_options.end(), {"--scenario", "quiet", "--seed", "1"});
-        sim_ = std::make_unique<Simulator>(sim_options);
-        ASSERT_TRUE(sim_->started()) << "the simulated receiver named no device";
+    void start(const std::vector<std::string>& sim_options) {
+        OperatingFixture::start(sim_options, "1");
     }
     void operate(const std::vector<std::string>& sim_options = {}) {
-        start(sim_options);
+        ASSERT_NO_FATAL_FAILURE(start(sim_options));
         ASSERT_NO_FATAL_FAILURE(operate_on(sim_->device()));
     }
-    void operate_on(const std::string& device) {
-        program_ = std::make_unique<Program>(device);
-        ASSERT_TRUE(reach_operating_screen(*program_)) << program_->screen();
-    }
-    // Neither the program nor the simulator may have ended on its own.
-    void TearDown() override {
-        if (program_ != nullptr) {
-            EXPECT_TRUE(program_->running()) << "the program ended" << program_->screen();
-        }
-        if (sim_ != nullptr) {
-            EXPECT_EQ(sim_->stop(), 0) << "the simulator's exit status";
-        }
-    }
-    Program& program() { return *program_; }
-    Simulator& sim() { return *sim_; }
-
-    const ScratchDirectory dir_; // outlives the simulator, which removes its link from it
-    std::unique_ptr<Simulator> sim_;
-    std::unique_ptr<Program> program_;
 };
 
 struct Receiver {
