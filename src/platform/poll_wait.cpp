@@ -64,6 +64,9 @@ void poll_wait(bool sleep_allowed) {
     // The rest of the frame goes out first: what arrives meanwhile waits in the kernel for
     // the next pass that sleeps, a few microseconds later.
     if (!sleep_allowed) return;
+    // Bytes already taken from the line wait for the passes that consume them, one a pass:
+    // nothing to wait for until they are gone.
+    if (device_input_buffered()) return;
     Waits w;
     add_terminal_and_wakeup(w);
     int fds[MAX_DEVICES];
@@ -73,8 +76,7 @@ void poll_wait(bool sleep_allowed) {
         int slot = 0;
         w.add(fds[i], static_cast<short>(POLLIN | (want_write[i] ? POLLOUT : 0)), slot);
     }
-    const int wait_ms = device_input_buffered() ? 0 : until_next_tick_ms();
-    if (poll(w.fds, static_cast<nfds_t>(w.count), wait_ms) > 0) act_on(w);
+    if (poll(w.fds, static_cast<nfds_t>(w.count), until_next_tick_ms()) > 0) act_on(w);
     device_service();
     terminal_handle_signals();
 }
