@@ -12,18 +12,18 @@ namespace {
 
 constexpr double TICKS_PER_SECOND = 1193180.0 / 65536.0;
 
-double monotonic_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 double program_start_seconds() {
     static const double start = monotonic_seconds();
     return start;
 }
 
 } // namespace
+
+double monotonic_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 int32_t tick_count() {
     if (platform_doubles_active())

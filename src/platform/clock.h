@@ -4,6 +4,9 @@
 
 namespace telvyra {
 
+// Seconds on CLOCK_MONOTONIC: the platform's own timing (retries, coalescing), never jumps.
+double monotonic_seconds();
+
 // Ticks since program start at 1193180 / 65536 per second; never jumps.
 int32_t tick_count();
 // Real time until the tick count next changes, in seconds (0 to 1/18.2), so a sleeper can wake

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+
+#include "platform/clock.h"
 
 namespace telvyra {
 
@@ -45,12 +46,6 @@ struct Device {
 };
 
 Device devices[COM_PORTS];
-
-double now_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 int com_number(const Device& d) {
     return static_cast<int>(&d - devices) + 1;
@@ -157,7 +152,7 @@ void open_failed(Device& d, const char* reason, bool missing) {
         set_problem(d, reason);
         d.went_away = false;
     }
-    d.next_open = now_seconds() + RETRY_SECONDS;
+    d.next_open = monotonic_seconds() + RETRY_SECONDS;
 }
 
 void try_open(Device& d) {
@@ -195,11 +190,11 @@ void lost(Device& d) {
     release(d);
     set_problem(d, WENT_AWAY);
     d.went_away = true;
-    d.next_open = now_seconds() + RETRY_SECONDS;
+    d.next_open = monotonic_seconds() + RETRY_SECONDS;
 }
 
 void retry_if_due(Device& d) {
-    if (d.configured && d.fd < 0 && now_seconds() >= d.next_open) try_open(d);
+    if (d.configured && d.fd < 0 && monotonic_seconds() >= d.next_open) try_open(d);
 }
 
 void send_held(Device& d) {
@@ -259,11 +254,11 @@ void device_configure(int com, long baud, bool, bool dtr, bool rts) {
     }
 }
 
+// The register reads of every pass stay cheap: reopening is the sleeping end's business
+// (device_service).
 bool device_can_write(int com) {
     Device* d = device_for(com);
-    if (d == nullptr) return true;
-    retry_if_due(*d);
-    return !d->holding;
+    return d == nullptr || !d->holding;
 }
 
 void device_write(int com, uint8_t byte) {
@@ -277,9 +272,7 @@ void device_write(int com, uint8_t byte) {
 
 bool device_has_byte(int com) {
     Device* d = device_for(com);
-    if (d == nullptr) return false;
-    retry_if_due(*d);
-    return d->received_count > 0;
+    return d != nullptr && d->received_count > 0;
 }
 
 uint8_t device_read(int com) {

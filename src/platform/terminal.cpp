@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <exception>
 #include <initializer_list>
 
+#include "platform/clock.h"
 #include "platform/crash_restore.h"
 #include "platform/renderer.h"
 #include "platform/screen_model.h"
@@ -33,12 +33,6 @@ bool entered = false; // program mode is entered once per run
 bool in_program_mode = false;
 bool too_small = false;
 double last_flush = -1.0;
-
-double now_seconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
 
 // The capabilities that undo program mode, in the order endwin() sends them, for the crash
 // handler, which cannot call ncurses.
@@ -123,7 +117,7 @@ void terminal_start() {
 void terminal_flush() {
     if (!in_program_mode) return;
     if (signals_take_resize()) take_size();
-    last_flush = now_seconds();
+    last_flush = monotonic_seconds();
     if (too_small) return;
     if (renderer_draw()) {
         wnoutrefresh(stdscr);
@@ -133,7 +127,7 @@ void terminal_flush() {
 
 void terminal_flush_coalesced() {
     if (!in_program_mode) return;
-    if (now_seconds() - last_flush < FLUSH_INTERVAL_SECONDS) return;
+    if (monotonic_seconds() - last_flush < FLUSH_INTERVAL_SECONDS) return;
     terminal_flush();
 }
 
