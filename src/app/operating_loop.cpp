@@ -22,12 +22,6 @@ namespace {
 constexpr double TICKS_PER_SECOND = 18.2;
 constexpr double DTMF_PAUSE_SECONDS = 2.0; // a longer pause starts a new group on the DTMF line
 
-void empty_dtmf_line() {
-    dtmf_buffer_pointer = 0;
-    for (char& c : dtmf_buffer)
-        c = 0;
-}
-
 // The receiver's picture brought up to date before the screen is built.
 int16_t start_sequence() {
     last_dtmf_call = tick_count();

@@ -28,11 +28,6 @@ constexpr int DECIMALS = 6; // megahertz to hertz
 // Far above the tuning range, and small enough that one more digit cannot overflow.
 constexpr int64_t SATURATED_HERTZ = 1'000'000'000'000;
 
-constexpr int64_t LOWEST_HERTZ = 25'000'000;
-constexpr int64_t HIGHEST_HERTZ = 1'300'000'000;
-constexpr int64_t RASTER_5_KHZ = 5'000;
-constexpr int64_t RASTER_12_5_KHZ = 12'500;
-
 // Width is at most MESSAGE_WIDTH, the widest blank run of the entry.
 void write_spaces(int column, int row, int width) {
     char blanks[MESSAGE_WIDTH + 1];
@@ -75,16 +70,6 @@ void draw_entry_line() {
     console_write(line);
 }
 
-bool out_of_range(int64_t f) {
-    return f < LOWEST_HERTZ || (f > 520'000'000 && f < 760'000'000) ||
-           (f > 823'995'000 && f < 849'000'000) || (f > 868'995'000 && f < 894'000'000) ||
-           f > HIGHEST_HERTZ;
-}
-
-bool on_raster(int64_t f) {
-    return f % RASTER_5_KHZ == 0 || f % RASTER_12_5_KHZ == 0;
-}
-
 // Narrow FM always; the broadcast band adds wide FM and the air band AM. Then the frequency.
 int16_t tune(int64_t f) {
     if (Enable_NFM_mode() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
@@ -124,11 +109,11 @@ int16_t enter_frequency() {
     const int64_t f = typed_frequency_hertz(key_buf, below_one_hertz);
     for (char& c : key_buf)
         c = 0;
-    if (out_of_range(f)) {
+    if (frequency_out_of_range(f)) {
         refuse("Frequency out of range");
         return 0;
     }
-    if (below_one_hertz || !on_raster(f)) {
+    if (below_one_hertz || !frequency_on_raster(f)) {
         refuse("Invalid multiple");
         return 0;
     }

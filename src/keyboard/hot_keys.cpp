@@ -10,6 +10,7 @@
 #include "receiver/modes.h"
 #include "receiver/receiver_state.h"
 #include "receiver/tape.h"
+#include "receiver/tones.h"
 #include "screen/main_screen.h"
 
 namespace telvyra {
@@ -34,16 +35,13 @@ int16_t level_of(const char* setting) {
 
 // Volume or squelch, as the indicator selects, stepped and sent when it stays within 0 to 99.
 int16_t step_selected_level(int16_t step) {
-    if (volume_squelch_control_indicator == INDICATOR_VOLUME) {
-        const int16_t value = static_cast<int16_t>(level_of(volume_setting) + step);
-        if (value >= 0 && value <= 99 && Write_volume(value) == RESULT_TIMEOUT)
-            return RESULT_TIMEOUT;
-    } else if (volume_squelch_control_indicator == INDICATOR_SQUELCH) {
-        const int16_t value = static_cast<int16_t>(level_of(squelch_setting) + step);
-        if (value >= 0 && value <= 99 && Write_squelch(value) == RESULT_TIMEOUT)
-            return RESULT_TIMEOUT;
-    }
-    return 0;
+    const bool volume = volume_squelch_control_indicator == INDICATOR_VOLUME;
+    if (!volume && volume_squelch_control_indicator != INDICATOR_SQUELCH) return 0;
+    const int16_t value =
+        static_cast<int16_t>(level_of(volume ? volume_setting : squelch_setting) + step);
+    if (value < 0 || value > 99) return 0;
+    const int16_t result = volume ? Write_volume(value) : Write_squelch(value);
+    return result == RESULT_TIMEOUT ? RESULT_TIMEOUT : 0;
 }
 
 int16_t select_modulation(int16_t wanted, int16_t (*command)()) {
@@ -116,9 +114,7 @@ int16_t toggle_decoder() {
 }
 
 void clear_dtmf_line() {
-    for (char& c : dtmf_buffer)
-        c = 0;
-    dtmf_buffer_pointer = 0;
+    empty_dtmf_line();
     char blanks[DTMF_LINE_SIZE + 1];
     for (int i = 0; i < DTMF_LINE_SIZE; ++i)
         blanks[i] = ' ';

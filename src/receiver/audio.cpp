@@ -11,19 +11,9 @@ namespace {
 
 constexpr int16_t SETTING_REPLY = 6;
 
-int16_t switch_command(uint8_t sub_command) {
-    const uint8_t body[] = {0x7F, sub_command};
-    return acknowledged_command(body, sizeof body);
-}
-
-int16_t switch_command(uint8_t sub_command, uint8_t data) {
-    const uint8_t body[] = {0x7F, sub_command, data};
-    return acknowledged_command(body, sizeof body);
-}
-
 int16_t write_level(uint8_t sub_command, int16_t value) {
     if (value < 0 || value > 99) return RESULT_INVALID;
-    return switch_command(sub_command, static_cast<uint8_t>((value / 10) << 4 | value % 10));
+    return vendor_command(sub_command, static_cast<uint8_t>((value / 10) << 4 | value % 10));
 }
 
 // The two digits of the BCD byte are written before they are checked, so a rejected reply leaves
@@ -36,24 +26,19 @@ int16_t decode_setting(char* text) {
     return RESULT_VALID;
 }
 
-int16_t read_setting(uint8_t sub_command, ReplyDecoder decode) {
-    const uint8_t body[] = {0x7F, sub_command};
-    return data_query(body, sizeof body, SETTING_REPLY, decode, RESULT_REFUSED);
-}
-
 } // namespace
 
 int16_t Enable_speaker_audio() {
-    return switch_command(0x0A);
+    return vendor_command(0x0A);
 }
 int16_t Disable_speaker_audio() {
-    return switch_command(0x0B);
+    return vendor_command(0x0B);
 }
 int16_t Enable_remote_volume_squelch() {
-    return switch_command(0x13, 0x01);
+    return vendor_command(0x13, 0x01);
 }
 int16_t Enable_local_volume_squelch() {
-    return switch_command(0x13, 0x00);
+    return vendor_command(0x13, 0x00);
 }
 int16_t Write_volume(int16_t value) {
     return write_level(0x15, value);
@@ -63,11 +48,13 @@ int16_t Write_squelch(int16_t value) {
 }
 
 int16_t Read_volume_setting() {
-    return read_setting(0x14, [] { return decode_setting(volume_setting); });
+    return vendor_query(
+        0x14, SETTING_REPLY, [] { return decode_setting(volume_setting); }, RESULT_REFUSED);
 }
 
 int16_t Read_squelch_setting() {
-    return read_setting(0x16, [] { return decode_setting(squelch_setting); });
+    return vendor_query(
+        0x16, SETTING_REPLY, [] { return decode_setting(squelch_setting); }, RESULT_REFUSED);
 }
 
 } // namespace telvyra

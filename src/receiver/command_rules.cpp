@@ -59,4 +59,20 @@ int16_t data_query(const uint8_t* body, int length, int16_t reply_length, ReplyD
     }
 }
 
+int16_t vendor_command(uint8_t sub_command) {
+    const uint8_t body[] = {VENDOR_CODE, sub_command};
+    return acknowledged_command(body, sizeof body);
+}
+
+int16_t vendor_command(uint8_t sub_command, uint8_t data) {
+    const uint8_t body[] = {VENDOR_CODE, sub_command, data};
+    return acknowledged_command(body, sizeof body);
+}
+
+int16_t vendor_query(uint8_t sub_command, int16_t reply_length, ReplyDecoder decode,
+                     int16_t bad_data_result) {
+    const uint8_t body[] = {VENDOR_CODE, sub_command};
+    return data_query(body, sizeof body, reply_length, decode, bad_data_result);
+}
+
 } // namespace telvyra

@@ -16,6 +16,11 @@ void write_frame(const uint8_t* body, int length);
 // fourth FA, RESULT_INVALID on any other reply, RESULT_TIMEOUT when the link has failed.
 int16_t acknowledged_command(const uint8_t* body, int length);
 
+// The receiver's own command set, code 7F: a sub-command and at most one data byte.
+constexpr uint8_t VENDOR_CODE = 0x7F;
+int16_t vendor_command(uint8_t sub_command);
+int16_t vendor_command(uint8_t sub_command, uint8_t data);
+
 // One exchange of a data query: frame written, expected set, Send_command run. RESULT_TIMEOUT
 // when the link has failed, RESULT_REFUSED when the reply is a refusal, else RESULT_VALID with
 // the reply in response.
@@ -34,5 +39,9 @@ enum class AttemptCounters { shared, apart };
 // failure was bad data.
 int16_t data_query(const uint8_t* body, int length, int16_t reply_length, ReplyDecoder decode,
                    int16_t bad_data_result, AttemptCounters counters = AttemptCounters::shared);
+
+// The data query of a vendor sub-command without data.
+int16_t vendor_query(uint8_t sub_command, int16_t reply_length, ReplyDecoder decode,
+                     int16_t bad_data_result);
 
 } // namespace telvyra

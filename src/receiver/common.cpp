@@ -90,13 +90,18 @@ int16_t decode_signal_reply() {
 
 } // namespace
 
+bool frequency_out_of_range(int64_t freq) {
+    return freq < 25'000'000 || (freq > 520'000'000 && freq < 760'000'000) ||
+           (freq > 823'995'000 && freq < 849'000'000) ||
+           (freq > 868'995'000 && freq < 894'000'000) || freq > 1'300'000'000;
+}
+
+bool frequency_on_raster(int64_t freq) {
+    return freq % 5'000 == 0 || freq % 12'500 == 0;
+}
+
 bool frequency_blocked(int64_t freq) {
-    if (freq < 25'000'000) return true;
-    if (freq > 520'000'000 && freq < 760'000'000) return true;
-    if (freq > 823'995'000 && freq < 849'000'000) return true;
-    if (freq > 868'995'000 && freq < 894'000'000) return true;
-    if (freq > 1'300'000'000) return true;
-    return freq % 5'000 != 0 && freq % 12'500 != 0;
+    return frequency_out_of_range(freq) || !frequency_on_raster(freq);
 }
 
 int16_t Write_frequency(int32_t freq) {
@@ -116,7 +121,7 @@ int16_t Read_memory(int16_t ml) {
     // Outside 0 to 99 the channel byte would not be BCD, and -1 would even be the end mark.
     if (ml < 0 || ml > 99) return RESULT_INVALID;
     const uint8_t channel = static_cast<uint8_t>((ml / 10) << 4 | ml % 10);
-    const uint8_t body[] = {0x7F, 0x19, channel};
+    const uint8_t body[] = {VENDOR_CODE, 0x19, channel};
     return data_query(body, sizeof body, MEMORY_REPLY, decode_memory_reply, RESULT_REFUSED);
 }
 
@@ -126,11 +131,9 @@ int16_t Read_mode() {
 }
 
 int16_t Read_status() {
-    static constexpr uint8_t body[] = {0x7F, 0x05};
     const int16_t length =
         device == DEVICE_EMULATION ? STATUS_REPLY_EMULATION : STATUS_REPLY_NATIVE;
-    const int16_t result =
-        data_query(body, sizeof body, length, decode_status_reply, RESULT_REFUSED);
+    const int16_t result = vendor_query(0x05, length, decode_status_reply, RESULT_REFUSED);
     return result == RESULT_VALID ? 0 : result;
 }
 

@@ -4,6 +4,10 @@
 
 namespace telvyra {
 
+// Below or above the tuning range, or in one of the excluded bands (the ends allowed).
+bool frequency_out_of_range(int64_t freq);
+// A whole multiple of 5 kHz or of 12.5 kHz.
+bool frequency_on_raster(int64_t freq);
 // True when freq lies in one of the six bands the program never tunes to.
 bool frequency_blocked(int64_t freq);
 

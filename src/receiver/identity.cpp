@@ -14,7 +14,7 @@ uint8_t id[3] = {};
 
 namespace {
 
-constexpr uint8_t IDENTITY_QUERY[2] = {0x7F, 0x09};
+constexpr uint8_t IDENTITY_QUERY[2] = {VENDOR_CODE, 0x09};
 constexpr int16_t IDENTITY_REPLY_LENGTH = 10;
 
 void write_identity_query() {

@@ -18,11 +18,6 @@ int16_t set_modulation(uint8_t mode_byte) {
     return acknowledged_command(body, sizeof body);
 }
 
-int16_t vendor_command(uint8_t sub_command, uint8_t data) {
-    const uint8_t body[] = {0x7F, sub_command, data};
-    return acknowledged_command(body, sizeof body);
-}
-
 } // namespace
 
 int16_t Enable_AM_mode() {
@@ -48,13 +43,12 @@ int16_t Disable_scan_mode() {
 }
 
 int16_t Store_operating_parameters() {
-    static constexpr uint8_t body[] = {0x7F, 0xD3};
-    return acknowledged_command(body, sizeof body);
+    return vendor_command(0xD3);
 }
 
 // After an acknowledged switch the receiver reports its new identity, which sets device.
 int16_t Switch_Telvyra_mode() {
-    uint8_t body[2 + sizeof SWITCH_GUARD + 1] = {0x7F, SWITCH_SUB_COMMAND};
+    uint8_t body[2 + sizeof SWITCH_GUARD + 1] = {VENDOR_CODE, SWITCH_SUB_COMMAND};
     for (unsigned i = 0; i < sizeof SWITCH_GUARD; ++i)
         body[2 + i] = SWITCH_GUARD[i];
     body[sizeof body - 1] = device == DEVICE_NATIVE ? TO_EMULATION : TO_NATIVE;

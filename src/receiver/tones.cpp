@@ -95,25 +95,19 @@ int16_t decode_ltr() {
     return valid ? RESULT_VALID : DECODE_BAD_DATA;
 }
 
-int16_t decoder_query(uint8_t sub_command, int16_t reply_length, ReplyDecoder decode,
-                      int16_t bad_data_result) {
-    const uint8_t body[] = {0x7F, sub_command};
-    return data_query(body, sizeof body, reply_length, decode, bad_data_result);
-}
-
 } // namespace
 
 int16_t Read_CTCSS() {
-    return decoder_query(0x06, CTCSS_REPLY, decode_ctcss, RESULT_REFUSED);
+    return vendor_query(0x06, CTCSS_REPLY, decode_ctcss, RESULT_REFUSED);
 }
 int16_t Read_DCS() {
-    return decoder_query(0x07, DCS_REPLY, decode_dcs, RESULT_REFUSED);
+    return vendor_query(0x07, DCS_REPLY, decode_dcs, RESULT_REFUSED);
 }
 int16_t Read_DTMF_digit() {
-    return decoder_query(0x08, DTMF_REPLY, decode_dtmf_digit, RESULT_INVALID);
+    return vendor_query(0x08, DTMF_REPLY, decode_dtmf_digit, RESULT_INVALID);
 }
 int16_t Read_LTR_data() {
-    return decoder_query(0x12, LTR_REPLY, decode_ltr, RESULT_REFUSED);
+    return vendor_query(0x12, LTR_REPLY, decode_ltr, RESULT_REFUSED);
 }
 
 // A full line keeps its newest characters: the oldest falls off the left end.
@@ -127,6 +121,12 @@ void dtmf() {
         dtmf_buffer[dtmf_buffer_pointer++] = dtmf_digit;
     }
     last_dtmf_call = tick_count();
+}
+
+void empty_dtmf_line() {
+    for (char& c : dtmf_buffer)
+        c = 0;
+    dtmf_buffer_pointer = 0;
 }
 
 } // namespace telvyra
