@@ -240,7 +240,7 @@ TEST_F(Startup, TooSmallTerminalShowsANoticeAndTheProgramRunsOn) {
     search_silently();
     Program& p = program();
     p.resize(60, 20);
-    EXPECT_TRUE(p.wait_for_text(1, 1, "Terminal too small: 80 x 25 needed, 60 x 20 now"))
+    EXPECT_TRUE(p.wait_for_text(1, 1, "Terminal too small: 80 x 24 needed, 60 x 20 now"))
         << screen_of(p);
     p.settle(1.0);
     EXPECT_TRUE(p.running());
