@@ -19,6 +19,7 @@
 #include "platform/terminal_curses.h"
 #include "platform/terminal_mode.h"
 #include "platform/terminal_output.h"
+#include "platform/terminal_probe.h"
 #include "platform/terminal_signals.h"
 
 namespace telvyra {
@@ -144,15 +145,14 @@ void terminal_start() {
     // Ours first: ncurses installs its own handlers only where none are set.
     signals_install();
     std::setlocale(LC_ALL, "");
+    if (!terminal_can_show_screen(STDIN_FILENO)) cannot_use_terminal();
     std::FILE* output = terminal_output_open();
     if (output == nullptr) {
         std::perror("telvyra: terminal output");
         std::exit(EXIT_FAILURE);
     }
     screen = newterm(nullptr, output, stdin);
-    // The screen is drawn by moving the cursor: a terminal that cannot is no use.
-    if (screen == nullptr || !has_capability("cup")) {
-        if (screen != nullptr) delscreen(screen);
+    if (screen == nullptr) {
         terminal_output_close();
         cannot_use_terminal();
     }
