@@ -24,9 +24,9 @@ struct Glyph {
 constexpr short ANSI[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-// Without colours, how each foreground stands out on the screen's black: the values (white),
-// the hot-key letters (yellow) and the headings (light green, so also the selected decoder's
-// against the other's dark grey) and the alerts (light red).
+// Without colours, what makes a foreground stand out on the screen's black: bold for the values
+// (white) and the alerts (light red), underline for the headings (light green, and so the
+// selected decoder's against the other's dark grey), both for the hot-key letters (yellow).
 constexpr attr_t MONOCHROME[16] = {
     A_NORMAL, A_NORMAL, A_NORMAL, A_NORMAL, A_NORMAL, A_NORMAL, A_NORMAL, A_NORMAL, // 0-7
     A_NORMAL,             // dark grey
