@@ -57,17 +57,20 @@ bool has_capability(const char* name) {
     return text != nullptr && text != reinterpret_cast<char*>(-1);
 }
 
-// The capabilities that undo program mode, in the order endwin() sends them, for the crash
-// handler, which cannot call ncurses. The first byte cancels an escape sequence that the
-// crash may have cut short.
-void prepare_crash_restore() {
-    char reset[256] = "\x18";
+// The capabilities that undo program mode, in the order endwin() sends them, for where ncurses
+// cannot be called or does not write. The first byte cancels an escape sequence that may have
+// been cut short.
+char reset_sequence[256] = "";
+
+void prepare_reset() {
+    std::strcpy(reset_sequence, "\x18");
     for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
         if (!has_capability(name)) continue;
         const char* text = tigetstr(name);
-        if (std::strlen(reset) + std::strlen(text) < sizeof reset) std::strcat(reset, text);
+        if (std::strlen(reset_sequence) + std::strlen(text) < sizeof reset_sequence)
+            std::strcat(reset_sequence, text);
     }
-    crash_restore_arm(reset);
+    crash_restore_arm(reset_sequence);
 }
 
 void leave_program_mode(Leaving how) {
@@ -77,6 +80,7 @@ void leave_program_mode(Leaving how) {
     endwin();
     terminal_output_take();
     terminal_output_finish(how == Leaving::AtOnce ? 0.0 : FINISH_SECONDS);
+    terminal_output_reset_input_terminal(reset_sequence);
     terminal_mode_restore();
 }
 
@@ -128,7 +132,7 @@ void suspend() {
     leave_program_mode(Leaving::Drained);
     signals_stop_process();
     terminal_mode_enter();
-    prepare_crash_restore();
+    prepare_reset();
     take_size();
     terminal_flush();
 }
@@ -158,7 +162,7 @@ void terminal_start() {
     }
     terminal_mode_enter();
     in_program_mode = true;
-    prepare_crash_restore();
+    prepare_reset();
     std::atexit(stop_at_exit);
     std::set_terminate(on_terminate);
     // The line discipline is ours (terminal_mode); these tell ncurses how keys arrive.

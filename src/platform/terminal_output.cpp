@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/clock.h"
@@ -140,6 +141,14 @@ void terminal_output_finish(double seconds) {
             return;
         if ((ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return;
     }
+}
+
+void terminal_output_reset_input_terminal(const char* reset) {
+    if (isatty(queue.terminal) || !isatty(STDIN_FILENO)) return;
+    const int terminal = open("/proc/self/fd/0", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (terminal < 0) return;
+    [[maybe_unused]] const ssize_t n = write(terminal, reset, std::strlen(reset));
+    close(terminal);
 }
 
 void terminal_output_close() {

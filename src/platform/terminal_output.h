@@ -25,6 +25,10 @@ bool terminal_output_pending();
 void terminal_output_discard();
 // Writes what is queued, waiting up to `seconds` for a terminal that takes it slowly.
 void terminal_output_finish(double seconds);
+// When standard output is not the terminal the keys come from (telvyra | head), the screen may
+// still have reached that terminal through the reader: the sequences that undo program mode go
+// to it as well, if it takes them at once.
+void terminal_output_reset_input_terminal(const char* reset);
 void terminal_output_close();
 // For the crash handler: writes bytes straight to the terminal, without blocking, if they fit.
 // Async-signal-safe.

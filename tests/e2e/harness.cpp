@@ -441,7 +441,7 @@ void Program::resume_reading() {
     reading_ = true;
 }
 
-std::string Program::read_output_pipe_and_close(std::size_t bytes, double seconds) {
+std::string Program::pass_on_output_pipe_and_close(std::size_t bytes, double seconds) {
     std::string got;
     const auto deadline = after(seconds);
     while (output_pipe_ >= 0 && got.size() < bytes && Clock::now() < deadline) {
@@ -454,6 +454,8 @@ std::string Program::read_output_pipe_and_close(std::size_t bytes, double second
     }
     if (output_pipe_ >= 0) close(output_pipe_);
     output_pipe_ = -1;
+    output_ += got;
+    vterm_input_write(vt_, got.data(), got.size());
     return got;
 }
 

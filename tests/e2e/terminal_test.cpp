@@ -87,13 +87,14 @@ TEST_F(Terminal, OutputToAPipeWhoseReaderHasGoneRestoresTheTerminal) {
     setup.output_to_pipe = true;
     program_ = std::make_unique<Program>(sim_->device(), setup);
     Program& p = program();
-    // As `telvyra | head`: the reader takes the start of the title box, and goes.
-    const std::string start = p.read_output_pipe_and_close(200);
+    // As `telvyra | head`: the reader shows the start of the title box on the terminal (the
+    // alternate screen, the cursor hidden), and goes.
+    const std::string start = p.pass_on_output_pipe_and_close(200);
     EXPECT_NE(start.find("\x1b[?1049h"), std::string::npos) << "the screen did not go to the pipe";
     // The key draws the port dialog; its output finds nobody to read it.
     p.send(" ");
     EXPECT_EQ(p.wait_exit(), 128 + SIGPIPE);
-    EXPECT_EQ(terminal_mode_problems(p), "");
+    EXPECT_EQ(terminal_restore_problems(p), "");
     ended();
 }
 
