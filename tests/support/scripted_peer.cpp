@@ -7,7 +7,7 @@
 #include "link/key_buffer.h"
 #include "link/timeout.h"
 #include "link/uart_setup.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "receiver/identity.h"
 
 namespace telvyra::test {

@@ -2,7 +2,7 @@
 
 #include "app/frame.h"
 #include "link/uart_setup.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "platform/screen_model.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"

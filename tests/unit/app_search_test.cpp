@@ -7,7 +7,7 @@
 #include "link/key_buffer.h"
 #include "link/result_codes.h"
 #include "platform/console.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "receiver/identity.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"

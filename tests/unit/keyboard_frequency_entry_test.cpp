@@ -12,7 +12,7 @@
 #include "link/result_codes.h"
 #include "link/timeout.h"
 #include "platform/console.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "platform/screen_model.h"
 #include "receiver/identity.h"
 #include "receiver/receiver_state.h"

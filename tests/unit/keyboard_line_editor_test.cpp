@@ -7,7 +7,7 @@
 
 #include "keyboard/line_editor.h"
 #include "link/key_buffer.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;

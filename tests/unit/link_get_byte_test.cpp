@@ -6,7 +6,7 @@
 
 #include "link/comm_loop.h"
 #include "link/result_codes.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;

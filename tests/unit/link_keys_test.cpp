@@ -3,7 +3,7 @@
 
 #include "link/comm_loop.h"
 #include "link/key_buffer.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;

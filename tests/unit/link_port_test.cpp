@@ -7,7 +7,7 @@
 #include "link/port_dialog.h"
 #include "link/uart_setup.h"
 #include "platform/console.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "platform/screen_model.h"
 #include "platform/uart.h"
 #include "scripted_peer.h"

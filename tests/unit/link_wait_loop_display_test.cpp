@@ -4,7 +4,7 @@
 #include "link/clock_display.h"
 #include "link/spinner.h"
 #include "platform/console.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "screen_checks.h"
 
 using namespace telvyra;

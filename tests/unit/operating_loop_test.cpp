@@ -10,7 +10,7 @@
 #include "keyboard/frequency_entry.h"
 #include "link/result_codes.h"
 #include "link/timeout.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "receiver/identity.h"
 #include "receiver/receiver_state.h"
 #include "screen_checks.h"

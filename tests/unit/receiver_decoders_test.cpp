@@ -9,7 +9,7 @@
 
 #include "link/result_codes.h"
 #include "platform/clock.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
 #include "receiver/receiver_state.h"

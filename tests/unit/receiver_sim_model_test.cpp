@@ -6,7 +6,7 @@
 
 #include "link/result_codes.h"
 #include "model/receiver_model.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
 #include "receiver/identity.h"

@@ -1,14 +1,12 @@
 // Test doubles of the platform: a manual tick clock, a scripted keyboard and an in-process
-// serial line. Unit tests switch to them before anything else; the program never does.
+// serial line. The unit tests link them in place of the host's clocks, keyboard service, idle
+// and serial lines; the program is never built with them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
 namespace telvyra {
-
-void platform_use_doubles();
-bool platform_doubles_active();
 
 // Manual clock, in milliseconds since start; the tick count follows at 18.2 ticks per second.
 void manual_clock_set_ms(double ms);

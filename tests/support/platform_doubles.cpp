@@ -1,9 +1,18 @@
-#include "platform/doubles.h"
+// The platform services the unit tests link in place of the host's: the manual clock, the
+// scripted keyboard and the in-process serial line behind them.
+#include "platform_doubles.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+
+#include "platform/clock.h"
+#include "platform/idle.h"
+#include "platform/key_wait.h"
+#include "platform/keyboard_service.h"
+#include "platform/serial_line.h"
 
 namespace telvyra {
 
@@ -54,46 +63,58 @@ long serial_double_baud() { return doubles().baud; }
 bool serial_double_dtr() { return doubles().dtr; }
 bool serial_double_rts() { return doubles().rts; }
 
-// The platform's own side of the doubles, used by the services when doubles are active.
+// The platform services themselves.
 
-void double_idle() {
+int32_t tick_count() {
+    return static_cast<int32_t>(std::floor(doubles().clock_ms / 1000.0 * TICKS_PER_SECOND));
+}
+
+void calendar_text(char out[25]) { std::memcpy(out, doubles().calendar, 25); }
+
+void platform_idle() {
     Doubles& d = doubles();
     d.clock_ms += d.idle_step_ms;
     if (d.idle_hook) d.idle_hook();
 }
 
-double double_clock_ms() { return doubles().clock_ms; }
-void double_calendar(char out[25]) { std::memcpy(out, doubles().calendar, 25); }
+bool keyboard_key_waiting() { return !doubles().keys.empty(); }
 
-bool double_key_waiting() { return !doubles().keys.empty(); }
-uint16_t double_read_key() {
+uint16_t keyboard_read_key() {
     Doubles& d = doubles();
     if (d.keys.empty()) return 0;
     const uint16_t code = d.keys.front();
     d.keys.pop_front();
     return code;
 }
-void double_wait_for_key() {
+
+void wait_for_key() {
     if (!doubles().keys.empty()) return;
     std::fputs("test double: blocking key read with no scripted key\n", stderr);
     std::abort();
 }
 
-void double_serial_configure(long baud, bool dtr, bool rts) {
+void serial_line_configure(int, long baud, bool, bool dtr, bool rts) {
     doubles().baud = baud;
     doubles().dtr = dtr;
     doubles().rts = rts;
 }
-void double_serial_write(uint8_t byte) {
+
+bool serial_line_can_write(int) { return true; }
+
+void serial_line_write(int, uint8_t byte) {
     if (doubles().peer) doubles().peer(byte);
 }
-bool double_serial_has_byte() { return !doubles().to_program.empty(); }
-uint8_t double_serial_read() {
+
+bool serial_line_has_byte(int) { return !doubles().to_program.empty(); }
+
+uint8_t serial_line_read(int) {
     Doubles& d = doubles();
     if (d.to_program.empty()) return 0;
     const uint8_t byte = d.to_program.front();
     d.to_program.pop_front();
     return byte;
 }
+
+const char* serial_line_problem(int) { return ""; }
 
 } // namespace telvyra
