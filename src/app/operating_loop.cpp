@@ -78,7 +78,7 @@ KeyOutcome OperatingLoop::run() {
     screen_.build(rx_.picture);
     for (;;) {
         if (lost(poll_cycle())) return KeyOutcome::link_failed;
-        screen_.refresh(rx_.picture, entry_.is_open());
+        screen_.update(rx_.picture, entry_.is_open());
         KeyOutcome outcome = entry_.take_key(keys_, rx_);
         if (outcome != KeyOutcome::handled) return outcome;
         outcome = hot_keys_.take_key();

@@ -193,7 +193,7 @@ void OperatingScreen::show_dtmf_line(const ReceiverPicture& picture) {
         console_put(static_cast<uint8_t>(text[i]));
 }
 
-void OperatingScreen::refresh(const ReceiverPicture& picture, bool entry_open) {
+void OperatingScreen::update(const ReceiverPicture& picture, bool entry_open) {
     if (!entry_open) frequency_.set_text(picture.frequency_text);
 
     if (const char* text = modulation_text(picture.modulation)) modulation_.set_text(text);

@@ -168,7 +168,7 @@ TEST_F(InitializeScreen, AnAlertOfAnEarlierLoopStays) {
 
 TEST_F(InitializeScreen, CtcssHeadingKeepsTheColourOfItsField) {
     apply({Identity::native, 0, 0, 0, 0, DataDecoder::ltr});
-    screen().refresh(pic(), false); // an LTR refresh greys the CTCSS heading
+    screen().update(pic(), false); // an LTR refresh greys the CTCSS heading
     apply({Identity::native, 0, 0, 0, 0, DataDecoder::dcs});
     screen().build(pic());
     expect_drawn(47, 12, "CTCSS", 8);
