@@ -13,8 +13,8 @@ namespace telvyra {
 namespace {
 
 // The signals whose default action ends the process with a core dump.
-constexpr int CORE_SIGNALS[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT,
-                                SIGQUIT, SIGSYS,  SIGTRAP, SIGXCPU, SIGXFSZ};
+constexpr int CORE_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT,
+                                SIGQUIT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
 constexpr int SIGNAL_COUNT = sizeof CORE_SIGNALS / sizeof CORE_SIGNALS[0];
 
 volatile sig_atomic_t armed = 0;
@@ -51,7 +51,8 @@ void crash_restore_arm(const char* reset) {
             action.sa_flags = 0;
             sigaction(CORE_SIGNALS[i], &action, &previous[i]);
             // One ignored by whoever started us stays ignored.
-            if (previous[i].sa_handler == SIG_IGN) sigaction(CORE_SIGNALS[i], &previous[i], nullptr);
+            if (previous[i].sa_handler == SIG_IGN)
+                sigaction(CORE_SIGNALS[i], &previous[i], nullptr);
         }
     }
     armed = 1;

@@ -28,7 +28,14 @@ constexpr short ANSI[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
 // (white) and the alerts (light red), underline for the headings (light green, and so the
 // selected decoder's against the other's dark grey), both for the hot-key letters (yellow).
 constexpr attr_t MONOCHROME[16] = {
-    A_NORMAL, A_NORMAL, A_NORMAL, A_NORMAL, A_NORMAL, A_NORMAL, A_NORMAL, A_NORMAL, // 0-7
+    A_NORMAL,             // black
+    A_NORMAL,             // blue
+    A_NORMAL,             // green
+    A_NORMAL,             // cyan
+    A_NORMAL,             // red
+    A_NORMAL,             // magenta
+    A_NORMAL,             // brown
+    A_NORMAL,             // light grey
     A_NORMAL,             // dark grey
     A_NORMAL,             // light blue
     A_UNDERLINE,          // light green

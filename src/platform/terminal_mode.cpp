@@ -1,3 +1,4 @@
+// The line discipline of the terminal the keys come from: saved at start, program mode, and back.
 #include "platform/terminal_mode.h"
 
 #include <termios.h>
@@ -25,8 +26,7 @@ void terminal_mode_enter() {
     if (mode.fd < 0) return;
     termios program = mode.at_start;
     program.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
-    program.c_iflag &=
-        ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
+    program.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ICRNL | INLCR | IGNCR);
     // The screen's cursor motion counts on a line feed that moves down only.
     program.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     program.c_cc[VMIN] = 1;

@@ -1,3 +1,4 @@
+// The output queue between ncurses and the terminal, and its writes that never block.
 #include "platform/terminal_output.h"
 
 #include <fcntl.h>
@@ -24,12 +25,12 @@ constexpr std::size_t CONGESTED_BYTES = 4096;
 constexpr char CANCEL = 0x18;
 
 struct OutputQueue {
-    int from_curses = -1;                // the pipe's reading end, non-blocking
-    std::FILE* curses_stream = nullptr;  // its writing end, for ncurses
-    int terminal = -1;                   // standard output, non-blocking where it could be made so
-    bool own_terminal = false;           // opened here, so closed here
-    bool gone = false;                   // it takes nothing any more (hung up, its reader gone)
-    std::string bytes;                   // what the terminal has not yet taken, from `sent` on
+    int from_curses = -1;               // the pipe's reading end, non-blocking
+    std::FILE* curses_stream = nullptr; // its writing end, for ncurses
+    int terminal = -1;                  // standard output, non-blocking where it could be made so
+    bool own_terminal = false;          // opened here, so closed here
+    bool gone = false;                  // it takes nothing any more (hung up, its reader gone)
+    std::string bytes;                  // what the terminal has not yet taken, from `sent` on
     std::size_t sent = 0;
 };
 

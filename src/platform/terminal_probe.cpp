@@ -1,3 +1,4 @@
+// The terminfo entry that TERM names, looked at before ncurses starts.
 #include "platform/terminal_probe.h"
 
 #include <curses.h>

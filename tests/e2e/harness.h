@@ -115,8 +115,7 @@ class Program {
     // With output_to_pipe, as `head` does: reads what the program wrote there, at least
     // `bytes` of it or whatever came before the deadline, shows it on the terminal, and closes
     // the pipe's reading end. Returns what it read.
-    std::string pass_on_output_pipe_and_close(std::size_t bytes,
-                                              double seconds = DEADLINE_SECONDS);
+    std::string pass_on_output_pipe_and_close(std::size_t bytes, double seconds = DEADLINE_SECONDS);
     bool running();
     // The exit status (0-255) once the program has ended, -N when signal N killed it, and
     // -1000 when it is still running at the deadline.

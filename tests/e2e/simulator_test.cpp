@@ -19,8 +19,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 const Bytes IDENTITY = {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0x09, 0xFD};
-const Bytes IDENTITY_REPLY = {0xFE, 0xFE, 0xE0, 0x80, 0x7F, 0x09, 'T', 'L',
-                              'V',  0x02, 0x10, 0xFD};
+const Bytes IDENTITY_REPLY = {0xFE, 0xFE, 0xE0, 0x80, 0x7F, 0x09, 'T', 'L', 'V', 0x02, 0x10, 0xFD};
 
 // The bytes that come within `seconds`, at most `wanted` of them.
 Bytes read_for(int line, double seconds, std::size_t wanted) {

@@ -228,14 +228,12 @@ TEST_P(CoreSignals, KeepTheirCoreDumpButRestoreTheTerminalFirst) {
 }
 
 // Those sent from outside; the ones a fault raises go to the sanitizers in their builds.
-INSTANTIATE_TEST_SUITE_P(Signals, CoreSignals,
-                         ::testing::Values(EndSignal{"SIGQUIT", SIGQUIT},
-                                           EndSignal{"SIGABRT", SIGABRT},
-                                           EndSignal{"SIGSYS", SIGSYS},
-                                           EndSignal{"SIGTRAP", SIGTRAP},
-                                           EndSignal{"SIGXCPU", SIGXCPU},
-                                           EndSignal{"SIGXFSZ", SIGXFSZ}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CoreSignals,
+    ::testing::Values(EndSignal{"SIGQUIT", SIGQUIT}, EndSignal{"SIGABRT", SIGABRT},
+                      EndSignal{"SIGSYS", SIGSYS}, EndSignal{"SIGTRAP", SIGTRAP},
+                      EndSignal{"SIGXCPU", SIGXCPU}, EndSignal{"SIGXFSZ", SIGXFSZ}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Startup, EndsWhenItsTerminalHangsUp) {
     search_silently();

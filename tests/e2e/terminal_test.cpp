@@ -117,7 +117,8 @@ TEST_F(Terminal, Of80By24ShowsTheScreenWithoutItsBottomBorder) {
     EXPECT_TRUE(p.wait_until([&] {
         full.settle(0);
         return alike();
-    })) << p.screen() << full.screen();
+    })) << p.screen()
+        << full.screen();
     EXPECT_EQ(p.text(1, 1, 1), "╔");
     EXPECT_EQ(p.text(1, 24, 1), "║");
     EXPECT_EQ(p.text(15, 24, 7), "Telvyra");

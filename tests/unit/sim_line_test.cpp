@@ -93,8 +93,8 @@ TEST(SimLineTest, BurstFasterThanTheLineIsCutAndTheLineIsFreeAgainAtOnce) {
     // program's attempt time of 0.2 s must cross as soon as the kept part of the burst has.
     constexpr double QUERY_AGAIN = 0.2;
     const double busy = LineIntake::BACKLOG * BYTE_SECONDS;
-    for (const std::size_t burst : {std::size_t{100}, LineIntake::BACKLOG, std::size_t{5000},
-                                    std::size_t{100000}}) {
+    for (const std::size_t burst :
+         {std::size_t{100}, LineIntake::BACKLOG, std::size_t{5000}, std::size_t{100000}}) {
         SCOPED_TRACE(burst);
         LineIntake intake;
         const Bytes zeros(burst, 0x00);
