@@ -240,7 +240,11 @@ int Simulator::stop(double seconds) {
 }
 
 Program::Program(const std::string& com1, const std::vector<std::string>& extra_environment)
-    : Program(com1, ProgramSetup{extra_environment}) {}
+    : Program(com1, [&] {
+          ProgramSetup setup;
+          setup.environment = extra_environment;
+          return setup;
+      }()) {}
 
 Program::Program(const std::string& com1, const ProgramSetup& setup)
     : columns_(setup.columns), rows_(setup.rows) {
@@ -275,7 +279,8 @@ Program::Program(const std::string& com1, const ProgramSetup& setup)
     entries.insert(entries.end(), setup.environment.begin(), setup.environment.end());
     std::vector<std::string> environment = program_environment(entries);
     std::vector<char*> envp = pointers(environment);
-    std::vector<std::string> words = {TELVYRA_BIN};
+    std::vector<std::string> words = setup.command;
+    if (words.empty()) words = {TELVYRA_BIN};
     std::vector<char*> argv = pointers(words);
     pid_ = fork();
     if (pid_ == 0) {
@@ -414,6 +419,11 @@ void Program::resize(int columns, int rows) {
 
 void Program::signal(int signal_number) {
     if (pid_ > 0 && !exited_) kill(pid_, signal_number);
+}
+
+void Program::signal_foreground(int signal_number) {
+    const pid_t group = tcgetpgrp(master_);
+    if (group > 0) kill(-group, signal_number);
 }
 
 void Program::hang_up() {

@@ -64,6 +64,8 @@ struct ProgramSetup {
     // Standard output goes to a pipe that the test reads (as in `telvyra | head`), not to the
     // terminal; standard input and standard error stay on it.
     bool output_to_pipe = false;
+    // What runs in the terminal instead of build/telvyra (such as a shell that starts it).
+    std::vector<std::string> command;
 };
 
 // build/telvyra in a pseudo-terminal (TERM=xterm-256color, LANG=C.UTF-8; 80 x 25 unless the
@@ -105,6 +107,8 @@ class Program {
 
     void resize(int columns, int rows);
     void signal(int signal_number);
+    // To the terminal's foreground process group, as the terminal's own keys would send it.
+    void signal_foreground(int signal_number);
     // Closes the terminal's other end, as when its window is closed.
     void hang_up();
     // The terminal stops reading what the program writes: its buffer is filled up (with NUL

@@ -179,6 +179,48 @@ TEST_F(Terminal, TooSmallAtTheTitleEndsOnCtrlXAlone) {
     ended();
 }
 
+// The last of `set`, `reset` in what the terminal received is `reset`.
+bool undone(const std::string& out, const std::string& set, const std::string& reset) {
+    const size_t last_reset = out.rfind(reset);
+    return last_reset != std::string::npos &&
+           (out.rfind(set) == std::string::npos || out.rfind(set) < last_reset);
+}
+
+// Started by a shell with job control, as a user does; SIGTSTP stops it as a suspend key would
+// (in program mode that key is a key), and the shell's fg brings it back.
+TEST_F(Terminal, StoppedByItsShellGivesTheTerminalBackUntilContinued) {
+    ASSERT_NO_FATAL_FAILURE(start({"--silent"}, "1"));
+    ProgramSetup setup;
+    setup.command = {"/bin/bash", "--norc", "--noprofile", "-i"};
+    setup.environment = {"PS1=$ "};
+    program_ = std::make_unique<Program>(sim_->device(), setup);
+    Program& p = program();
+    ASSERT_TRUE(p.wait_until([&] { return p.output().find("$ ") != std::string::npos; }))
+        << p.output();
+    p.send(std::string(TELVYRA_BIN) + "\r");
+    ASSERT_TRUE(p.wait_for_text(22, 19, "Press any key to continue...")) << p.screen();
+
+    p.signal_foreground(SIGTSTP);
+    ASSERT_TRUE(p.wait_until([&] { return p.output().find("Stopped") != std::string::npos; }))
+        << p.screen();
+    EXPECT_TRUE(undone(p.output(), "\x1b[?1049h", "\x1b[?1049l")) << "the alternate screen";
+    EXPECT_TRUE(undone(p.output(), "\x1b[?25l", "\x1b[?25h")) << "the cursor";
+
+    p.send("fg\r");
+    // The whole screen again, and keys as they are typed: one space leaves the title.
+    ASSERT_TRUE(p.wait_for_text(22, 19, "Press any key to continue...")) << p.screen();
+    p.send(" ");
+    ASSERT_TRUE(p.wait_for_text(22, 19, "Enter Selection...")) << p.screen();
+    p.send("\r");
+    ASSERT_TRUE(p.wait_for_text(24, 12, SEARCH_MESSAGE)) << p.screen();
+    p.send("\x18");
+    ASSERT_TRUE(p.wait_until([&] { return undone(p.output(), "\x1b[?1049h", "\x1b[?1049l"); }))
+        << p.screen();
+    p.send("exit\r");
+    EXPECT_EQ(p.wait_exit(), 0) << p.screen();
+    ended();
+}
+
 struct TerminalType {
     const char* name;
     const char* term;
