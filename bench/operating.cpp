@@ -1,6 +1,7 @@
 // The operating screen against the simulated receiver with the squelch closed: poll cycles a
-// second against the line's limit, CPU time, terminal output, and the time from a key press
-// to the first byte of its command on the line.
+// second against the line's limit, CPU time, terminal output, the system calls of a poll
+// cycle and whether the terminal is written to between a reply and the next command, and the
+// time from a key press to the first byte of its command on the line.
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,36 @@
 #include <vector>
 
 #include "session.h"
+#include "syscall_trace.h"
+
+namespace {
+
+// A separate window, since the tracer slows the program down: counts only, no times.
+void report_system_calls(const bench::Session& session) {
+    const bench::SyscallCounts calls =
+        bench::trace_syscalls(session.program_pid(), session.line_device(), 5);
+    const size_t cycles = session.frame_times({0x7F, 0x05}, calls.start, calls.end).size();
+    if (!calls.traced || cycles == 0) {
+        std::printf("  system calls:         not traced (is strace installed?)\n");
+        return;
+    }
+    const double per_cycle = static_cast<double>(calls.total) / cycles;
+    std::printf("  system calls:         %.1f per poll cycle (%zu cycles traced), of which",
+                per_cycle, cycles);
+    for (const auto& [name, count] : calls.by_name)
+        std::printf("\n                          %-16s %5.1f", name.c_str(),
+                    static_cast<double>(count) / cycles);
+    std::printf("\n  line:                 %.1f writes, %.1f reads per poll cycle\n",
+                static_cast<double>(calls.line_writes) / cycles,
+                static_cast<double>(calls.line_reads) / cycles);
+    std::printf("  terminal writes:      %.1f per poll cycle\n",
+                static_cast<double>(calls.terminal_writes) / cycles);
+    std::printf("  written to the terminal between a reply and the next command: %ld of %ld "
+                "replies\n",
+                calls.replies_with_flush, calls.replies);
+}
+
+} // namespace
 
 int main() {
     bench::Session session({"--scenario", "quiet"});
@@ -28,8 +59,11 @@ int main() {
                 100.0 * rate / limit, limit);
     std::printf("  CPU time:             %.3f s = %.2f%% of one core (target < 1%%)\n",
                 w.cpu_seconds, 100.0 * w.cpu_seconds / w.seconds());
+    if (cycles > 0)
+        std::printf("  CPU per poll cycle:   %.3f ms\n", 1000.0 * w.cpu_seconds / cycles);
     std::printf("  terminal output:      %.0f bytes/s (target < 2048)\n",
                 w.terminal_bytes / w.seconds());
+    report_system_calls(session);
 
     // T toggles the tape relay: its command is 7F 03 or 7F 04.
     std::mt19937 random(7);
@@ -54,7 +88,6 @@ int main() {
         return 1;
     }
     std::printf("  key to line:          median %.1f ms, max %.1f ms over %zu presses\n",
-                1000 * latencies[latencies.size() / 2], 1000 * latencies.back(),
-                latencies.size());
+                1000 * latencies[latencies.size() / 2], 1000 * latencies.back(), latencies.size());
     return 0;
 }

@@ -1,7 +1,8 @@
 # Installs the Debian packages the project needs, if any is missing. Sourced by the scripts.
 # Each is chosen on purpose: the compiler and build tools, ncursesw for the terminal,
-# GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests.
-TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev"
+# GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests, strace for
+# the benchmarks' count of system calls.
+TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev strace"
 
 telvyra_install_packages() {
     local missing=()

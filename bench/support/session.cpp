@@ -60,7 +60,8 @@ Session::Session(const std::vector<std::string>& sim_arguments) {
         dup2(null_fd, 2);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(TELVYRA_SIM_BIN));
-        for (const auto& a : sim_arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : sim_arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(TELVYRA_SIM_BIN, argv.data());
         _exit(127);
@@ -68,7 +69,8 @@ Session::Session(const std::vector<std::string>& sim_arguments) {
     close(out[1]);
     std::string device;
     char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') device += c;
+    while (read(out[0], &c, 1) == 1 && c != '\n')
+        device += c;
     close(out[0]);
     if (device.empty()) throw std::runtime_error("the simulator printed no device");
     sim_line_fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
@@ -80,6 +82,7 @@ Session::Session(const std::vector<std::string>& sim_arguments) {
         throw std::runtime_error("openpty");
     make_raw(program_line_slave_);
     make_raw(program_line_fd_);
+    line_device_ = line_name;
 
     winsize size{};
     size.ws_row = 25;
@@ -137,7 +140,8 @@ void Session::relay() {
             const double t = now_seconds();
             write_all(i == 0 ? sim_line_fd_ : program_line_fd_, buffer, static_cast<size_t>(n));
             std::lock_guard<std::mutex> lock(mutex_);
-            for (ssize_t k = 0; k < n; ++k) line_.push_back(LineByte{t, buffer[k], i == 0});
+            for (ssize_t k = 0; k < n; ++k)
+                line_.push_back(LineByte{t, buffer[k], i == 0});
         }
     }
 }

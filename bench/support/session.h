@@ -45,6 +45,8 @@ class Session {
     double program_cpu_seconds() const; // user + system CPU time of the program so far
     uint64_t terminal_bytes() const;    // bytes the program wrote to its terminal so far
     std::vector<LineByte> line_bytes() const;
+    pid_t program_pid() const { return program_pid_; }
+    const std::string& line_device() const { return line_device_; } // the program's COM1
 
     // Frames the program sent that contain body, with the time of their first byte, from t0
     // (to t1 when given).
@@ -57,10 +59,11 @@ class Session {
 
     pid_t sim_pid_ = -1;
     pid_t program_pid_ = -1;
-    int sim_line_fd_ = -1;     // our end on the simulator's pseudo-terminal
-    int program_line_fd_ = -1; // master of the pseudo-terminal the program uses as COM1
+    int sim_line_fd_ = -1;        // our end on the simulator's pseudo-terminal
+    int program_line_fd_ = -1;    // master of the pseudo-terminal the program uses as COM1
     int program_line_slave_ = -1; // held open so the line never hangs up between opens
-    int terminal_fd_ = -1;     // master of the program's terminal
+    int terminal_fd_ = -1;        // master of the program's terminal
+    std::string line_device_;
     bool stopping_ = false;
     mutable std::mutex mutex_;
     std::vector<LineByte> line_;
