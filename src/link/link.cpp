@@ -8,6 +8,15 @@ namespace telvyra {
 
 namespace {
 constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD, REFUSED = 0xFA, TO_PROGRAM = 0xE0;
+
+// The ticks after its start at which an attempt's time check first comes out "up": a pass
+// that waits need not wake before then unless something arrives.
+constexpr int32_t ticks_until_time_is_up() {
+    int32_t ticks = 0;
+    while (!Link::time_is_up(ticks))
+        ++ticks;
+    return ticks;
+}
 } // namespace
 
 const char* name_of(AttemptResult result) {
@@ -45,7 +54,7 @@ AttemptResult Link::attempt() {
             observer_.attempt_timed_out();
             return AttemptResult::timed_out;
         }
-        platform_idle();
+        platform_idle(attempt_start_ + ticks_until_time_is_up());
     }
 }
 
@@ -111,7 +120,7 @@ bool Link::take_byte() {
 
 bool Link::attempt_time_is_up() {
     last_check_ = tick_count();
-    return (last_check_ - attempt_start_) / TICKS_PER_SECOND > ATTEMPT_SECONDS;
+    return time_is_up(last_check_ - attempt_start_);
 }
 
 void Link::start_attempt_clock() {

@@ -6,6 +6,7 @@
 
 #include "link/link_observer.h"
 #include "link/serial_port.h"
+#include "platform/clock.h"
 
 namespace telvyra {
 
@@ -48,8 +49,12 @@ class Link {
 
     // The three steps of a pass, in the order a pass takes them.
     void send_next_byte();
-    bool take_byte();           // true when the reply is complete
-    bool attempt_time_is_up();  // takes the time of this check
+    bool take_byte();          // true when the reply is complete
+    bool attempt_time_is_up(); // takes the time of this check
+    // Whether an attempt that has run for this many ticks has run out of time.
+    static constexpr bool time_is_up(int32_t elapsed_ticks) {
+        return elapsed_ticks / TICKS_PER_SECOND > ATTEMPT_SECONDS;
+    }
     void start_attempt_clock(); // the attempt's time starts now
 
     const SerialPort& port() const { return port_; }

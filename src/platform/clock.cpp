@@ -1,7 +1,7 @@
-// The monotonic clock under every timing of the platform, and the wake-up time of the tick count.
+// The monotonic clock under every timing of the platform, and when the tick count and the
+// calendar clock next change.
 #include "platform/clock.h"
 
-#include <cmath>
 #include <ctime>
 
 namespace telvyra {
@@ -17,10 +17,14 @@ double seconds_since_start() {
     return monotonic_seconds() - start;
 }
 
-double seconds_to_next_tick() {
-    const double elapsed = seconds_since_start();
-    const double next = std::floor(elapsed * TICKS_PER_SECOND) + 1.0;
-    return next / TICKS_PER_SECOND - elapsed;
+double seconds_until_tick(int32_t tick) {
+    return tick / TICKS_PER_SECOND - seconds_since_start();
+}
+
+double seconds_to_next_calendar_second() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return 1.0 - static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 } // namespace telvyra

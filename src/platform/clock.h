@@ -14,9 +14,11 @@ double seconds_since_start();
 
 // Ticks since program start at TICKS_PER_SECOND; never jumps.
 int32_t tick_count();
-// Real time until the tick count next changes, in seconds (0 to 1/18.2), so a sleeper can wake
-// exactly when a wait loop's time check could come out differently.
-double seconds_to_next_tick();
+// Real time until the tick count reaches `tick`, in seconds (negative once it has), so a
+// sleeper can wake exactly when a wait loop's time check comes out differently.
+double seconds_until_tick(int32_t tick);
+// Real time until the calendar clock's next second, when the time of day shown changes.
+double seconds_to_next_calendar_second();
 
 // The local date and time in the common 24-character form "Wed Jun 30 21:49:08 1993",
 // zero-terminated (25 bytes).

@@ -3,14 +3,11 @@
 
 #include "platform/poll_wait.h"
 #include "platform/serial_line.h"
-#include "platform/terminal.h"
 
 namespace telvyra {
 
-void platform_idle() {
-    const bool wrote = serial_line_take_written_flag();
-    terminal_flush_coalesced();
-    poll_wait(!wrote);
+void platform_idle(int32_t due_tick) {
+    poll_wait(!serial_line_take_written_flag(), due_tick);
 }
 
 } // namespace telvyra

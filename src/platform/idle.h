@@ -1,11 +1,14 @@
 // The sleeping end of each pass of the wait loop.
 #pragma once
+#include <cstdint>
 
 namespace telvyra {
 
-// Brings the terminal up to date (coalesced) and then sleeps until something can happen: a
-// byte can be read, a byte waits to be written, a key arrives, or the tick count is due to
-// change. A pass that wrote a byte to the line does not sleep, so a frame leaves at once.
-void platform_idle();
+// Sleeps until something can happen: a byte can be read, a byte waits to be written, a key
+// arrives, the tick count reaches due_tick (when the caller's time runs out), the clock's
+// second changes, or an update of the terminal held back falls due. A pass that wrote a byte
+// to the line does not sleep, so a frame leaves at once; the terminal is brought up to date
+// only before a sleep, never between a reply's arrival and the next command.
+void platform_idle(int32_t due_tick);
 
 } // namespace telvyra

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/clock.h"
@@ -42,9 +43,13 @@ void add_terminal_and_wakeup(Waits& w) {
     w.first_device = w.count;
 }
 
-// Milliseconds until the tick count changes, rounded up so the wake-up is never early.
-int until_next_tick_ms() {
-    const int ms = static_cast<int>(std::ceil(seconds_to_next_tick() * 1000.0));
+// Milliseconds until the first thing due: the caller's tick, the clock's next second (the
+// clock on the screen shows it), an update of the terminal held back. Rounded up, so the
+// wake-up is never early.
+int sleep_ms(int32_t due_tick) {
+    const double seconds = std::min(
+        {seconds_until_tick(due_tick), seconds_to_next_calendar_second(), terminal_flush_due_in()});
+    const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
     return ms < 1 ? 1 : ms;
 }
 
@@ -63,7 +68,7 @@ void act_on(const Waits& w) {
 
 } // namespace
 
-void poll_wait(bool sleep_allowed) {
+void poll_wait(bool sleep_allowed, int32_t due_tick) {
     terminal_handle_signals();
     // The rest of the frame goes out first: what arrives meanwhile waits in the kernel for
     // the next pass that sleeps, a few microseconds later.
@@ -71,6 +76,8 @@ void poll_wait(bool sleep_allowed) {
     // Bytes already taken from the line wait for the passes that consume them, one a pass:
     // nothing to wait for until they are gone.
     if (device_input_buffered()) return;
+    // Now the program waits for the line: the time to show the screen.
+    terminal_flush_coalesced();
     Waits w;
     add_terminal_and_wakeup(w);
     int fds[MAX_DEVICES];
@@ -80,7 +87,7 @@ void poll_wait(bool sleep_allowed) {
         int slot = 0;
         w.add(fds[i], static_cast<short>(POLLIN | (want_write[i] ? POLLOUT : 0)), slot);
     }
-    if (poll(w.fds, static_cast<nfds_t>(w.count), until_next_tick_ms()) > 0) act_on(w);
+    if (poll(w.fds, static_cast<nfds_t>(w.count), sleep_ms(due_tick)) > 0) act_on(w);
     device_service();
     terminal_handle_signals();
 }

@@ -27,6 +27,7 @@ namespace telvyra {
 namespace {
 
 constexpr double FLUSH_INTERVAL_SECONDS = 1.0 / 30.0;
+constexpr double NO_UPDATE_DUE_SECONDS = 3600.0;
 constexpr int ESCAPE_DELAY_MS = 25;
 // At the end, how long a slow terminal is given for what is still queued and for the
 // sequences that undo program mode.
@@ -44,6 +45,7 @@ bool in_program_mode = false;
 bool too_small = false;
 bool update_held = false; // an update waits until the terminal has taken earlier output
 double last_flush = -1.0;
+bool flush_held = false; // terminal_flush_coalesced() came too soon after the last update
 
 [[noreturn]] void cannot_use_terminal() {
     const char* name = std::getenv("TERM");
@@ -165,6 +167,9 @@ void terminal_start() {
     prepare_reset();
     std::atexit(stop_at_exit);
     std::set_terminate(on_terminate);
+    // Updates run to their end: keys wait for the wait loop, not the other way round, and
+    // ncurses need not look for them (a system call) in every update.
+    typeahead(-1);
     // The line discipline is ours (terminal_mode); these tell ncurses how keys arrive.
     noecho();
     nonl();
@@ -182,6 +187,7 @@ void terminal_flush() {
     if (!in_program_mode) return;
     if (signals_take_resize()) take_size();
     last_flush = monotonic_seconds();
+    flush_held = false;
     update_held = terminal_output_congested();
     if (update_held) return;
     const bool changed = too_small ? renderer_draw_too_small(COLS, LINES) : renderer_draw(LINES);
@@ -193,8 +199,17 @@ void terminal_flush() {
 
 void terminal_flush_coalesced() {
     if (!in_program_mode) return;
-    if (monotonic_seconds() - last_flush < FLUSH_INTERVAL_SECONDS) return;
+    if (monotonic_seconds() - last_flush < FLUSH_INTERVAL_SECONDS) {
+        flush_held = true;
+        return;
+    }
     terminal_flush();
+}
+
+double terminal_flush_due_in() {
+    if (!in_program_mode || !flush_held) return NO_UPDATE_DUE_SECONDS;
+    const double due = last_flush + FLUSH_INTERVAL_SECONDS - monotonic_seconds();
+    return due > 0 ? due : 0;
 }
 
 void terminal_stop() {

@@ -11,8 +11,12 @@ void terminal_start();
 // Brings the terminal up to date with the screen model now, unless the terminal is still
 // taking earlier output: then as soon as it has.
 void terminal_flush();
-// Brings it up to date unless that was done less than about 1/30 s ago.
+// Brings it up to date unless that was done less than about 1/30 s ago; then the update is
+// held back until terminal_flush_due_in() has passed.
 void terminal_flush_coalesced();
+// Seconds until an update held back by terminal_flush_coalesced() is due (0 when it is); very
+// long when none is held back.
+double terminal_flush_due_in();
 // Restores the terminal exactly as it was at start, giving it a moment to take what is still
 // queued. Safe to call more than once.
 void terminal_stop();

@@ -54,11 +54,15 @@ std::size_t waiting() {
     return queue.bytes.size() - queue.sent;
 }
 
+// A read that comes back short has emptied the pipe: ncurses writes into it only from this
+// thread, so there is no need to ask again and be told EAGAIN.
 void take_from_curses() {
     char chunk[16384];
     ssize_t n = 0;
-    while ((n = read(queue.from_curses, chunk, sizeof chunk)) > 0)
-        if (!queue.gone) queue.bytes.append(chunk, static_cast<std::size_t>(n));
+    do {
+        n = read(queue.from_curses, chunk, sizeof chunk);
+        if (n > 0 && !queue.gone) queue.bytes.append(chunk, static_cast<std::size_t>(n));
+    } while (n == static_cast<ssize_t>(sizeof chunk) || (n < 0 && errno == EINTR));
 }
 
 } // namespace

@@ -97,7 +97,7 @@ void calendar_text(char out[25]) {
     std::memcpy(out, doubles().calendar, 25);
 }
 
-void platform_idle() {
+void platform_idle(int32_t) {
     Doubles& d = doubles();
     d.clock_ms += d.idle_step_ms;
     if (d.idle_hook) d.idle_hook();

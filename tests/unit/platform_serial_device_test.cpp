@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/poll_wait.h"
 #include "platform/serial_device.h"
 
@@ -57,12 +58,18 @@ struct Pty {
     }
 };
 
+// The next change of the tick count on the real clock: a wait that sleeps wakes by then at the
+// latest, as a wait loop's pass does when its time runs out.
+int32_t next_tick() {
+    return static_cast<int32_t>(seconds_since_start() * TICKS_PER_SECOND) + 1;
+}
+
 // Runs the wait loop's sleeping end until done() holds or a deadline passes.
 template <typename Done> bool service_until(Done done, int seconds = 5) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (!done()) {
         if (Clock::now() > deadline) return false;
-        poll_wait(true);
+        poll_wait(true, next_tick());
     }
     return true;
 }
@@ -258,7 +265,7 @@ TEST_F(SerialDevice, AFrameArrivesWholeAtItsEnd) {
     ASSERT_EQ(write(pty.master, head.data(), head.size()), 6);
     // Nothing is handed over before the frame's end: the wait sleeps through its bytes.
     for (int i = 0; i < 5; ++i)
-        poll_wait(true);
+        poll_wait(true, next_tick());
     EXPECT_FALSE(device_has_byte(0));
     const uint8_t tail[2] = {0x35, 0xFD};
     ASSERT_EQ(write(pty.master, tail, 2), 2);
