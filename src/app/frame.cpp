@@ -57,8 +57,9 @@ void blank(int first_row, int last_row) {
 
 } // namespace
 
-void Initialize() {
-    select_port();
+void Initialize(int chosen_port) {
+    if (chosen_port != 0) use_port(chosen_port);
+    else select_port();
     initialize_port();
     console_window(1, 1, 80, 25);
     console_background(BLACK);

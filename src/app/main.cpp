@@ -14,6 +14,7 @@
 #include "link/result_codes.h"
 #include "link/timeout.h"
 #include "platform/console.h"
+#include "platform/port_devices.h"
 #include "platform/serial_inventory.h"
 #include "platform/terminal.h"
 #include "receiver/identity.h"
@@ -36,11 +37,18 @@ bool identified(int16_t result) {
     return result == RESULT_VALID && (device == DEVICE_NATIVE || device == DEVICE_EMULATION);
 }
 
-int run() {
+// The port the command line chose, if any: a DEVICE named stands behind COM1.
+int chosen_port(const ProgramOptions& options) {
+    if (options.device.empty()) return options.port;
+    port_device_name(0, options.device);
+    return 1;
+}
+
+int run(const ProgramOptions& options) {
     terminal_start();
     display_title();
     console_read_key();
-    Initialize();
+    Initialize(chosen_port(options));
     for (;;) {
         pos = 0;
         count = 0;
@@ -91,5 +99,5 @@ int main(int argc, char** argv) {
     const CommandLine line = read_command_line(std::vector<std::string>(argv + 1, argv + argc));
     if (line.verdict == CommandLineVerdict::Mistaken || line.options.action != ProgramAction::Operate)
         return answer(line);
-    return run();
+    return run(line.options);
 }

@@ -6,6 +6,12 @@
 
 namespace telvyra {
 
+namespace {
+
+constexpr int16_t BASES[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+
+} // namespace
+
 void select_port() {
     display_dialog();
     console_foreground(0);
@@ -20,15 +26,19 @@ void select_port() {
     console_foreground(15);
     console_goto(2, 13);
     console_write("Enter Selection...");
-    static const int16_t bases[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
     for (;;) {
         const uint8_t character = static_cast<uint8_t>(console_read_key() & 0xFF);
         if (character >= '1' && character <= '4') {
-            base = bases[character - '1'];
+            base = BASES[character - '1'];
             break;
         }
         if (character == '\r') break;
     }
+    initialize_port();
+}
+
+void use_port(int com_number) {
+    base = BASES[com_number - 1];
     initialize_port();
 }
 

@@ -239,7 +239,8 @@ int Simulator::stop(double seconds) {
     return status;
 }
 
-Program::Program(const std::string& com1, const std::vector<std::string>& extra_environment) {
+Program::Program(const std::string& com1, const std::vector<std::string>& extra_environment,
+                 const std::vector<std::string>& arguments) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(columns_);
@@ -262,6 +263,7 @@ Program::Program(const std::string& com1, const std::vector<std::string>& extra_
     std::vector<std::string> environment = program_environment(entries);
     std::vector<char*> envp = pointers(environment);
     std::vector<std::string> words = {TELVYRA_BIN};
+    words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = pointers(words);
     pid_ = fork();
     if (pid_ == 0) {

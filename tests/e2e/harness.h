@@ -58,11 +58,13 @@ class Simulator {
 };
 
 // build/telvyra in an 80 x 25 pseudo-terminal (TERM=xterm-256color, LANG=C.UTF-8) with
-// TELVYRA_COM1 set to com1; extra_environment adds or replaces NAME=VALUE entries.
+// TELVYRA_COM1 set to com1; extra_environment adds or replaces NAME=VALUE entries, arguments
+// go on its command line.
 class Program {
   public:
     explicit Program(const std::string& com1,
-                     const std::vector<std::string>& extra_environment = {});
+                     const std::vector<std::string>& extra_environment = {},
+                     const std::vector<std::string>& arguments = {});
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
