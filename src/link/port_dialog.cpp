@@ -3,12 +3,26 @@
 #include "link/uart_setup.h"
 #include "platform/console.h"
 #include "platform/dialog_box.h"
+#include "platform/port_devices.h"
+#include "screen/shortened_text.h"
 
 namespace telvyra {
 
 namespace {
 
 constexpr int16_t BASES[4] = {0x3F8, 0x2F8, 0x3E8, 0x2E8};
+// Beside each choice, in box columns, the device it stands for; the box's last column stays
+// free as a margin.
+constexpr int DEVICE_COLUMN = 26, DEVICE_WIDTH = 14;
+constexpr int BLUE = 1;
+
+void show_port_devices() {
+    console_foreground(BLUE);
+    for (int com = 0; com < 4; ++com) {
+        console_goto(DEVICE_COLUMN, 5 + com);
+        console_write(shortened_in_middle(port_device(com), DEVICE_WIDTH).c_str());
+    }
+}
 
 } // namespace
 
@@ -23,6 +37,7 @@ void select_port() {
         console_goto(16, 5 + i);
         console_write(choices[i]);
     }
+    show_port_devices();
     console_foreground(15);
     console_goto(2, 13);
     console_write("Enter Selection...");

@@ -1,12 +1,14 @@
 // The port dialog and the programming of the chosen UART.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "link/port_dialog.h"
 #include "link/uart_setup.h"
 #include "platform/console.h"
+#include "platform/port_devices.h"
 #include "platform/doubles.h"
 #include "platform/screen_model.h"
 #include "platform/uart.h"
@@ -70,6 +72,31 @@ TEST(PortDialogScreen, ShowsTheChoicesInTheDialogBox) {
     EXPECT_EQ(cell_background(screen_cell(31, 8)), 3);
     EXPECT_EQ(cell_foreground(screen_cell(22, 19)), 15);
     EXPECT_EQ(cell_background(screen_cell(22, 19)), 3);
+}
+
+// Beside each choice the device it stands for, shortened to the box: the named device, the
+// port's variable, or the PC's own device.
+TEST(PortDialogScreen, ShowsTheDeviceOfEachPort) {
+    reset_link();
+    port_device_name(0, "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
+    setenv("TELVYRA_COM2", "/dev/ttyUSB0", 1);
+    unsetenv("TELVYRA_COM3");
+    unsetenv("TELVYRA_COM4");
+    keyboard_double_push(kEnter);
+    select_port();
+    console_window(1, 1, 80, 25);
+    port_device_name(0, "");
+    unsetenv("TELVYRA_COM2");
+    EXPECT_EQ(screen_row(11, 36, 60), "<1>  COM1 /dev/...-port0 ");
+    EXPECT_EQ(screen_row(12, 36, 60), "<2>  COM2 /dev/ttyUSB0   ");
+    EXPECT_EQ(screen_row(13, 36, 60), "<3>  COM3 /dev/ttyS2     ");
+    EXPECT_EQ(screen_row(14, 36, 60), "<4>  COM4 /dev/ttyS3     ");
+    EXPECT_EQ(cell_foreground(screen_cell(46, 11)), 1);
+    EXPECT_EQ(cell_background(screen_cell(46, 11)), 3);
+    EXPECT_EQ(cell_foreground(screen_cell(36, 11)), 0);
+    // The dialog ends as it always has: white on cyan for the prompt and what follows.
+    EXPECT_EQ(cell_foreground(screen_cell(22, 19)), 15);
+    EXPECT_EQ(console_selected_foreground(), 15);
 }
 
 TEST(PortProgramming, NineThousandSixHundredBaudWithModemLinesOff) {
