@@ -136,7 +136,7 @@ void print_help(const char* program) {
         "Usage: %s [OPTION]...\n"
         "A simulated Telvyra receiver on a pseudo-terminal, for trying the Telvyra Control\n"
         "Software without hardware. The first line on standard output is the path of the\n"
-        "terminal to give the program (TELVYRA_COM1=PATH build/telvyra).\n"
+        "terminal to give the program (telvyra PATH).\n"
         "\n"
         "Line and receiver:\n"
         "  --link PATH          also make PATH a symbolic link to the terminal (removed at exit)\n"
