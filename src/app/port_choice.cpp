@@ -1,0 +1,44 @@
+// The keys of the port dialog.
+#include "app/port_choice.h"
+
+#include "platform/console.h"
+#include "platform/port_devices.h"
+#include "screen/operating_frame.h"
+#include "screen/port_dialog_view.h"
+
+namespace telvyra {
+
+void choose_port(SerialPort& port) {
+    PortDevices devices;
+    for (int com = 0; com < COM_PORTS; ++com)
+        devices[static_cast<std::size_t>(com)] = port_device(com);
+    draw_port_dialog(devices);
+    for (;;) {
+        const uint8_t character = static_cast<uint8_t>(console_read_key() & 0xFF);
+        if (character >= '1' && character <= '4') {
+            port.choose(character - '1');
+            break;
+        }
+        if (character == '\r') break;
+    }
+    port.initialize();
+}
+
+int port_chosen_by(const ProgramOptions& options) {
+    if (options.device.empty()) return options.port;
+    port_device_name(0, options.device);
+    return 1;
+}
+
+void set_up_port_and_frame(SerialPort& port, int chosen_port) {
+    if (chosen_port == 0) {
+        choose_port(port);
+    } else {
+        port.choose(chosen_port - 1);
+        port.initialize();
+    }
+    port.initialize();
+    draw_frame_and_heading();
+}
+
+} // namespace telvyra

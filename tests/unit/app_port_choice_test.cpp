@@ -1,0 +1,162 @@
+// The port dialog and the programming of the chosen UART.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/port_choice.h"
+#include "link/serial_port.h"
+#include "platform/console.h"
+#include "platform/port_devices.h"
+#include "platform/screen_model.h"
+#include "platform/uart.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
+#include "scripted_peer.h"
+
+using namespace telvyra;
+using namespace telvyra::test;
+
+namespace {
+
+constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B;
+
+std::string screen_row(int row, int first, int last) {
+    char text[81];
+    screen_text(row, first, last, text, sizeof text);
+    return text;
+}
+
+struct PortCase {
+    const char* name;
+    std::vector<uint16_t> keys;
+    uint16_t base;
+};
+
+class PortDialog : public ::testing::TestWithParam<PortCase> {
+  protected:
+    void SetUp() override { reset_link(); }
+    void TearDown() override { console_window(1, 1, 80, 25); }
+};
+
+TEST_P(PortDialog, ChoosesTheBase) {
+    for (const uint16_t key : GetParam().keys)
+        keyboard_double_push(key);
+    choose_port(rig().port);
+    EXPECT_EQ(rig().port.base(), GetParam().base);
+    EXPECT_EQ(keyboard_double_pending(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PortDialog,
+    ::testing::Values(PortCase{"EnterKeepsCom1", {kEnter}, 0x3F8}, PortCase{"Com2", {'2'}, 0x2F8},
+                      PortCase{"Com3", {'3'}, 0x3E8},
+                      PortCase{"OtherKeysIgnoredThenCom4", {'5', 'x', kEsc, 0x3B00, '4'}, 0x2E8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PortDialogScreen, ShowsTheChoicesInTheDialogBox) {
+    reset_link();
+    keyboard_double_push(kEnter);
+    choose_port(rig().port);
+    console_window(1, 1, 80, 25);
+    EXPECT_EQ(screen_row(8, 31, 50), " SELECT SERIAL PORT ");
+    EXPECT_EQ(screen_row(11, 36, 44), "<1>  COM1");
+    EXPECT_EQ(screen_row(12, 36, 44), "<2>  COM2");
+    EXPECT_EQ(screen_row(13, 36, 44), "<3>  COM3");
+    EXPECT_EQ(screen_row(14, 36, 44), "<4>  COM4");
+    EXPECT_EQ(screen_row(19, 22, 39), "Enter Selection...");
+    EXPECT_EQ(cell_foreground(screen_cell(31, 8)), 0);
+    EXPECT_EQ(cell_background(screen_cell(31, 8)), 3);
+    EXPECT_EQ(cell_foreground(screen_cell(22, 19)), 15);
+    EXPECT_EQ(cell_background(screen_cell(22, 19)), 3);
+}
+
+// Beside each choice the device it stands for, shortened to the box: the named device, the
+// port's variable, or the PC's own device.
+TEST(PortDialogScreen, ShowsTheDeviceOfEachPort) {
+    reset_link();
+    port_device_name(0, "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
+    setenv("TELVYRA_COM2", "/dev/ttyUSB0", 1);
+    unsetenv("TELVYRA_COM3");
+    unsetenv("TELVYRA_COM4");
+    keyboard_double_push(kEnter);
+    choose_port(rig().port);
+    console_window(1, 1, 80, 25);
+    port_device_name(0, "");
+    unsetenv("TELVYRA_COM2");
+    EXPECT_EQ(screen_row(11, 36, 60), "<1>  COM1 /dev/...-port0 ");
+    EXPECT_EQ(screen_row(12, 36, 60), "<2>  COM2 /dev/ttyUSB0   ");
+    EXPECT_EQ(screen_row(13, 36, 60), "<3>  COM3 /dev/ttyS2     ");
+    EXPECT_EQ(screen_row(14, 36, 60), "<4>  COM4 /dev/ttyS3     ");
+    EXPECT_EQ(cell_foreground(screen_cell(46, 11)), 1);
+    EXPECT_EQ(cell_background(screen_cell(46, 11)), 3);
+    EXPECT_EQ(cell_foreground(screen_cell(36, 11)), 0);
+    // The dialog ends as it always has: white on cyan for the prompt and what follows.
+    EXPECT_EQ(cell_foreground(screen_cell(22, 19)), 15);
+    EXPECT_EQ(console_selected_foreground(), 15);
+}
+
+// A port chosen on the command line: no dialog and no key read, the UART of that port programmed
+// as the dialog would leave it, and the frame drawn.
+TEST(PortChosenBeforehand, TakesTheDialogsPlace) {
+    const struct {
+        const char* name;
+        ProgramOptions options;
+        uint16_t base;
+        const char* com1_device; // nullptr: COM1 keeps its own device
+    } cases[] = {
+        {"port 3", [] { ProgramOptions o; o.port = 3; return o; }(), 0x3E8, nullptr},
+        {"device", [] { ProgramOptions o; o.device = "/dev/ttyACM0"; return o; }(), 0x3F8,
+         "/dev/ttyACM0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_link();
+        unsetenv("TELVYRA_COM1");
+        outportb(c.base + 4, 0x03); // DTR and RTS on, as another program may have left them
+        ASSERT_TRUE(serial_double_dtr());
+        set_up_port_and_frame(rig().port, port_chosen_by(c.options));
+        EXPECT_EQ(rig().port.base(), c.base);
+        EXPECT_EQ(port_device(0), c.com1_device != nullptr ? c.com1_device : "/dev/ttyS0");
+        port_device_name(0, "");
+        EXPECT_EQ(serial_double_baud(), 9600);
+        EXPECT_FALSE(serial_double_dtr());
+        EXPECT_NE(screen_row(2, 22, 44).find("Telvyra Control Program"), std::string::npos);
+        char whole[81 * 25];
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) {
+            screen_text(row, 1, 80, whole, sizeof whole);
+            screen += whole;
+        }
+        EXPECT_EQ(screen.find("SELECT SERIAL PORT"), std::string::npos);
+    }
+    EXPECT_EQ(port_chosen_by({}), 0) << "without a choice the dialog asks";
+}
+
+TEST(PortProgramming, NineThousandSixHundredBaudWithModemLinesOff) {
+    reset_link();
+    outportb(0x3F8 + 4, 0x03); // DTR and RTS on, as another program may have left them
+    ASSERT_TRUE(serial_double_dtr());
+    keyboard_double_push(kEnter);
+    choose_port(rig().port);
+    console_window(1, 1, 80, 25);
+    EXPECT_EQ(serial_double_baud(), 9600);
+    EXPECT_FALSE(serial_double_dtr());
+    EXPECT_FALSE(serial_double_rts());
+}
+
+TEST(PortProgramming, LineRates) {
+    reset_link();
+    const struct {
+        int16_t rate;
+        long baud;
+    } cases[] = {{1, 4800}, {2, 2400}, {3, 1200}, {4, 300}, {5, 300}, {0, 9600}};
+    for (const auto& c : cases) {
+        rig().port.set_rate(c.rate);
+        rig().port.initialize();
+        EXPECT_EQ(serial_double_baud(), c.baud) << "rate " << c.rate;
+    }
+}
+
+} // namespace
