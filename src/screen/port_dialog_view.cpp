@@ -3,7 +3,7 @@
 
 #include "platform/console.h"
 #include "screen/dialog_box.h"
-#include "screen/shortened_text.h"
+#include "screen/text_fit.h"
 
 namespace telvyra {
 
@@ -11,14 +11,15 @@ namespace {
 
 constexpr const char* CHOICES[4] = {"<1>  COM1", "<2>  COM2", "<3>  COM3", "<4>  COM4"};
 // Beside each choice, in box columns, its device; the box's last column stays free as a margin.
-constexpr int DEVICE_COLUMN = 26, DEVICE_WIDTH = 14;
+constexpr int DEVICE_COLUMN = 26;
+constexpr std::size_t DEVICE_WIDTH = 14;
 constexpr int BLUE = 1;
 
 void draw_devices(const PortDevices& devices) {
     console_foreground(BLUE);
     for (int i = 0; i < COM_PORTS; ++i) {
         console_goto(DEVICE_COLUMN, 5 + i);
-        console_write(shortened_in_middle(devices[static_cast<std::size_t>(i)], DEVICE_WIDTH).c_str());
+        console_write(shorten_middle(devices[static_cast<std::size_t>(i)], DEVICE_WIDTH).c_str());
     }
 }
 

@@ -85,7 +85,7 @@ TEST(PortDialogScreen, ShowsTheDeviceOfEachPort) {
     console_window(1, 1, 80, 25);
     port_device_name(0, "");
     unsetenv("TELVYRA_COM2");
-    EXPECT_EQ(screen_row(11, 36, 60), "<1>  COM1 /dev/...-port0 ");
+    EXPECT_EQ(screen_row(11, 36, 60), "<1>  COM1 /dev/s...port0 ");
     EXPECT_EQ(screen_row(12, 36, 60), "<2>  COM2 /dev/ttyUSB0   ");
     EXPECT_EQ(screen_row(13, 36, 60), "<3>  COM3 /dev/ttyS2     ");
     EXPECT_EQ(screen_row(14, 36, 60), "<4>  COM4 /dev/ttyS3     ");
