@@ -24,17 +24,11 @@ void choose_port(SerialPort& port) {
     port.initialize();
 }
 
-int port_chosen_by(const ProgramOptions& options) {
-    if (options.device.empty()) return options.port;
-    port_device_name(0, options.device);
-    return 1;
-}
-
-void set_up_port_and_frame(SerialPort& port, int chosen_port) {
-    if (chosen_port == 0) {
+void set_up_port_and_frame(SerialPort& port, int chosen_com) {
+    if (chosen_com < 0) {
         choose_port(port);
     } else {
-        port.choose(chosen_port - 1);
+        port.choose(chosen_com);
         port.initialize();
     }
     port.initialize();

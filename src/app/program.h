@@ -28,6 +28,8 @@ class Program {
     // The search screen, repeated identity queries until a known receiver answers: true when the
     // operator asked to leave instead.
     bool search();
+    // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
+    int chosen_com() const;
 
     ProgramOptions options_;
     SerialPort port_;

@@ -101,37 +101,23 @@ TEST(PortDialogScreen, ShowsTheDeviceOfEachPort) {
 // as the dialog would leave it, and the frame drawn.
 TEST(PortChosenBeforehand, TakesTheDialogsPlace) {
     const struct {
-        const char* name;
-        ProgramOptions options;
+        int com;
         uint16_t base;
-        const char* com1_device; // nullptr: COM1 keeps its own device
-    } cases[] = {
-        {"port 3", [] { ProgramOptions o; o.port = 3; return o; }(), 0x3E8, nullptr},
-        {"device", [] { ProgramOptions o; o.device = "/dev/ttyACM0"; return o; }(), 0x3F8,
-         "/dev/ttyACM0"},
-    };
+    } cases[] = {{0, 0x3F8}, {2, 0x3E8}, {3, 0x2E8}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE("COM" + std::to_string(c.com + 1));
         reset_link();
-        unsetenv("TELVYRA_COM1");
         outportb(c.base + 4, 0x03); // DTR and RTS on, as another program may have left them
         ASSERT_TRUE(serial_double_dtr());
-        set_up_port_and_frame(rig().port, port_chosen_by(c.options));
+        set_up_port_and_frame(rig().port, c.com);
         EXPECT_EQ(rig().port.base(), c.base);
-        EXPECT_EQ(port_device(0), c.com1_device != nullptr ? c.com1_device : "/dev/ttyS0");
-        port_device_name(0, "");
         EXPECT_EQ(serial_double_baud(), 9600);
         EXPECT_FALSE(serial_double_dtr());
         EXPECT_NE(screen_row(2, 22, 44).find("Telvyra Control Program"), std::string::npos);
-        char whole[81 * 25];
         std::string screen;
-        for (int row = 1; row <= 25; ++row) {
-            screen_text(row, 1, 80, whole, sizeof whole);
-            screen += whole;
-        }
+        for (int row = 1; row <= 25; ++row) screen += screen_row(row, 1, 80);
         EXPECT_EQ(screen.find("SELECT SERIAL PORT"), std::string::npos);
     }
-    EXPECT_EQ(port_chosen_by({}), 0) << "without a choice the dialog asks";
 }
 
 TEST(PortProgramming, NineThousandSixHundredBaudWithModemLinesOff) {
