@@ -29,11 +29,18 @@ _telvyra_files() {
     fi
 }
 
-# Stable names first, as they survive replugging; then the kernel's names.
+# Stable names first, as they survive replugging; then the kernel's names. A PC has device
+# nodes for many more serial ports than it has UARTs: the kernel gives a port without one the
+# type 0.
 _telvyra_devices() {
-    local path devices=""
+    local path type devices=""
     for path in /dev/serial/by-id/* /dev/ttyUSB* /dev/ttyACM* /dev/ttyS*; do
-        [ -e "$path" ] && devices+="$path"$'\n'
+        [ -e "$path" ] || continue
+        if [[ $path == /dev/ttyS* ]] && read -r type 2>/dev/null <"/sys/class/tty/${path#/dev/}/type" &&
+            [ "$type" = 0 ]; then
+            continue
+        fi
+        devices+="$path"$'\n'
     done
     printf '%stcp:\nrfc2217:\n' "$devices"
 }

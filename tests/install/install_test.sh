@@ -83,7 +83,12 @@ complete_case telvyra "telvyra --po" "--port"
 complete_case telvyra "telvyra --port " "1 2 3 4"
 complete_case telvyra "telvyra --l" "--list-devices --log"
 complete_case telvyra "telvyra --reply-window " "-"
-complete_case telvyra "telvyra " "tcp: rfc2217: $(ls -d /dev/serial/by-id/* /dev/ttyUSB* /dev/ttyACM* /dev/ttyS* 2>/dev/null | tr '\n' ' ')"
+# The devices present: USB ones, and PC ports where the kernel found a UART (a type other than 0).
+present=$(ls -d /dev/serial/by-id/* /dev/ttyUSB* /dev/ttyACM* 2>/dev/null | tr '\n' ' ')
+for port in /sys/class/tty/ttyS*; do
+    [ -e "/dev/${port##*/}" ] && [ "$(cat "$port/type" 2>/dev/null)" != 0 ] && present+=" /dev/${port##*/}"
+done
+complete_case telvyra "telvyra " "tcp: rfc2217: $present"
 complete_case telvyra "telvyra --log $root/u" "$root/usr"
 complete_case telvyra-sim "telvyra-sim --scen" "--scenario"
 complete_case telvyra-sim "telvyra-sim --scenario " "quiet lively busy scan"
