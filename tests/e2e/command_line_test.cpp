@@ -39,8 +39,10 @@ TEST_P(StartOnANamedLine, SkipsThePortDialog) {
     ASSERT_TRUE(sim.started());
     ScratchDirectory scratch;
     // COM1 stands for nothing: only the line named can find the receiver.
-    Program p(scratch.file("no-device"), GetParam().environment(sim.device()),
-              GetParam().arguments(sim.device()));
+    ProgramSetup setup;
+    setup.environment = GetParam().environment(sim.device());
+    setup.arguments = GetParam().arguments(sim.device());
+    Program p(scratch.file("no-device"), setup);
     ASSERT_TRUE(p.wait_for_text(22, 19, "Press any key to continue...")) << p.screen();
     p.send(" ");
     ASSERT_TRUE(p.wait_until([&] {
