@@ -183,8 +183,8 @@ TEST(TelnetSession, EscapesIacAndStuffsCrUntilBinaryIsAgreed) {
     EXPECT_EQ(escaped, (Bytes{0xFE, 0xFF, 0xFF, 0x0D, 0xFD}));
 }
 
-// Garbage from a far side never makes more data than bytes, never ends the session by itself
-// unless it names the port option, and leaves the session able to go on.
+// Garbage from a far side never makes more data than it had bytes nor answers without end, and
+// a session it leaves running still passes the next frame through.
 TEST(TelnetSession, GarbageIsSurvived) {
     std::mt19937 random(2217);
     for (int run = 0; run < 200; ++run) {
