@@ -1,7 +1,9 @@
 # Installs the Debian packages the project needs, if any is missing. Sourced by the scripts.
 # Each is chosen on purpose: the compiler and build tools, ncursesw for the terminal,
-# GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests.
-TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev"
+# GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests, ser2net
+# for the end-to-end tests and benchmarks of receivers on the network (the real serial-to-TCP
+# server between the program and the simulated receiver, raw and telnet RFC 2217).
+TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev ser2net"
 
 telvyra_install_packages() {
     local missing=()

@@ -1,27 +1,46 @@
+// The problem line of the search screen: the text composed to fit, and drawn when it changes.
 #include "app/problem_line.h"
 
-#include <cstring>
+#include <string>
 
 #include "platform/console.h"
+#include "screen/text_fit.h"
 
 namespace telvyra {
 
 namespace {
 
 constexpr int ROW = 22, FIRST_COLUMN = 2, TEXT_COLUMN = 3, LAST_COLUMN = 78;
-constexpr int TEXT_MAX = LAST_COLUMN - TEXT_COLUMN + 1;
+constexpr std::size_t TEXT_MAX = LAST_COLUMN - TEXT_COLUMN + 1;
 constexpr int LIGHT_GREY = 7;
+constexpr const char* SEPARATOR = ": ";
 
-char shown[TEXT_MAX + 1] = "";
+std::string shown;
+
+// The whole line, the name shortened to the room the port and the reason leave it; a reason
+// too long even for that is cut at the line's end.
+std::string compose(const PortProblem& problem) {
+    if (problem.reason[0] == '\0') return "";
+    std::string head = std::string(problem.port) + SEPARATOR;
+    const std::string tail = std::string(SEPARATOR) + problem.reason;
+    std::string line;
+    if (problem.name[0] == '\0') {
+        line = head + problem.reason;
+    } else {
+        const std::size_t used = head.size() + tail.size();
+        const std::size_t room = used < TEXT_MAX ? TEXT_MAX - used : 0;
+        const std::size_t name_width = room > LEFT_OUT.size() ? room : LEFT_OUT.size();
+        line = head + shorten_middle(problem.name, name_width) + tail;
+    }
+    return line.substr(0, TEXT_MAX);
+}
 
 } // namespace
 
-void show_port_problem(const char* problem) {
-    char reason[TEXT_MAX + 1];
-    std::strncpy(reason, problem, TEXT_MAX);
-    reason[TEXT_MAX] = '\0';
-    if (std::strcmp(reason, shown) == 0) return;
-    std::strcpy(shown, reason);
+void show_port_problem(const PortProblem& problem) {
+    const std::string line = compose(problem);
+    if (line == shown) return;
+    shown = line;
 
     const int foreground = console_selected_foreground();
     for (int column = FIRST_COLUMN; column <= LAST_COLUMN; ++column) {
@@ -30,7 +49,7 @@ void show_port_problem(const char* problem) {
     }
     console_foreground(LIGHT_GREY);
     console_goto(TEXT_COLUMN, ROW);
-    console_write(reason);
+    console_write(line.c_str());
     console_foreground(foreground);
 }
 

@@ -3,8 +3,17 @@
 
 namespace telvyra {
 
-// Draws the reason in light grey from column 3 when it differs from the one on the line, and
-// blanks the line when the reason is gone. The selected colours are kept.
-void show_port_problem(const char* problem);
+// What is wrong with a port's line: "COM1", the device's name ("" when the reason is about the
+// name's variable) and the reason; reason "" while the line works.
+struct PortProblem {
+    const char* port = "";
+    const char* name = "";
+    const char* reason = "";
+};
+
+// Draws "PORT: NAME: REASON" in light grey from column 3 when it differs from what the line
+// shows, and blanks the line when the reason is gone. A name too long for the line is shortened
+// in its middle, so the reason stays whole. The selected colours are kept.
+void show_port_problem(const PortProblem& problem);
 
 } // namespace telvyra

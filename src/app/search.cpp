@@ -13,7 +13,7 @@ namespace telvyra {
 int16_t search_for_product() {
     address = 0x80;
     const int16_t result = get_id();
-    show_port_problem(port_problem());
+    show_port_problem({port_name(), port_problem_name(), port_problem_reason()});
     if (result == RESULT_VALID) {
         console_goto(24, 12);
         console_write("                                       ");

@@ -37,8 +37,24 @@ uint8_t serial_line_read(int com) {
     return platform_doubles_active() ? double_serial_read() : device_read(com);
 }
 
-const char* serial_line_problem(int com) {
-    return platform_doubles_active() ? "" : device_problem(com);
+const char* serial_line_problem_reason(int com) {
+    return platform_doubles_active() ? "" : device_problem_reason(com);
+}
+
+const char* serial_line_problem_name(int com) {
+    return platform_doubles_active() ? "" : device_problem_name(com);
+}
+
+bool serial_line_is_network(int com) {
+    return platform_doubles_active() ? false : device_is_network(com);
+}
+
+double serial_line_round_trip_seconds(int com) {
+    return platform_doubles_active() ? 0.0 : device_round_trip_seconds(com);
+}
+
+void serial_line_set_device(int com, const char* name) {
+    if (!platform_doubles_active()) device_set_name(com, name);
 }
 
 bool serial_line_take_written_flag() {

@@ -90,10 +90,28 @@ void outportb(uint16_t port, uint8_t value) {
     }
 }
 
-const char* serial_problem(uint16_t base) {
+const char* serial_problem_reason(uint16_t base) {
     int com = 0, offset = 0;
-    if (!decode(base, com, offset)) return "";
-    return serial_line_problem(com);
+    return decode(base, com, offset) ? serial_line_problem_reason(com) : "";
+}
+
+const char* serial_problem_name(uint16_t base) {
+    int com = 0, offset = 0;
+    return decode(base, com, offset) ? serial_line_problem_name(com) : "";
+}
+
+bool serial_is_network(uint16_t base) {
+    int com = 0, offset = 0;
+    return decode(base, com, offset) && serial_line_is_network(com);
+}
+
+double serial_round_trip_seconds(uint16_t base) {
+    int com = 0, offset = 0;
+    return decode(base, com, offset) ? serial_line_round_trip_seconds(com) : 0.0;
+}
+
+void serial_set_device(int port, const char* name) {
+    if (port >= 1 && port <= 4) serial_line_set_device(port - 1, name);
 }
 
 } // namespace telvyra

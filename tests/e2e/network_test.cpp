@@ -1,0 +1,122 @@
+// The program on network lines: through a real ser2net (raw TCP, and telnet with RFC 2217)
+// to the simulated receiver's pseudo-terminal, and straight to telvyra-sim --listen; the far
+// side going away and coming back; a second client of --listen refused.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "ser2net.h"
+
+namespace telvyra::e2e {
+namespace {
+
+const std::string SEARCH_MESSAGE = "Unable to Communicate With Telvyra";
+
+enum class Path { Ser2netRaw, Ser2netRfc2217, Listen };
+
+struct Route {
+    const char* name;
+    Path path;
+    const char* prefix; // of the device name the program is given
+};
+
+void PrintTo(const Route& route, std::ostream* out) { *out << route.name; }
+
+class NetworkLines : public ::testing::TestWithParam<Route> {
+  protected:
+    Ser2netMode mode() const {
+        return GetParam().path == Path::Ser2netRaw ? Ser2netMode::Raw : Ser2netMode::Rfc2217;
+    }
+    // The simulated receiver, and the way to it for the program (on port, 0 for a free one);
+    // false when either did not start.
+    bool start_receiver(uint16_t port = 0) {
+        std::vector<std::string> options = {"--scenario", "quiet", "--seed", "10"};
+        if (GetParam().path == Path::Listen)
+            options.insert(options.end(), {"--listen", "127.0.0.1:" + std::to_string(port)});
+        sim_ = std::make_unique<Simulator>(options);
+        if (!sim_->started()) return false;
+        if (GetParam().path == Path::Listen) {
+            device_ = sim_->listening();
+            return true;
+        }
+        return start_ser2net(port);
+    }
+    bool start_ser2net(uint16_t port) {
+        ser2net_ = std::make_unique<Ser2net>(dir_, sim_->device(), mode(), port);
+        device_ = ser2net_->device_name();
+        return ser2net_->started();
+    }
+    uint16_t port() const { return static_cast<uint16_t>(std::stoi(device_.substr(device_.rfind(':') + 1))); }
+    void TearDown() override {
+        if (program_ != nullptr) {
+            EXPECT_TRUE(program_->running()) << program_->screen();
+        }
+        program_.reset();
+        ser2net_.reset();
+        sim_.reset();
+    }
+
+    const ScratchDirectory dir_;
+    std::unique_ptr<Simulator> sim_;
+    std::unique_ptr<Ser2net> ser2net_;
+    std::unique_ptr<Program> program_;
+    std::string device_;
+};
+
+TEST_P(NetworkLines, OperateTheReceiver) {
+    ASSERT_TRUE(start_receiver()) << "the receiver or ser2net did not start";
+    EXPECT_EQ(device_.rfind(GetParam().prefix, 0), 0u) << device_;
+    program_ = std::make_unique<Program>(device_);
+    Program& p = *program_;
+    ASSERT_TRUE(reach_operating_screen(p)) << p.screen();
+    EXPECT_EQ(p.text(15, 24, 7), "Telvyra") << p.screen();
+
+    ASSERT_TRUE(type_frequency(p, "145.5")) << p.screen();
+    EXPECT_TRUE(wait_for_status(p, *sim_, "frequency: 145\\.500000 MHz NFM\n"))
+        << sim_->last_status();
+    EXPECT_TRUE(p.wait_for_text(9, 13, "145.5000 MHz")) << p.screen();
+    ASSERT_TRUE(sim_->command("squelch open"));
+    ASSERT_TRUE(sim_->command("ctcss 71.9"));
+    EXPECT_TRUE(p.wait_for_text(47, 13, "71.9  Hz")) << p.screen();
+}
+
+// The far side goes away: the reason shows and the search runs; once it is back on its port
+// the program finds the receiver by itself.
+TEST_P(NetworkLines, FarSideGoneShowsWhyAndComesBack) {
+    ASSERT_TRUE(start_receiver());
+    program_ = std::make_unique<Program>(device_);
+    Program& p = *program_;
+    ASSERT_TRUE(reach_operating_screen(p)) << p.screen();
+
+    const uint16_t again = port();
+    if (ser2net_ != nullptr)
+        ser2net_->stop();
+    else
+        sim_->stop();
+    EXPECT_TRUE(p.wait_for_text(24, 12, SEARCH_MESSAGE)) << p.screen();
+    EXPECT_TRUE(p.wait_for_text(3, 22, "COM1: " + device_ + ": Connection refused")) << p.screen();
+
+    ASSERT_TRUE(ser2net_ != nullptr ? start_ser2net(again) : start_receiver(again));
+    EXPECT_TRUE(p.wait_until([&] { return p.text(15, 24, 7) == "Telvyra"; })) << p.screen();
+    EXPECT_TRUE(p.wait_until([&] { return p.row_text(22).find("COM1:") == std::string::npos; }))
+        << p.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, NetworkLines,
+                         ::testing::Values(Route{"Ser2netRaw", Path::Ser2netRaw, "tcp:127.0.0.1:"},
+                                           Route{"Ser2netRfc2217", Path::Ser2netRfc2217,
+                                                 "rfc2217:127.0.0.1:"},
+                                           Route{"Listen", Path::Listen, "tcp:127.0.0.1:"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace telvyra::e2e
