@@ -118,5 +118,53 @@ INSTANTIATE_TEST_SUITE_P(Routes, NetworkLines,
                                            Route{"Listen", Path::Listen, "tcp:127.0.0.1:"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// One client at a time: a second one is told so and closed, and the first carries on.
+TEST(Listen, SecondClientIsRefusedWithAMessage) {
+    Simulator sim({"--scenario", "quiet", "--listen", "0"});
+    ASSERT_TRUE(sim.started());
+    Program p(sim.listening());
+    ASSERT_TRUE(reach_operating_screen(p)) << p.screen();
+
+    const std::string name = sim.listening();
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(std::stoi(name.substr(name.rfind(':') + 1))));
+    const int second = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(second, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    std::string said;
+    char buffer[256];
+    ssize_t n = 0;
+    pollfd wait{second, POLLIN, 0};
+    while (poll(&wait, 1, 5000) > 0 && (n = read(second, buffer, sizeof buffer)) > 0)
+        said.append(buffer, static_cast<std::size_t>(n));
+    close(second);
+    EXPECT_EQ(said, "telvyra-sim: busy: another client is connected (one at a time)\r\n");
+    EXPECT_EQ(n, 0) << "closed after the message";
+
+    ASSERT_TRUE(type_frequency(p, "146.52")) << p.screen();
+    EXPECT_TRUE(wait_for_status(p, sim, "frequency: 146\\.520000 MHz NFM\n")) << sim.last_status();
+    EXPECT_TRUE(p.running());
+}
+
+// A device name that cannot be used says why on the problem line; the search goes on.
+TEST(BadNetworkNames, AreNamedOnTheProblemLine) {
+    const struct {
+        std::string name, reason;
+    } cases[] = {
+        {"tcp:localhost", "COM1: tcp:localhost: no port: use tcp:HOST:PORT or rfc2217:HOST:PORT"},
+        {"rfc2217:localhost:65536", "COM1: rfc2217:localhost:65536: the port must be a number from 1 to 65535"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program p(c.name);
+        ASSERT_TRUE(pass_title_and_choose_com1(p)) << p.screen();
+        EXPECT_TRUE(p.wait_for_text(24, 12, SEARCH_MESSAGE)) << p.screen();
+        EXPECT_TRUE(p.wait_for_text(3, 22, c.reason)) << p.screen();
+        p.send("\x18");
+        EXPECT_EQ(p.wait_exit(), 0);
+    }
+}
+
 } // namespace
 } // namespace telvyra::e2e

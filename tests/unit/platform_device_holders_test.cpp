@@ -2,6 +2,7 @@
 // the test's own, and the advice built from the device's group.
 #include <gtest/gtest.h>
 
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/device_permission.h"
+#include "platform/transport_tty.h"
 #include "platform/uucp_lock.h"
 
 namespace {
@@ -93,6 +95,33 @@ TEST_F(UucpLocks, FoundUnderTheNameALinkResolvesTo) {
     fs::create_symlink(real, link);
     lock("ttyUSB3", std::to_string(live_pid()) + "\n");
     EXPECT_EQ(uucp_lock_owner(dir_.string(), link), child_);
+}
+
+// A device that a live lock names is left alone, and the reason names its holder; a stale
+// lock is no obstacle.
+TEST_F(UucpLocks, LiveLockKeepsTheDeviceClosedAndStaleOneDoesNot) {
+    int master = -1, slave = -1;
+    char name[128] = "";
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    const std::string device = name;
+    const std::string lock_name = device.substr(device.rfind('/') + 1);
+
+    lock(lock_name, std::to_string(live_pid()) + "\n");
+    TtyTransport held(device, dir_.string());
+    held.open(LineSettings{9600, false, false});
+    EXPECT_EQ(held.state(), TransportState::Failed);
+    EXPECT_EQ(held.reason().rfind("in use by another program (", 0), 0u) << held.reason();
+    EXPECT_NE(held.reason().find("pid " + std::to_string(child_) + ")"), std::string::npos)
+        << held.reason();
+    EXPECT_EQ(held.descriptor(), -1) << "the device is not opened";
+
+    lock(lock_name, std::to_string(dead_pid()) + "\n");
+    TtyTransport free(device, dir_.string());
+    free.open(LineSettings{9600, false, false});
+    EXPECT_EQ(free.state(), TransportState::Open) << free.reason();
+    free.close();
+    close(master);
+    close(slave);
 }
 
 struct DeniedCase {
