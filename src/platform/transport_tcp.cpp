@@ -106,6 +106,11 @@ void TcpTransport::receive(short revents, uint8_t* into, std::size_t room, std::
         n = recv(fd_, bytes, want, 0);
     } while (n < 0 && errno == EINTR);
     if (n > 0) {
+        // Acknowledge at once, every time (the kernel drops back to delayed acknowledgements
+        // by itself): a far side that holds back its small packets until the last one is
+        // acknowledged (Nagle's rule, ser2net's default) then never waits the 40 ms a delayed
+        // acknowledgement takes in the middle of a reply.
+        set_option(fd_, IPPROTO_TCP, TCP_QUICKACK, 1);
         taken = on_received(bytes, static_cast<std::size_t>(n), into, room);
         return;
     }

@@ -130,8 +130,9 @@ class ScratchDirectory {
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-    // The path of a file named name in it.
+    // The path of a file named name in it, and its own.
     std::string file(const std::string& name) const;
+    const std::string& path() const { return path_; }
 
   private:
     std::string path_;

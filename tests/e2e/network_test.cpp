@@ -16,6 +16,9 @@
 #include "harness.h"
 #include "ser2net.h"
 
+using telvyra::peers::Ser2net;
+using telvyra::peers::Ser2netMode;
+
 namespace telvyra::e2e {
 namespace {
 
@@ -51,7 +54,7 @@ class NetworkLines : public ::testing::TestWithParam<Route> {
         return start_ser2net(port);
     }
     bool start_ser2net(uint16_t port) {
-        ser2net_ = std::make_unique<Ser2net>(dir_, sim_->device(), mode(), port);
+        ser2net_ = std::make_unique<Ser2net>(dir_.path(), sim_->device(), mode(), port);
         device_ = ser2net_->device_name();
         return ser2net_->started();
     }

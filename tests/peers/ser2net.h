@@ -1,17 +1,19 @@
-// A real ser2net, started by a test on a free loopback port with a configuration file of its
-// own, between the program and the simulated receiver's pseudo-terminal: raw TCP, or telnet
-// with RFC 2217 port control.
+// A real ser2net, started by a test or a benchmark on a free loopback port with a
+// configuration file of its own, between the program and a serial device (the simulated
+// receiver's pseudo-terminal): raw TCP, or telnet with RFC 2217 port control.
 #pragma once
 #include <sys/types.h>
 
 #include <cstdint>
 #include <string>
 
-#include "harness.h"
-
-namespace telvyra::e2e {
+namespace telvyra::peers {
 
 enum class Ser2netMode { Raw, Rfc2217 };
+
+// ser2net's own pause after each byte from the serial port, to gather what follows before it
+// sends (its "chardelay", on by default).
+enum class CharDelay { Default, Off };
 
 // A TCP port on 127.0.0.1 that nothing listens on right now.
 uint16_t free_loopback_port();
@@ -20,8 +22,8 @@ class Ser2net {
   public:
     // Serves device (a serial device path) on port of 127.0.0.1, a free one when port is 0;
     // its files go in dir.
-    Ser2net(const ScratchDirectory& dir, const std::string& device, Ser2netMode mode,
-            uint16_t port = 0);
+    Ser2net(const std::string& directory, const std::string& device, Ser2netMode mode,
+            uint16_t port = 0, CharDelay char_delay = CharDelay::Default);
     ~Ser2net();
     Ser2net(const Ser2net&) = delete;
     Ser2net& operator=(const Ser2net&) = delete;
@@ -34,11 +36,12 @@ class Ser2net {
     void stop();
 
   private:
-    bool start(const ScratchDirectory& dir, const std::string& device, uint16_t port);
+    bool start(const std::string& directory, const std::string& device, uint16_t port);
 
     Ser2netMode mode_;
+    CharDelay char_delay_;
     pid_t pid_ = -1;
     uint16_t port_ = 0;
 };
 
-} // namespace telvyra::e2e
+} // namespace telvyra::peers

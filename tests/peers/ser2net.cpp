@@ -13,7 +13,7 @@
 #include <fstream>
 #include <thread>
 
-namespace telvyra::e2e {
+namespace telvyra::peers {
 
 namespace {
 
@@ -55,30 +55,31 @@ uint16_t free_loopback_port() {
     return ntohs(a.sin_port);
 }
 
-Ser2net::Ser2net(const ScratchDirectory& dir, const std::string& device, Ser2netMode mode,
-                 uint16_t port)
-    : mode_(mode) {
+Ser2net::Ser2net(const std::string& directory, const std::string& device, Ser2netMode mode,
+                 uint16_t port, CharDelay char_delay)
+    : mode_(mode), char_delay_(char_delay) {
     if (port != 0) {
-        if (start(dir, device, port)) port_ = port;
+        if (start(directory, device, port)) port_ = port;
         return;
     }
     // Another test may take the port between the pick and ser2net's bind: pick again.
     for (int attempt = 0; attempt < START_TRIES && port_ == 0; ++attempt)
-        if (const uint16_t free = free_loopback_port(); free != 0 && start(dir, device, free))
+        if (const uint16_t free = free_loopback_port(); free != 0 && start(directory, device, free))
             port_ = free;
 }
 
 Ser2net::~Ser2net() { stop(); }
 
-bool Ser2net::start(const ScratchDirectory& dir, const std::string& device, uint16_t port) {
-    // Debian's defaults otherwise: no nodelay, chardelay as it comes.
+bool Ser2net::start(const std::string& directory, const std::string& device, uint16_t port) {
+    // Debian's defaults otherwise: no nodelay on ser2net's side.
     const std::string accepter = mode_ == Ser2netMode::Raw ? "tcp" : "telnet(rfc2217),tcp";
-    const std::string config = dir.file("ser2net-" + std::to_string(port) + ".yaml");
+    const std::string config = directory + "/ser2net-" + std::to_string(port) + ".yaml";
     std::ofstream(config) << "%YAML 1.1\n---\n"
                           << "connection: &receiver\n"
                           << "  accepter: " << accepter << ",127.0.0.1," << port << "\n"
                           << "  connector: serialdev," << device << ",9600n81,local\n";
-    const std::string pid_file = dir.file("ser2net-" + std::to_string(port) + ".pid");
+    if (char_delay_ == CharDelay::Off) std::ofstream(config, std::ios::app) << "  options:\n    chardelay: false\n";
+    const std::string pid_file = directory + "/ser2net-" + std::to_string(port) + ".pid";
     pid_ = fork();
     if (pid_ == 0) {
         const int null_fd = open("/dev/null", O_RDWR);
@@ -119,4 +120,4 @@ void Ser2net::stop() {
     pid_ = -1;
 }
 
-} // namespace telvyra::e2e
+} // namespace telvyra::peers
