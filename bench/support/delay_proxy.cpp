@@ -13,19 +13,12 @@
 #include <deque>
 #include <vector>
 
+#include "ser2net.h"
 #include "session.h"
 
 namespace bench {
 
 namespace {
-
-sockaddr_in loopback(uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    return a;
-}
 
 void no_delay(int fd) {
     const int yes = 1;
@@ -49,7 +42,7 @@ struct Direction {
 DelayProxy::DelayProxy(uint16_t upstream_port, double round_trip_seconds, Observer observer)
     : upstream_port_(upstream_port), one_way_(round_trip_seconds / 2), observer_(std::move(observer)) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = loopback(0);
+    sockaddr_in a = telvyra::peers::loopback_address(0);
     socklen_t length = sizeof a;
     bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
     listen(listener_, 4);
@@ -71,7 +64,7 @@ void DelayProxy::run() {
         const int client = accept(listener_, nullptr, nullptr);
         if (client < 0) continue;
         const int upstream = socket(AF_INET, SOCK_STREAM, 0);
-        const sockaddr_in a = loopback(upstream_port_);
+        const sockaddr_in a = telvyra::peers::loopback_address(upstream_port_);
         if (connect(upstream, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
             close(upstream);
             close(client);

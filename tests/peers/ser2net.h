@@ -2,6 +2,7 @@
 // configuration file of its own, between the program and a serial device (the simulated
 // receiver's pseudo-terminal): raw TCP, or telnet with RFC 2217 port control.
 #pragma once
+#include <netinet/in.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -15,6 +16,8 @@ enum class Ser2netMode { Raw, Rfc2217 };
 // sends (its "chardelay", on by default).
 enum class CharDelay { Default, Off };
 
+// 127.0.0.1:port.
+sockaddr_in loopback_address(uint16_t port);
 // A TCP port on 127.0.0.1 that nothing listens on right now.
 uint16_t free_loopback_port();
 
