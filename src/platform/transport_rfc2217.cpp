@@ -32,7 +32,7 @@ std::size_t Rfc2217Transport::on_received(const uint8_t* bytes, std::size_t coun
     settle();
     // The escapes make the data shorter than the bytes read, which were at most room.
     const std::size_t n = data_.size() < room ? data_.size() : room;
-    std::memcpy(into, data_.data(), n);
+    if (n > 0) std::memcpy(into, data_.data(), n);
     return n;
 }
 

@@ -9,8 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "harness.h"
@@ -168,6 +172,133 @@ TEST(BadNetworkNames, AreNamedOnTheProblemLine) {
         EXPECT_EQ(p.wait_exit(), 0);
     }
 }
+
+// A far side played by the test: it accepts every connection on a free loopback port and
+// treats each with behave(socket, stop) until it returns or the test ends.
+class HostileFarSide {
+  public:
+    using Behaviour = std::function<void(int socket, const std::atomic<bool>& stop)>;
+    explicit HostileFarSide(Behaviour behave) : behave_(std::move(behave)) {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a = peers::loopback_address(0);
+        socklen_t length = sizeof a;
+        bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(listener_, 4);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                pollfd wait{listener_, POLLIN, 0};
+                if (poll(&wait, 1, 50) <= 0) continue;
+                const int client = accept(listener_, nullptr, nullptr);
+                if (client < 0) continue;
+                behave_(client, stop_);
+                close(client);
+                ++connections_;
+            }
+        });
+    }
+    ~HostileFarSide() {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    uint16_t port() const { return port_; }
+    int connections() const { return connections_; }
+
+  private:
+    Behaviour behave_;
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    std::thread thread_;
+};
+
+void keep_reading(int socket, const std::atomic<bool>& stop, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    char buffer[1024];
+    while (!stop && std::chrono::steady_clock::now() < until) {
+        pollfd wait{socket, POLLIN, 0};
+        if (poll(&wait, 1, 50) > 0 && read(socket, buffer, sizeof buffer) <= 0) return;
+    }
+}
+
+void send_all(int socket, const std::vector<uint8_t>& bytes) {
+    [[maybe_unused]] const ssize_t n = send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+}
+
+// Closes the far side's half and reads until the program has closed its own: a close with the
+// program's frames unread would reset the connection instead.
+void close_gracefully(int socket, const std::atomic<bool>& stop) {
+    shutdown(socket, SHUT_WR);
+    keep_reading(socket, stop, 5);
+}
+
+struct Hostility {
+    const char* name;
+    const char* prefix; // tcp: or rfc2217:
+    HostileFarSide::Behaviour behave;
+    const char* reason; // on the problem line, after "COM1: NAME: "
+};
+
+void PrintTo(const Hostility& h, std::ostream* out) { *out << h.name; }
+
+class HostileFarSides : public ::testing::TestWithParam<Hostility> {};
+
+// Each shows its reason and is tried again; the program keeps searching and ends cleanly.
+TEST_P(HostileFarSides, AreNamedAndTriedAgain) {
+    HostileFarSide far(GetParam().behave);
+    const std::string name = GetParam().prefix + std::string("127.0.0.1:") + std::to_string(far.port());
+    Program p(name);
+    ASSERT_TRUE(pass_title_and_choose_com1(p)) << p.screen();
+    EXPECT_TRUE(p.wait_for_text(24, 12, SEARCH_MESSAGE)) << p.screen();
+    EXPECT_TRUE(p.wait_for_text(3, 22, "COM1: " + name + ": " + GetParam().reason)) << p.screen();
+    EXPECT_TRUE(p.wait_until([&] { return far.connections() >= 2; })) << "tried again";
+    EXPECT_TRUE(p.running());
+    p.send("\x18");
+    EXPECT_EQ(p.wait_exit(), 0) << p.screen();
+}
+
+const std::vector<uint8_t> COM_PORT_AGREED = {255, 253, 44};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostileFarSides,
+    ::testing::Values(
+        Hostility{"NeverAnswersTheNegotiation", "rfc2217:",
+                  [](int s, const std::atomic<bool>& stop) { keep_reading(s, stop, 4); },
+                  "no answer to the RFC 2217 port settings"},
+        Hostility{"AnswersWithGarbage", "rfc2217:",
+                  [](int s, const std::atomic<bool>& stop) {
+                      std::mt19937 random(9);
+                      std::vector<uint8_t> garbage(3000);
+                      for (uint8_t& b : garbage) b = static_cast<uint8_t>(random() % 3 == 0 ? 255 : random());
+                      send_all(s, COM_PORT_AGREED);
+                      send_all(s, garbage);
+                      keep_reading(s, stop, 4);
+                  },
+                  "no answer to the RFC 2217 port settings"},
+        Hostility{"ClosesInTheMiddleOfAFrame", "tcp:",
+                  [](int s, const std::atomic<bool>& stop) {
+                      send_all(s, {0xFE, 0xFE, 0xE0, 0x80, 0x7F});
+                      close_gracefully(s, stop);
+                  },
+                  "connection closed by the far side"},
+        Hostility{"RefusesThePortControl", "rfc2217:",
+                  [](int s, const std::atomic<bool>& stop) {
+                      send_all(s, {255, 254, 44});
+                      keep_reading(s, stop, 0.5);
+                  },
+                  "the far side offers no RFC 2217 port control"},
+        Hostility{"FloodsThenCloses", "tcp:",
+                  [](int s, const std::atomic<bool>& stop) {
+                      std::vector<uint8_t> flood(65536);
+                      for (std::size_t i = 0; i < flood.size(); ++i) flood[i] = static_cast<uint8_t>(i);
+                      for (int round = 0; round < 32 && !stop; ++round) send_all(s, flood);
+                      close_gracefully(s, stop);
+                  },
+                  "connection closed by the far side"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace telvyra::e2e
