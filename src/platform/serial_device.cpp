@@ -32,6 +32,7 @@ struct Port {
     std::string chosen_name; // named by the program; "" for the variable or the default
     std::string name;        // the name in use, as given
     std::string name_problem; // why the name cannot be used; "" when it can
+    bool network = false;     // the name is a tcp: or rfc2217: one
     std::unique_ptr<Transport> transport;
     LineSettings settings;
     bool retry_waiting = false; // failed; opened again at next_open
@@ -62,6 +63,7 @@ void resolve_name(Port& p) {
     p.name_problem.clear();
     DeviceName parsed;
     const DeviceNameError error = parse_device_name(p.name, parsed);
+    p.network = error == DeviceNameError::None && device_kind_is_network(parsed.kind);
     if (error == DeviceNameError::PathTooLong && from_variable) {
         // Opening a cut-off name could open some other device; the name itself is not shown.
         p.name_problem = std::string(NAME_VARIABLES[com]) + " is too long";
@@ -211,10 +213,7 @@ const char* device_problem(int com) {
 
 bool device_is_network(int com) {
     Port* p = port_for(com);
-    if (p == nullptr || p->name_problem.size() > 0 || !p->transport) return false;
-    DeviceName parsed;
-    return parse_device_name(p->name, parsed) == DeviceNameError::None &&
-           device_kind_is_network(parsed.kind);
+    return p != nullptr && p->network;
 }
 
 double device_round_trip_seconds(int com) {

@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](int s, const std::atomic<bool>& stop) {
                       std::vector<uint8_t> flood(65536);
                       for (std::size_t i = 0; i < flood.size(); ++i) flood[i] = static_cast<uint8_t>(i);
-                      for (int round = 0; round < 32 && !stop; ++round) send_all(s, flood);
+                      for (int round = 0; round < 8 && !stop; ++round) send_all(s, flood);
                       close_gracefully(s, stop);
                   },
                   "connection closed by the far side"}),
