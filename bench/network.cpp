@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     if (direct_rate == 0) return 1;
     for (const Run& run : runs) {
         bool chosen = argc == 1;
-        for (int i = 1; i < argc; ++i) chosen = chosen || std::string(run.name).find(argv[i]) != std::string::npos;
+        for (int i = 1; i < argc; ++i)
+            chosen = chosen || std::string(run.name).find(argv[i]) != std::string::npos;
         if (chosen) measure(run, direct_rate);
     }
     return 0;

@@ -20,7 +20,7 @@ enum class ControlInput {
 
 struct LoopSetup {
     PseudoTerminal* terminal = nullptr;
-    SlaveWatch* watch = nullptr; // nullptr: the program's opens and closes are not seen
+    SlaveWatch* watch = nullptr;     // nullptr: the program's opens and closes are not seen
     TcpListener* listener = nullptr; // nullptr: no TCP port (--listen)
     Peer* peer = nullptr;
     std::FILE* trace = nullptr; // nullptr: no trace

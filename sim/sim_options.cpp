@@ -90,8 +90,7 @@ bool parse_options(int argc, char** argv, SimOptions& options, std::string& erro
             options.link_path = std::string(value);
         } else if (word == "--listen") {
             options.listen = true;
-            if (!take_value() ||
-                !parse_listen(value, options.listen_host, options.listen_port))
+            if (!take_value() || !parse_listen(value, options.listen_host, options.listen_port))
                 return bad("[HOST:]PORT, PORT 0-65535 (0: any free port)");
         } else if (word == "--trace") {
             options.trace = true;

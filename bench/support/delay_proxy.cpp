@@ -40,7 +40,8 @@ struct Direction {
 } // namespace
 
 DelayProxy::DelayProxy(uint16_t upstream_port, double round_trip_seconds, Observer observer)
-    : upstream_port_(upstream_port), one_way_(round_trip_seconds / 2), observer_(std::move(observer)) {
+    : upstream_port_(upstream_port), one_way_(round_trip_seconds / 2),
+      observer_(std::move(observer)) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a = telvyra::peers::loopback_address(0);
     socklen_t length = sizeof a;
@@ -80,7 +81,8 @@ void DelayProxy::run() {
             double next_due = INFINITY;
             for (const Direction& d : ways)
                 if (!d.queue.empty()) next_due = std::min(next_due, d.queue.front().due);
-            const double wait_s = std::isfinite(next_due) ? std::max(0.0, next_due - now_seconds()) : 0.05;
+            const double wait_s =
+                std::isfinite(next_due) ? std::max(0.0, next_due - now_seconds()) : 0.05;
             pollfd fds[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
             poll(fds, 2, static_cast<int>(std::ceil(std::min(wait_s, 0.05) * 1000)));
             for (int i = 0; i < 2; ++i) {
@@ -96,7 +98,8 @@ void DelayProxy::run() {
             for (Direction& d : ways) {
                 while (!d.queue.empty() && d.queue.front().due <= now_seconds()) {
                     const Chunk& c = d.queue.front();
-                    if (observer_) observer_(now_seconds(), c.bytes.data(), c.bytes.size(), d.from_program);
+                    if (observer_)
+                        observer_(now_seconds(), c.bytes.data(), c.bytes.size(), d.from_program);
                     if (write(d.to, c.bytes.data(), c.bytes.size()) < 0) open = false;
                     d.queue.pop_front();
                 }

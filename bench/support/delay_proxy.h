@@ -11,8 +11,8 @@ namespace bench {
 class DelayProxy {
   public:
     // Each chunk the program sends, with the time it was handed on (CLOCK_MONOTONIC).
-    using Observer = std::function<void(double time, const uint8_t* bytes, size_t count,
-                                        bool from_program)>;
+    using Observer =
+        std::function<void(double time, const uint8_t* bytes, size_t count, bool from_program)>;
 
     // Listens on a free port of 127.0.0.1 and forwards each client to upstream_port.
     DelayProxy(uint16_t upstream_port, double round_trip_seconds, Observer observer = nullptr);

@@ -74,7 +74,8 @@ Session::Session(const SessionSetup& setup) {
         dup2(null_fd, 2);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(TELVYRA_SIM_BIN));
-        for (const auto& a : sim_arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : sim_arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(TELVYRA_SIM_BIN, argv.data());
         _exit(127);
@@ -82,14 +83,17 @@ Session::Session(const SessionSetup& setup) {
     close(out[1]);
     std::string device, listening;
     char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') device += c;
-    while (listen && read(out[0], &c, 1) == 1 && c != '\n') listening += c;
+    while (read(out[0], &c, 1) == 1 && c != '\n')
+        device += c;
+    while (listen && read(out[0], &c, 1) == 1 && c != '\n')
+        listening += c;
     close(out[0]);
     if (device.empty()) throw std::runtime_error("the simulator printed no device");
 
     if (listen) {
         // The wire is the TCP stream into the simulator: the proxy time-stamps it.
-        const uint16_t port = static_cast<uint16_t>(std::stoi(listening.substr(listening.rfind(':') + 1)));
+        const uint16_t port =
+            static_cast<uint16_t>(std::stoi(listening.substr(listening.rfind(':') + 1)));
         proxy_ = std::make_unique<DelayProxy>(
             port, setup.added_round_trip_seconds,
             [this](double t, const uint8_t* bytes, size_t n, bool from_program) {
@@ -136,7 +140,8 @@ Session::Session(const SessionSetup& setup) {
         setenv("TELVYRA_COM1", device_.c_str(), 1);
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
-        for (const std::string& entry : setup.environment) putenv(const_cast<char*>(entry.c_str()));
+        for (const std::string& entry : setup.environment)
+            putenv(const_cast<char*>(entry.c_str()));
         execl(TELVYRA_BIN, TELVYRA_BIN, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -190,7 +195,8 @@ void Session::relay() {
 
 void Session::record(double time, const uint8_t* bytes, size_t count, bool from_program) {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (size_t k = 0; k < count; ++k) line_.push_back(LineByte{time, bytes[k], from_program});
+    for (size_t k = 0; k < count; ++k)
+        line_.push_back(LineByte{time, bytes[k], from_program});
 }
 
 void Session::drain_terminal() {

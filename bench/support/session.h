@@ -45,7 +45,7 @@ enum class Route {
 struct SessionSetup {
     std::vector<std::string> sim_arguments;
     Route route = Route::Direct;
-    double added_round_trip_seconds = 0; // by a delaying proxy in front of a network route
+    double added_round_trip_seconds = 0;  // by a delaying proxy in front of a network route
     std::vector<std::string> environment; // NAME=VALUE entries for the program
     bool ser2net_char_delay = true;       // ser2net's default pause after each byte
 };
@@ -86,17 +86,17 @@ class Session {
 
     pid_t sim_pid_ = -1;
     pid_t program_pid_ = -1;
-    int sim_line_fd_ = -1;     // our end on the simulator's pseudo-terminal
-    int program_line_fd_ = -1; // master of the pseudo-terminal the program uses as COM1
+    int sim_line_fd_ = -1;        // our end on the simulator's pseudo-terminal
+    int program_line_fd_ = -1;    // master of the pseudo-terminal the program uses as COM1
     int program_line_slave_ = -1; // held open so the line never hangs up between opens
-    int terminal_fd_ = -1;     // master of the program's terminal
+    int terminal_fd_ = -1;        // master of the program's terminal
     bool stopping_ = false;
     mutable std::mutex mutex_;
     std::vector<LineByte> line_;
     uint64_t terminal_bytes_ = 0;
     std::thread relay_thread_;
     std::thread terminal_thread_;
-    std::string scratch_;  // ser2net's files
+    std::string scratch_; // ser2net's files
     std::string device_;
     std::unique_ptr<telvyra::peers::Ser2net> ser2net_;
     std::unique_ptr<DelayProxy> proxy_;

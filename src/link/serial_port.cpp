@@ -45,10 +45,18 @@ const char* SerialPort::name() const {
     return "COM?";
 }
 
-const char* SerialPort::problem_reason() const { return serial_problem_reason(base_); }
-const char* SerialPort::problem_name() const { return serial_problem_name(base_); }
-bool SerialPort::is_network() const { return serial_is_network(base_); }
-double SerialPort::round_trip_seconds() const { return serial_round_trip_seconds(base_); }
+const char* SerialPort::problem_reason() const {
+    return serial_problem_reason(base_);
+}
+const char* SerialPort::problem_name() const {
+    return serial_problem_name(base_);
+}
+bool SerialPort::is_network() const {
+    return serial_is_network(base_);
+}
+double SerialPort::round_trip_seconds() const {
+    return serial_round_trip_seconds(base_);
+}
 
 uint8_t SerialPort::read_register(int offset) const {
     return inportb(static_cast<uint16_t>(base_ + offset));

@@ -95,6 +95,8 @@ const char* device_name_error_text(DeviceNameError error) {
     return "";
 }
 
-bool device_kind_is_network(DeviceKind kind) { return kind != DeviceKind::Tty; }
+bool device_kind_is_network(DeviceKind kind) {
+    return kind != DeviceKind::Tty;
+}
 
 } // namespace telvyra

@@ -20,7 +20,9 @@ struct NameLookup::Request {
 };
 
 NameLookup::NameLookup() = default;
-NameLookup::~NameLookup() { reset(); }
+NameLookup::~NameLookup() {
+    reset();
+}
 
 void NameLookup::start(const std::string& host, uint16_t port) {
     reset();

@@ -28,9 +28,9 @@ constexpr const char* NAME_VARIABLES[COM_PORTS] = {"TELVYRA_COM1", "TELVYRA_COM2
                                                    "TELVYRA_COM4"};
 
 struct Port {
-    bool configured = false; // the program has programmed this port's UART
-    std::string chosen_name; // named by the program; "" for the variable or the default
-    std::string name;        // the name in use, as given
+    bool configured = false;  // the program has programmed this port's UART
+    std::string chosen_name;  // named by the program; "" for the variable or the default
+    std::string name;         // the name in use, as given
     std::string name_problem; // why the name cannot be used; "" when it can
     bool network = false;     // the name is a tcp: or rfc2217: one
     std::unique_ptr<Transport> transport;
@@ -47,9 +47,13 @@ struct Port {
 
 Port ports[COM_PORTS];
 
-int com_number(const Port& p) { return static_cast<int>(&p - ports) + 1; }
+int com_number(const Port& p) {
+    return static_cast<int>(&p - ports) + 1;
+}
 
-Port* port_for(int com) { return com >= 0 && com < COM_PORTS ? &ports[com] : nullptr; }
+Port* port_for(int com) {
+    return com >= 0 && com < COM_PORTS ? &ports[com] : nullptr;
+}
 
 // The name in use and its transport, from the program's choice, the variable or the default.
 void resolve_name(Port& p) {
@@ -96,7 +100,9 @@ void retry_if_due(Port& p) {
     if (p.configured && p.retry_waiting && monotonic_seconds() >= p.next_open) open_now(p);
 }
 
-bool is_open(const Port& p) { return p.transport && p.transport->state() == TransportState::Open; }
+bool is_open(const Port& p) {
+    return p.transport && p.transport->state() == TransportState::Open;
+}
 
 void hand_over_frame(Port& p) {
     if (p.frame_length == 0) return;
@@ -122,7 +128,9 @@ void service_port(Port& p) {
     retry_if_due(p);
 }
 
-void close_all_at_exit() { device_close_all(); }
+void close_all_at_exit() {
+    device_close_all();
+}
 
 } // namespace
 
@@ -138,7 +146,8 @@ void device_set_name(int com, const char* name) {
 void device_configure(int com, long baud, bool, bool dtr, bool rts) {
     Port* p = port_for(com);
     if (p == nullptr) return;
-    const bool changed = p->settings.baud != baud || p->settings.dtr != dtr || p->settings.rts != rts;
+    const bool changed =
+        p->settings.baud != baud || p->settings.dtr != dtr || p->settings.rts != rts;
     p->settings = LineSettings{baud, dtr, rts};
     if (!p->configured) {
         static const bool registered = std::atexit(close_all_at_exit) == 0;
@@ -206,8 +215,8 @@ const char* device_problem(int com) {
     const std::string name = device_problem_name(com);
     p->problem.clear();
     if (!reason.empty())
-        p->problem = "COM" + std::to_string(com + 1) + ": " + (name.empty() ? "" : name + ": ") +
-                     reason;
+        p->problem =
+            "COM" + std::to_string(com + 1) + ": " + (name.empty() ? "" : name + ": ") + reason;
     return p->problem.c_str();
 }
 
@@ -239,7 +248,8 @@ bool device_input_buffered() {
 }
 
 void device_flush_partial_frames() {
-    for (Port& p : ports) hand_over_frame(p);
+    for (Port& p : ports)
+        hand_over_frame(p);
 }
 
 void device_note_poll_events(int fd, short revents) {
@@ -254,7 +264,8 @@ void device_service() {
 }
 
 void device_close_all() {
-    for (Port& p : ports) p = Port{};
+    for (Port& p : ports)
+        p = Port{};
 }
 
 } // namespace telvyra

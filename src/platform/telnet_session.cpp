@@ -35,10 +35,8 @@ struct PortSetting {
 };
 
 constexpr PortSetting PORT_SETTINGS[] = {
-    {SET_BAUDRATE, 0, "the rate"},
-    {SET_DATASIZE, 8, "8 data bits"},
-    {SET_PARITY, 1, "no parity"},
-    {SET_STOPSIZE, 1, "1 stop bit"},
+    {SET_BAUDRATE, 0, "the rate"},       {SET_DATASIZE, 8, "8 data bits"},
+    {SET_PARITY, 1, "no parity"},        {SET_STOPSIZE, 1, "1 stop bit"},
     {SET_CONTROL, 1, "no flow control"},
 };
 constexpr unsigned ALL_CONFIRMED = (1u << std::size(PORT_SETTINGS)) - 1;
@@ -61,7 +59,8 @@ void put_escaped(uint8_t byte, TelnetSession::Bytes& out) {
 void put_command(uint8_t command, const uint8_t* value, std::size_t length,
                  TelnetSession::Bytes& out) {
     out.insert(out.end(), {IAC, SB, COM_PORT_OPTION, command});
-    for (std::size_t i = 0; i < length; ++i) put_escaped(value[i], out);
+    for (std::size_t i = 0; i < length; ++i)
+        put_escaped(value[i], out);
     out.insert(out.end(), {IAC, SE});
 }
 
@@ -90,8 +89,7 @@ void TelnetSession::receive(const uint8_t* bytes, std::size_t count, Bytes& data
                 reading_ = Reading::Command;
             } else {
                 // Outside binary transmission a CR comes as CR NUL: the NUL is no data.
-                const bool stuffing =
-                    after_cr_ && byte == NUL && theirs_[BINARY] != Agreement::Yes;
+                const bool stuffing = after_cr_ && byte == NUL && theirs_[BINARY] != Agreement::Yes;
                 if (!stuffing) data.push_back(byte);
                 after_cr_ = byte == CR;
             }
@@ -215,14 +213,15 @@ void TelnetSession::on_port_answer(uint8_t answer, const Bytes& value) {
         if (setting.command != command) continue;
         if (command == SET_BAUDRATE) {
             if (value.size() != 4) return fail("the far port sent a damaged rate");
-            const long rate = static_cast<long>(value[0]) << 24 | static_cast<long>(value[1]) << 16 |
-                              static_cast<long>(value[2]) << 8 | static_cast<long>(value[3]);
+            const long rate = static_cast<long>(value[0]) << 24 |
+                              static_cast<long>(value[1]) << 16 | static_cast<long>(value[2]) << 8 |
+                              static_cast<long>(value[3]);
             if (rate != baud_)
                 return fail("the far port runs at " + std::to_string(rate) + " baud, not " +
                             std::to_string(baud_));
         } else {
-            if (value.size() != 1) return fail(std::string("the far port sent a damaged answer for ") +
-                                               setting.what);
+            if (value.size() != 1)
+                return fail(std::string("the far port sent a damaged answer for ") + setting.what);
             if (command == SET_CONTROL &&
                 (value[0] < FLOW_ANSWER_FIRST || value[0] > FLOW_ANSWER_LAST))
                 return; // the answer about a modem line

@@ -29,8 +29,8 @@ struct Speed {
 };
 
 constexpr Speed SPEEDS[] = {
-    {50, B50},       {75, B75},       {110, B110},     {150, B150},   {300, B300},
-    {600, B600},     {1200, B1200},   {2400, B2400},   {4800, B4800}, {9600, B9600},
+    {50, B50},       {75, B75},       {110, B110},     {150, B150},       {300, B300},
+    {600, B600},     {1200, B1200},   {2400, B2400},   {4800, B4800},     {9600, B9600},
     {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
 };
 
@@ -114,7 +114,8 @@ bool TtyTransport::apply_settings() {
     // waking once per frame instead of once per byte changes no completion, and the wait
     // costs a fraction of the processor time. (A 0x0A data byte also ends a "line": one wake
     // more, nothing else.)
-    for (cc_t& character : mode.c_cc) character = _POSIX_VDISABLE;
+    for (cc_t& character : mode.c_cc)
+        character = _POSIX_VDISABLE;
     mode.c_lflag |= ICANON;
     mode.c_cc[VEOL] = 0xFD;
     // A rate the UART cannot be set to keeps the line's rate: B0 would hang the line up.

@@ -42,17 +42,22 @@ uint8_t inportb(uint16_t port) {
     Virtual8250& u = uarts[com];
     const bool dlab = (u.lcr & LCR_DLAB) != 0;
     switch (offset) {
-    case UART_RBR_THR_DLL: return dlab ? u.dll : serial_line_read(com);
-    case UART_IER_DLM: return dlab ? u.dlm : u.ier;
-    case UART_LCR: return u.lcr;
-    case UART_MCR: return u.mcr;
+    case UART_RBR_THR_DLL:
+        return dlab ? u.dll : serial_line_read(com);
+    case UART_IER_DLM:
+        return dlab ? u.dlm : u.ier;
+    case UART_LCR:
+        return u.lcr;
+    case UART_MCR:
+        return u.mcr;
     case UART_LSR: {
         uint8_t lsr = 0;
         if (serial_line_has_byte(com)) lsr |= LSR_DATA_READY;
         if (serial_line_can_write(com)) lsr |= LSR_THR_EMPTY | LSR_TRANSMITTER_EMPTY;
         return lsr;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -82,7 +87,8 @@ void outportb(uint16_t port, uint8_t value) {
         u.mcr = value;
         apply_line_settings(com);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -31,12 +31,12 @@ long pid_in(const char* bytes, ssize_t length) {
         if (!text) return binary;
     }
     char text[32] = "";
-    const std::size_t copied =
-        static_cast<std::size_t>(length < 31 ? length : 31);
+    const std::size_t copied = static_cast<std::size_t>(length < 31 ? length : 31);
     std::memcpy(text, bytes, copied);
     char* end = nullptr;
     const long pid = std::strtol(text, &end, 10);
-    while (end != nullptr && (*end == ' ' || *end == '\n')) ++end;
+    while (end != nullptr && (*end == ' ' || *end == '\n'))
+        ++end;
     return end != nullptr && *end == '\0' && end != text ? pid : 0;
 }
 

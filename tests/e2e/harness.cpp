@@ -155,7 +155,8 @@ Simulator::Simulator(const std::vector<std::string>& options) {
     // The first line names the device, the second the TCP port with --listen; a simulator
     // that says nothing in time has failed.
     bool listens = false;
-    for (const std::string& option : options) listens = listens || option.rfind("--listen", 0) == 0;
+    for (const std::string& option : options)
+        listens = listens || option.rfind("--listen", 0) == 0;
     std::string line;
     const auto deadline = after(DEADLINE_SECONDS);
     while (Clock::now() < deadline) {

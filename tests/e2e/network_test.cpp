@@ -36,7 +36,9 @@ struct Route {
     const char* prefix; // of the device name the program is given
 };
 
-void PrintTo(const Route& route, std::ostream* out) { *out << route.name; }
+void PrintTo(const Route& route, std::ostream* out) {
+    *out << route.name;
+}
 
 class NetworkLines : public ::testing::TestWithParam<Route> {
   protected:
@@ -62,7 +64,9 @@ class NetworkLines : public ::testing::TestWithParam<Route> {
         device_ = ser2net_->device_name();
         return ser2net_->started();
     }
-    uint16_t port() const { return static_cast<uint16_t>(std::stoi(device_.substr(device_.rfind(':') + 1))); }
+    uint16_t port() const {
+        return static_cast<uint16_t>(std::stoi(device_.substr(device_.rfind(':') + 1)));
+    }
     void TearDown() override {
         if (program_ != nullptr) {
             EXPECT_TRUE(program_->running()) << program_->screen();
@@ -160,7 +164,8 @@ TEST(BadNetworkNames, AreNamedOnTheProblemLine) {
         std::string name, reason;
     } cases[] = {
         {"tcp:localhost", "COM1: tcp:localhost: no port: use tcp:HOST:PORT or rfc2217:HOST:PORT"},
-        {"rfc2217:localhost:65536", "COM1: rfc2217:localhost:65536: the port must be a number from 1 to 65535"},
+        {"rfc2217:localhost:65536",
+         "COM1: rfc2217:localhost:65536: the port must be a number from 1 to 65535"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,14 +247,17 @@ struct Hostility {
     const char* reason; // on the problem line, after "COM1: NAME: "
 };
 
-void PrintTo(const Hostility& h, std::ostream* out) { *out << h.name; }
+void PrintTo(const Hostility& h, std::ostream* out) {
+    *out << h.name;
+}
 
 class HostileFarSides : public ::testing::TestWithParam<Hostility> {};
 
 // Each shows its reason and is tried again; the program keeps searching and ends cleanly.
 TEST_P(HostileFarSides, AreNamedAndTriedAgain) {
     HostileFarSide far(GetParam().behave);
-    const std::string name = GetParam().prefix + std::string("127.0.0.1:") + std::to_string(far.port());
+    const std::string name =
+        GetParam().prefix + std::string("127.0.0.1:") + std::to_string(far.port());
     Program p(name);
     ASSERT_TRUE(pass_title_and_choose_com1(p)) << p.screen();
     EXPECT_TRUE(p.wait_for_text(24, 12, SEARCH_MESSAGE)) << p.screen();
@@ -264,40 +272,45 @@ const std::vector<uint8_t> COM_PORT_AGREED = {255, 253, 44};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HostileFarSides,
-    ::testing::Values(
-        Hostility{"NeverAnswersTheNegotiation", "rfc2217:",
-                  [](int s, const std::atomic<bool>& stop) { keep_reading(s, stop, 4); },
-                  "no answer to the RFC 2217 port settings"},
-        Hostility{"AnswersWithGarbage", "rfc2217:",
-                  [](int s, const std::atomic<bool>& stop) {
-                      std::mt19937 random(9);
-                      std::vector<uint8_t> garbage(3000);
-                      for (uint8_t& b : garbage) b = static_cast<uint8_t>(random() % 3 == 0 ? 255 : random());
-                      send_all(s, COM_PORT_AGREED);
-                      send_all(s, garbage);
-                      keep_reading(s, stop, 4);
-                  },
-                  "no answer to the RFC 2217 port settings"},
-        Hostility{"ClosesInTheMiddleOfAFrame", "tcp:",
-                  [](int s, const std::atomic<bool>& stop) {
-                      send_all(s, {0xFE, 0xFE, 0xE0, 0x80, 0x7F});
-                      close_gracefully(s, stop);
-                  },
-                  "connection closed by the far side"},
-        Hostility{"RefusesThePortControl", "rfc2217:",
-                  [](int s, const std::atomic<bool>& stop) {
-                      send_all(s, {255, 254, 44});
-                      keep_reading(s, stop, 0.5);
-                  },
-                  "the far side offers no RFC 2217 port control"},
-        Hostility{"FloodsThenCloses", "tcp:",
-                  [](int s, const std::atomic<bool>& stop) {
-                      std::vector<uint8_t> flood(65536);
-                      for (std::size_t i = 0; i < flood.size(); ++i) flood[i] = static_cast<uint8_t>(i);
-                      for (int round = 0; round < 8 && !stop; ++round) send_all(s, flood);
-                      close_gracefully(s, stop);
-                  },
-                  "connection closed by the far side"}),
+    ::testing::Values(Hostility{"NeverAnswersTheNegotiation", "rfc2217:",
+                                [](int s, const std::atomic<bool>& stop) {
+                                    keep_reading(s, stop, 4);
+                                },
+                                "no answer to the RFC 2217 port settings"},
+                      Hostility{"AnswersWithGarbage", "rfc2217:",
+                                [](int s, const std::atomic<bool>& stop) {
+                                    std::mt19937 random(9);
+                                    std::vector<uint8_t> garbage(3000);
+                                    for (uint8_t& b : garbage)
+                                        b = static_cast<uint8_t>(random() % 3 == 0 ? 255
+                                                                                   : random());
+                                    send_all(s, COM_PORT_AGREED);
+                                    send_all(s, garbage);
+                                    keep_reading(s, stop, 4);
+                                },
+                                "no answer to the RFC 2217 port settings"},
+                      Hostility{"ClosesInTheMiddleOfAFrame", "tcp:",
+                                [](int s, const std::atomic<bool>& stop) {
+                                    send_all(s, {0xFE, 0xFE, 0xE0, 0x80, 0x7F});
+                                    close_gracefully(s, stop);
+                                },
+                                "connection closed by the far side"},
+                      Hostility{"RefusesThePortControl", "rfc2217:",
+                                [](int s, const std::atomic<bool>& stop) {
+                                    send_all(s, {255, 254, 44});
+                                    keep_reading(s, stop, 0.5);
+                                },
+                                "the far side offers no RFC 2217 port control"},
+                      Hostility{"FloodsThenCloses", "tcp:",
+                                [](int s, const std::atomic<bool>& stop) {
+                                    std::vector<uint8_t> flood(65536);
+                                    for (std::size_t i = 0; i < flood.size(); ++i)
+                                        flood[i] = static_cast<uint8_t>(i);
+                                    for (int round = 0; round < 8 && !stop; ++round)
+                                        send_all(s, flood);
+                                    close_gracefully(s, stop);
+                                },
+                                "connection closed by the far side"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -68,7 +68,9 @@ Ser2net::Ser2net(const std::string& directory, const std::string& device, Ser2ne
             port_ = free;
 }
 
-Ser2net::~Ser2net() { stop(); }
+Ser2net::~Ser2net() {
+    stop();
+}
 
 bool Ser2net::start(const std::string& directory, const std::string& device, uint16_t port) {
     // Debian's defaults otherwise: no nodelay on ser2net's side.
@@ -78,7 +80,8 @@ bool Ser2net::start(const std::string& directory, const std::string& device, uin
                           << "connection: &receiver\n"
                           << "  accepter: " << accepter << ",127.0.0.1," << port << "\n"
                           << "  connector: serialdev," << device << ",9600n81,local\n";
-    if (char_delay_ == CharDelay::Off) std::ofstream(config, std::ios::app) << "  options:\n    chardelay: false\n";
+    if (char_delay_ == CharDelay::Off)
+        std::ofstream(config, std::ios::app) << "  options:\n    chardelay: false\n";
     const std::string pid_file = directory + "/ser2net-" + std::to_string(port) + ".pid";
     pid_ = fork();
     if (pid_ == 0) {
@@ -104,8 +107,8 @@ bool Ser2net::start(const std::string& directory, const std::string& device, uin
 }
 
 std::string Ser2net::device_name() const {
-    return std::string(mode_ == Ser2netMode::Raw ? "tcp" : "rfc2217") + ":127.0.0.1:" +
-           std::to_string(port_);
+    return std::string(mode_ == Ser2netMode::Raw ? "tcp" : "rfc2217") +
+           ":127.0.0.1:" + std::to_string(port_);
 }
 
 void Ser2net::stop() {

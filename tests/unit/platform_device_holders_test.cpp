@@ -139,9 +139,11 @@ TEST_P(DeniedDevices, SayWhatToDo) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DeniedDevices,
     ::testing::Values(
-        DeniedCase{"NotInTheGroup", {"dialout", true, false, false},
+        DeniedCase{"NotInTheGroup",
+                   {"dialout", true, false, false},
                    "Permission denied: add your user to group dialout"},
-        DeniedCase{"AddedButNotLoggedInAgain", {"dialout", true, true, false},
+        DeniedCase{"AddedButNotLoggedInAgain",
+                   {"dialout", true, true, false},
                    "Permission denied: log in again to join group dialout"},
         DeniedCase{"InTheGroupAlready", {"dialout", true, true, true}, "Permission denied"},
         DeniedCase{"GroupMayNotUseIt", {"root", false, false, false}, "Permission denied"},
@@ -154,8 +156,8 @@ TEST(DeniedFactsOfAFile, ComeFromItsGroupAndMode) {
     const fs::path dir = mkdtemp(pattern);
     const std::string file = (dir / "ttyS9").string();
     std::ofstream(file) << "";
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write |
-                              fs::perms::group_read | fs::perms::group_write);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write);
     DeniedFacts facts = denied_facts(file);
     EXPECT_FALSE(facts.group.empty());
     EXPECT_TRUE(facts.group_may_use);

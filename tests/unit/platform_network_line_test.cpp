@@ -55,10 +55,14 @@ class FarSide {
     }
     uint16_t port() const { return port_; }
     bool connected() {
-        if (client_ < 0 && listener_ >= 0) client_ = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK);
+        if (client_ < 0 && listener_ >= 0)
+            client_ = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK);
         return client_ >= 0;
     }
-    void send(const Bytes& bytes) { ASSERT_EQ(::send(client_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size())); }
+    void send(const Bytes& bytes) {
+        ASSERT_EQ(::send(client_, bytes.data(), bytes.size(), 0),
+                  static_cast<ssize_t>(bytes.size()));
+    }
     // Everything that has arrived so far, added to received().
     const Bytes& take() {
         uint8_t buffer[4096];
@@ -92,16 +96,20 @@ bool service_until(const std::function<bool()>& done, int seconds = 6) {
 }
 
 void write_frame(const Bytes& frame) {
-    for (const uint8_t b : frame) device_write(0, b);
+    for (const uint8_t b : frame)
+        device_write(0, b);
 }
 
 Bytes read_all() {
     Bytes got;
-    while (device_has_byte(0)) got.push_back(device_read(0));
+    while (device_has_byte(0))
+        got.push_back(device_read(0));
     return got;
 }
 
-std::string problem() { return device_problem(0); }
+std::string problem() {
+    return device_problem(0);
+}
 
 class NetworkLine : public ::testing::Test {
   protected:
@@ -170,8 +178,9 @@ TEST_F(NetworkLine, RefusedThenTriedAgainUntilTheFarSideListens) {
     }
     const std::string name = "tcp:127.0.0.1:" + std::to_string(port);
     open_line(name);
-    ASSERT_TRUE(service_until([&] { return problem() == "COM1: " + name + ": Connection refused"; }))
-        << problem();
+    ASSERT_TRUE(service_until([&] {
+        return problem() == "COM1: " + name + ": Connection refused";
+    })) << problem();
     FarSide far(port);
     ASSERT_EQ(far.port(), port);
     ASSERT_TRUE(service_until([&] { return far.connected() && problem().empty(); })) << problem();
@@ -191,9 +200,9 @@ TEST_F(NetworkLine, DroppedInTheMiddleOfAFrameAndConnectedAgain) {
     }));
     EXPECT_EQ(got, Bytes(REPLY.begin(), REPLY.begin() + 5)) << "the start of the frame came";
     far.hang_up();
-    ASSERT_TRUE(service_until(
-        [&] { return problem() == "COM1: " + name + ": connection closed by the far side"; }))
-        << problem();
+    ASSERT_TRUE(service_until([&] {
+        return problem() == "COM1: " + name + ": connection closed by the far side";
+    })) << problem();
     write_frame(QUERY); // nothing attached: it is gone, as on a UART
     ASSERT_TRUE(service_until([&] { return far.connected() && problem().empty(); })) << problem();
     write_frame(QUERY);
@@ -203,9 +212,11 @@ TEST_F(NetworkLine, DroppedInTheMiddleOfAFrameAndConnectedAgain) {
 
 TEST_F(NetworkLine, UnknownHostNamesTheLookupsReason) {
     open_line("tcp:no-such-receiver.invalid:2000");
-    ASSERT_TRUE(service_until(
-        [] { return problem().rfind("COM1: tcp:no-such-receiver.invalid:2000: cannot look up no-such-receiver.invalid: ", 0) == 0; }))
-        << problem();
+    ASSERT_TRUE(service_until([] {
+        return problem().rfind("COM1: tcp:no-such-receiver.invalid:2000: cannot look up "
+                               "no-such-receiver.invalid: ",
+                               0) == 0;
+    })) << problem();
 }
 
 TEST_F(NetworkLine, BadNamesSayWhatIsWrong) {
@@ -231,9 +242,9 @@ TEST_F(NetworkLine, BadNamesSayWhatIsWrong) {
 // The far side of an RFC 2217 line: agrees to the options and confirms the port settings.
 void agree_and_confirm(FarSide& far) {
     far.send({IAC, DO, COM, IAC, DO, 0, IAC, WILL, 0, IAC, DO, 3, IAC, WILL, 3});
-    far.send({IAC, SB, COM, 101, 0, 0, 0x25, 0x80, IAC, SE, IAC, SB, COM, 102, 8, IAC, SE,
-              IAC, SB, COM, 103, 1, IAC, SE, IAC, SB, COM, 104, 1, IAC, SE,
-              IAC, SB, COM, 105, 1, IAC, SE});
+    far.send({IAC, SB,  COM, 101, 0,   0,   0x25, 0x80, IAC, SE,  IAC, SB,  COM,
+              102, 8,   IAC, SE,  IAC, SB,  COM,  103,  1,   IAC, SE,  IAC, SB,
+              COM, 104, 1,   IAC, SE,  IAC, SB,   COM,  105, 1,   IAC, SE});
 }
 
 TEST_F(NetworkLine, Rfc2217SetsTheFarPortAndEscapesBothWays) {
@@ -271,9 +282,9 @@ TEST_F(NetworkLine, Rfc2217FarSideThatNeverAnswersIsGivenUpAndTriedAgain) {
     const std::string name = "rfc2217:127.0.0.1:" + std::to_string(far.port());
     open_line(name);
     ASSERT_TRUE(service_until([&] { return far.connected(); }));
-    ASSERT_TRUE(service_until(
-        [&] { return problem() == "COM1: " + name + ": no answer to the RFC 2217 port settings"; }))
-        << problem();
+    ASSERT_TRUE(service_until([&] {
+        return problem() == "COM1: " + name + ": no answer to the RFC 2217 port settings";
+    })) << problem();
     far.hang_up();
     ASSERT_TRUE(service_until([&] { return far.connected(); })) << "connected again";
     agree_and_confirm(far);
@@ -297,17 +308,22 @@ TEST_F(NetworkLine, FloodIsReadInOrder) {
     open_line("tcp:127.0.0.1:" + std::to_string(far.port()));
     ASSERT_TRUE(service_until([&] { return far.connected() && problem().empty(); }));
     Bytes flood(200000);
-    for (std::size_t i = 0; i < flood.size(); ++i) flood[i] = static_cast<uint8_t>(i * 7);
+    for (std::size_t i = 0; i < flood.size(); ++i)
+        flood[i] = static_cast<uint8_t>(i * 7);
     std::size_t sent = 0, checked = 0;
     bool in_order = true;
-    ASSERT_TRUE(service_until([&] {
-        if (sent < flood.size()) {
-            const ssize_t n = ::send(far.client(), flood.data() + sent, flood.size() - sent, MSG_DONTWAIT);
-            if (n > 0) sent += static_cast<std::size_t>(n);
-        }
-        while (device_has_byte(0)) in_order = in_order && device_read(0) == flood[checked++];
-        return checked == flood.size();
-    }, 20));
+    ASSERT_TRUE(service_until(
+        [&] {
+            if (sent < flood.size()) {
+                const ssize_t n =
+                    ::send(far.client(), flood.data() + sent, flood.size() - sent, MSG_DONTWAIT);
+                if (n > 0) sent += static_cast<std::size_t>(n);
+            }
+            while (device_has_byte(0))
+                in_order = in_order && device_read(0) == flood[checked++];
+            return checked == flood.size();
+        },
+        20));
     EXPECT_TRUE(in_order);
     EXPECT_TRUE(problem().empty());
 }

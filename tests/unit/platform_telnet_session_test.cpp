@@ -17,7 +17,8 @@ constexpr uint8_t NOP = 241, COM = 44, BINARY = 0, ECHO_OPTION = 1, SGA = 3;
 
 Bytes concat(std::initializer_list<Bytes> parts) {
     Bytes all;
-    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    for (const Bytes& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
@@ -28,7 +29,8 @@ Bytes answer(uint8_t command, Bytes value) {
     return b;
 }
 
-const Bytes AGREE = {IAC, DO, COM, IAC, DO, BINARY, IAC, WILL, BINARY, IAC, DO, SGA, IAC, WILL, SGA};
+const Bytes AGREE = {IAC,    DO,  COM, IAC, DO,  BINARY, IAC, WILL,
+                     BINARY, IAC, DO,  SGA, IAC, WILL,   SGA};
 const Bytes CONFIRM_ALL = concat({answer(1, {0, 0, 0x25, 0x80}), answer(2, {8}), answer(3, {1}),
                                   answer(4, {1}), answer(5, {1})});
 
@@ -45,10 +47,10 @@ TEST(TelnetSession, OffersItsOptionsAndSetsTheFarPort) {
     EXPECT_EQ(s.opening, (Bytes{IAC, WILL, BINARY, IAC, WILL, SGA, IAC, WILL, COM, IAC, DO, BINARY,
                                 IAC, DO, SGA}));
     s.feed(AGREE);
-    const Bytes settings = {IAC, SB, COM, 1, 0, 0, 0x25, 0x80, IAC, SE, IAC, SB, COM, 2, 8, IAC, SE,
-                            IAC, SB, COM, 3, 1, IAC, SE, IAC, SB, COM, 4, 1, IAC, SE,
-                            IAC, SB, COM, 5, 1, IAC, SE, IAC, SB, COM, 5, 9, IAC, SE,
-                            IAC, SB, COM, 5, 12, IAC, SE};
+    const Bytes settings = {IAC, SB,  COM, 1,   0,   0,   0x25, 0x80, IAC, SE,  IAC, SB,  COM,
+                            2,   8,   IAC, SE,  IAC, SB,  COM,  3,    1,   IAC, SE,  IAC, SB,
+                            COM, 4,   1,   IAC, SE,  IAC, SB,   COM,  5,   1,   IAC, SE,  IAC,
+                            SB,  COM, 5,   9,   IAC, SE,  IAC,  SB,   COM, 5,   12,  IAC, SE};
     EXPECT_EQ(s.out, settings) << "agreement to what was asked is not answered again";
     EXPECT_EQ(s.telnet.state(), NegotiationState::Negotiating);
     s.feed(CONFIRM_ALL);
@@ -103,7 +105,8 @@ TEST_P(DataBetweenCommands, ComesThroughWhole) {
     // Fed one byte at a time too: a split never changes the result.
     Session split;
     split.feed(concat({AGREE, CONFIRM_ALL}));
-    for (const uint8_t b : bytes) split.feed({b});
+    for (const uint8_t b : bytes)
+        split.feed({b});
     s.feed(bytes);
     EXPECT_EQ(s.data, GetParam().data);
     EXPECT_EQ(split.data, GetParam().data);
@@ -113,7 +116,9 @@ TEST_P(DataBetweenCommands, ComesThroughWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DataBetweenCommands,
     ::testing::Values(
-        DataCase{"PlainFrame", {0xFE, 0xFE, 0xE0, 0x80, 0xFB, 0xFD}, {0xFE, 0xFE, 0xE0, 0x80, 0xFB, 0xFD}},
+        DataCase{"PlainFrame",
+                 {0xFE, 0xFE, 0xE0, 0x80, 0xFB, 0xFD},
+                 {0xFE, 0xFE, 0xE0, 0x80, 0xFB, 0xFD}},
         DataCase{"DoubledIacIsOneFF", {0xFE, IAC, IAC, 0xFD}, {0xFE, 0xFF, 0xFD}},
         DataCase{"NopInAFrame", {0xFE, 0xFE, IAC, NOP, 0xE0, 0xFD}, {0xFE, 0xFE, 0xE0, 0xFD}},
         DataCase{"OptionInAFrame", {0xFE, IAC, WILL, 24, 0xE0, 0xFD}, {0xFE, 0xE0, 0xFD}},
@@ -121,9 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                  concat({{0xFE, 0xFE}, answer(6, {0x60}), {0xE0}, answer(7, {0x30}), {0xFD}}),
                  {0xFE, 0xFE, 0xE0, 0xFD}},
         DataCase{"IacInsideASubnegotiationValue",
-                 concat({{0x01}, {IAC, SB, COM, 107, IAC, IAC, IAC, SE}, {0x02}}), {0x01, 0x02}},
+                 concat({{0x01}, {IAC, SB, COM, 107, IAC, IAC, IAC, SE}, {0x02}}),
+                 {0x01, 0x02}},
         DataCase{"UnterminatedSubnegotiationEndsAtTheNextCommand",
-                 {0x01, IAC, SB, COM, 106, 0x10, IAC, NOP, 0x02}, {0x01, 0x02}},
+                 {0x01, IAC, SB, COM, 106, 0x10, IAC, NOP, 0x02},
+                 {0x01, 0x02}},
         DataCase{"CrNulInBinaryModeIsData", {0x0D, 0x00}, {0x0D, 0x00}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -144,17 +151,21 @@ TEST_P(FarPortFailures, EndTheNegotiationWithTheirReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FarPortFailures,
-    ::testing::Values(
-        FailureCase{"NoPortControl", {IAC, DONT, COM}, "the far side offers no RFC 2217 port control"},
-        FailureCase{"OtherRate", concat({AGREE, answer(1, {0, 1, 0xC2, 0x00})}),
-                    "the far port runs at 115200 baud, not 9600"},
-        FailureCase{"DamagedRate", concat({AGREE, answer(1, {0x25, 0x80})}),
-                    "the far port sent a damaged rate"},
-        FailureCase{"SevenBits", concat({AGREE, answer(2, {7})}), "the far port would not take 8 data bits"},
-        FailureCase{"EvenParity", concat({AGREE, answer(3, {3})}), "the far port would not take no parity"},
-        FailureCase{"TwoStopBits", concat({AGREE, answer(4, {2})}), "the far port would not take 1 stop bit"},
-        FailureCase{"HardwareFlow", concat({AGREE, answer(5, {3})}),
-                    "the far port would not take no flow control"}),
+    ::testing::Values(FailureCase{"NoPortControl",
+                                  {IAC, DONT, COM},
+                                  "the far side offers no RFC 2217 port control"},
+                      FailureCase{"OtherRate", concat({AGREE, answer(1, {0, 1, 0xC2, 0x00})}),
+                                  "the far port runs at 115200 baud, not 9600"},
+                      FailureCase{"DamagedRate", concat({AGREE, answer(1, {0x25, 0x80})}),
+                                  "the far port sent a damaged rate"},
+                      FailureCase{"SevenBits", concat({AGREE, answer(2, {7})}),
+                                  "the far port would not take 8 data bits"},
+                      FailureCase{"EvenParity", concat({AGREE, answer(3, {3})}),
+                                  "the far port would not take no parity"},
+                      FailureCase{"TwoStopBits", concat({AGREE, answer(4, {2})}),
+                                  "the far port would not take 1 stop bit"},
+                      FailureCase{"HardwareFlow", concat({AGREE, answer(5, {3})}),
+                                  "the far port would not take no flow control"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An answer about a modem line is no answer about the flow control.
@@ -190,7 +201,8 @@ TEST(TelnetSession, GarbageIsSurvived) {
     for (int run = 0; run < 200; ++run) {
         Session s;
         Bytes garbage(1 + random() % 400);
-        for (uint8_t& b : garbage) b = static_cast<uint8_t>(random() % 4 == 0 ? IAC : random());
+        for (uint8_t& b : garbage)
+            b = static_cast<uint8_t>(random() % 4 == 0 ? IAC : random());
         s.feed(garbage);
         ASSERT_LE(s.data.size(), garbage.size());
         ASSERT_LE(s.out.size(), garbage.size() * 3 + 64);
