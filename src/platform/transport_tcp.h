@@ -34,8 +34,6 @@ class TcpTransport : public Transport {
     double round_trip_seconds() const override;
     void close() override;
 
-    ConnectState connect_state() const { return connect_; }
-
   protected:
     // The connection is made: a raw stream is open at once.
     virtual void on_connected();

@@ -210,6 +210,20 @@ TEST_F(NetworkLine, DroppedInTheMiddleOfAFrameAndConnectedAgain) {
     EXPECT_EQ(far.take(), QUERY) << "the frame written while disconnected never arrives";
 }
 
+// A name the program gives a port wins over its variable, also once the port is in use.
+TEST_F(NetworkLine, NamedByTheProgramInPlaceOfTheVariable) {
+    FarSide far;
+    open_line("/nonexistent/ttyUSB9");
+    EXPECT_EQ(problem(), "COM1: /nonexistent/ttyUSB9: No such file or directory");
+    const std::string name = "tcp:127.0.0.1:" + std::to_string(far.port());
+    device_set_name(0, name.c_str());
+    ASSERT_TRUE(service_until([&] { return far.connected() && problem().empty(); })) << problem();
+    EXPECT_TRUE(device_is_network(0));
+    write_frame(QUERY);
+    ASSERT_TRUE(service_until([&] { return far.take().size() >= QUERY.size(); }));
+    EXPECT_EQ(far.take(), QUERY);
+}
+
 TEST_F(NetworkLine, UnknownHostNamesTheLookupsReason) {
     open_line("tcp:no-such-receiver.invalid:2000");
     ASSERT_TRUE(service_until([] {
