@@ -30,6 +30,20 @@ constexpr uint8_t IAC = 255, DO = 253, WILL = 251, SB = 250, SE = 240, COM = 44;
 class FarSide {
   public:
     explicit FarSide(uint16_t port = 0) { listen_on(port); }
+    // On ::1 instead of 127.0.0.1.
+    struct Ipv6 {};
+    explicit FarSide(Ipv6) {
+        listener_ = socket(AF_INET6, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        a.sin6_addr = in6addr_loopback;
+        socklen_t length = sizeof a;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            listen(listener_, 4) != 0)
+            return;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length);
+        port_ = ntohs(a.sin6_port);
+    }
     ~FarSide() {
         hang_up();
         if (listener_ >= 0) close(listener_);
@@ -222,6 +236,19 @@ TEST_F(NetworkLine, NamedByTheProgramInPlaceOfTheVariable) {
     write_frame(QUERY);
     ASSERT_TRUE(service_until([&] { return far.take().size() >= QUERY.size(); }));
     EXPECT_EQ(far.take(), QUERY);
+}
+
+// A bracketed IPv6 address, and a host name that is looked up.
+TEST_F(NetworkLine, Ipv6AddressesAndHostNames) {
+    FarSide six{FarSide::Ipv6{}};
+    ASSERT_NE(six.port(), 0) << "no IPv6 loopback here";
+    open_line("tcp:[::1]:" + std::to_string(six.port()));
+    ASSERT_TRUE(service_until([&] { return six.connected() && problem().empty(); })) << problem();
+    device_close_all();
+
+    FarSide four;
+    open_line("tcp:localhost:" + std::to_string(four.port()));
+    ASSERT_TRUE(service_until([&] { return four.connected() && problem().empty(); })) << problem();
 }
 
 TEST_F(NetworkLine, UnknownHostNamesTheLookupsReason) {
