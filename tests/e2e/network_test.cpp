@@ -262,6 +262,10 @@ TEST_P(HostileFarSides, AreNamedAndTriedAgain) {
     ASSERT_TRUE(pass_title_and_choose_com1(p)) << p.screen();
     EXPECT_TRUE(p.wait_for_text(24, 12, SEARCH_MESSAGE)) << p.screen();
     EXPECT_TRUE(p.wait_for_text(3, 22, "COM1: " + name + ": " + GetParam().reason)) << p.screen();
+    // Never held up meanwhile: the spinner turns and the clock runs.
+    const std::string spinner = p.text(3, 24, 1), clock = p.text(70, 24, 8);
+    EXPECT_TRUE(p.wait_until([&] { return p.text(3, 24, 1) != spinner; })) << p.screen();
+    EXPECT_TRUE(p.wait_until([&] { return p.text(70, 24, 8) != clock; })) << p.screen();
     EXPECT_TRUE(p.wait_until([&] { return far.connections() >= 2; })) << "tried again";
     EXPECT_TRUE(p.running());
     p.send("\x18");
