@@ -3,9 +3,11 @@
 # GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests;
 # groff-base and man-db to render and check the manual pages, bash-completion to load the
 # completion as bash does, dpkg-dev for the package's dependencies (dpkg-shlibdeps), build
-# flags and changelog, lintian to check the package.
+# flags and changelog, lintian to check the package; ser2net for the end-to-end tests and
+# benchmarks of receivers on the network (the real serial-to-TCP server between the program
+# and the simulated receiver, raw and telnet RFC 2217).
 TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev
-    groff-base man-db bash-completion dpkg-dev lintian"
+    groff-base man-db bash-completion dpkg-dev lintian ser2net"
 
 telvyra_install_packages() {
     local missing=()

@@ -111,11 +111,20 @@ bool Link::take_byte() {
 
 bool Link::attempt_time_is_up() {
     last_check_ = tick_count();
-    return (last_check_ - attempt_start_) / TICKS_PER_SECOND > ATTEMPT_SECONDS;
+    return (last_check_ - attempt_start_) / TICKS_PER_SECOND > attempt_seconds_;
 }
 
 void Link::start_attempt_clock() {
     attempt_start_ = tick_count();
+    attempt_seconds_ = attempt_window_seconds();
+}
+
+// A reply over a network comes back a round trip later than over a local line: at 200 ms of
+// round trip no exchange could finish within the local line's window.
+double Link::attempt_window_seconds() const {
+    if (!port_.is_network()) return ATTEMPT_SECONDS;
+    if (network_window_ms_ > 0) return network_window_ms_ / 1000.0;
+    return ATTEMPT_SECONDS + port_.round_trip_seconds();
 }
 
 } // namespace telvyra

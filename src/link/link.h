@@ -20,7 +20,8 @@ class Link {
     static constexpr int FAILURE_LIMIT = 5;
     // The length of an acknowledgement (E0 80 FB FD): a refusal cannot end a shorter reply.
     static constexpr int ACK_LENGTH = 4;
-    // An attempt runs out once more than this has passed on the tick count.
+    // An attempt runs out once more than this has passed on the tick count. On a network line
+    // the connection's measured round trip comes on top, unless a window is fixed by hand.
     static constexpr double ATTEMPT_SECONDS = 0.2;
 
     Link(SerialPort& port, LinkObserver& observer);
@@ -45,6 +46,11 @@ class Link {
     void restart_failure_count();
     // Carries on from an earlier count and previous result.
     void preset(int failed_attempts, std::optional<AttemptResult> previous);
+    // Fixes a network line's attempt window by hand, in milliseconds; 0 leaves it to the
+    // measured round trip. A local line keeps its window whatever is set.
+    void fix_network_window(int milliseconds) { network_window_ms_ = milliseconds; }
+    // The time the next attempt may take, in seconds.
+    double attempt_window_seconds() const;
 
     // The three steps of a pass, in the order a pass takes them.
     void send_next_byte();
@@ -71,8 +77,10 @@ class Link {
     uint8_t received_[FRAME_BUFFER_SIZE] = {}; // the bytes received since the last preamble
     int received_count_ = 0;
     int expected_length_ = 0;
-    int32_t attempt_start_ = 0; // tick count at the start of the attempt
-    int32_t last_check_ = 0;    // tick count at the latest time check
+    int32_t attempt_start_ = 0;                // tick count at the start of the attempt
+    double attempt_seconds_ = ATTEMPT_SECONDS; // the window of the attempt under way
+    int network_window_ms_ = 0;                // fixed by hand; 0: measured
+    int32_t last_check_ = 0;                   // tick count at the latest time check
     int failed_attempts_ = 0;
     std::optional<AttemptResult> previous_; // none just after the search's restart
 };

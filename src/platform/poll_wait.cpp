@@ -71,6 +71,7 @@ void poll_wait(bool sleep_allowed) {
     // Bytes already taken from the line wait for the passes that consume them, one a pass:
     // nothing to wait for until they are gone.
     if (device_input_buffered()) return;
+    device_flush_partial_frames();
     Waits w;
     add_terminal_and_wakeup(w);
     int fds[MAX_DEVICES];

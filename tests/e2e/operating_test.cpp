@@ -258,7 +258,8 @@ TEST_F(Operating, RemoteControlStepsTheChosenLevel) {
     // Right selects the squelch: the arrow moves and Down lowers the squelch.
     p.send("\x1bOC");
     EXPECT_TRUE(p.wait_for_text(38, 17, "↑")) << p.screen();
-    EXPECT_EQ(p.text(27, 17, 1), " ");
+    // The rest of a screen update may still be on its way: wait for it rather than race it.
+    EXPECT_TRUE(p.wait_until([&] { return p.text(27, 17, 1) == " "; })) << p.screen();
     p.send("\x1bOB");
     EXPECT_TRUE(wait_for_status(p, sim(), "volume: 36, squelch: 24 ")) << sim().last_status();
     EXPECT_TRUE(p.wait_for_text(37, 16, "24")) << p.screen();
