@@ -34,7 +34,10 @@ struct Waits {
 };
 
 void add_terminal_and_wakeup(Waits& w) {
-    if (terminal_started()) w.add(STDIN_FILENO, POLLIN, w.terminal);
+    // While a key the program has not read yet is in hand, input waiting on the terminal must
+    // not wake every pass; a hang-up is reported all the same.
+    if (terminal_started())
+        w.add(STDIN_FILENO, static_cast<short>(terminal_key_in_hand() ? 0 : POLLIN), w.terminal);
     if (signals_wakeup_fd() >= 0) w.add(signals_wakeup_fd(), POLLIN, w.wakeup);
     w.first_device = w.count;
 }
