@@ -14,7 +14,6 @@ class KeyBuffer {
 
     void capture(); // moves one waiting key from the keyboard service into an empty buffer
     int16_t take(); // the next key's byte, key_code::NONE when none waits
-    bool holds_key() const { return holds_key_; }
 
   private:
     uint8_t key_ = 0;
