@@ -102,7 +102,7 @@ bool Link::take_byte() {
     return reply_complete();
 }
 
-// Only at a frame's end byte is there anything to compare, so a pass without one costs a test.
+// Most passes end at the first test: only the end byte of a frame calls for a comparison.
 bool Link::reply_complete() const {
     const int held = received_count_;
     if (held < ACK_LENGTH || received_[held - 1] != END_OF_FRAME) return false;

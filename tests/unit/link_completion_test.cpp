@@ -13,11 +13,6 @@ using namespace telvyra::test;
 
 namespace {
 
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 Bytes zeros(size_t n) {
     return Bytes(n, 0x00);
 }

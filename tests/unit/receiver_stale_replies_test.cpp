@@ -38,11 +38,6 @@ const Bytes kForeignFrequency = hex("FE FE E0 90 03 10 02 07 01 00 FD");
 const Bytes kForeignIdentity = hex("FE FE E0 90 7F 09 34 31 38 01 00 FD");
 const Bytes kSilence = {};
 
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // What the program sends, in this order: the volume written, then the volume, the squelch and
 // the frequency read, as a hot key and the next poll cycle would.
 const char* const kSequence[] = {"write volume", "read volume", "read squelch", "read frequency"};
