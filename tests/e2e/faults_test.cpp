@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -83,16 +84,16 @@ class ValueSamples {
     explicit ValueSamples(std::string frequency) : frequency_(std::move(frequency)) {}
 
     void look(const Program& p) {
-        const std::string shown = p.text(8, 13, 13) + " | " + p.text(26, 16, 2) + " | " +
-                                  p.text(37, 16, 2);
+        const std::string shown =
+            p.text(8, 13, 13) + " | " + p.text(26, 16, 2) + " | " + p.text(37, 16, 2);
         ++taken_;
         if (shown != frequency_ + " | 35 | 25") wrong_.push_back(shown);
     }
     size_t taken() const { return taken_; }
     bool all_true() const { return wrong_.empty(); }
     std::string report() const {
-        std::string out = std::to_string(wrong_.size()) + " of " + std::to_string(taken_) +
-                          " screens wrong";
+        std::string out =
+            std::to_string(wrong_.size()) + " of " + std::to_string(taken_) + " screens wrong";
         for (size_t i = 0; i < wrong_.size() && i < 5; ++i)
             out += "; " + wrong_[i];
         return out;
@@ -133,14 +134,17 @@ TEST_P(FaultyLine, TheProgramKeepsOperating) {
     EXPECT_TRUE(p.wait_for_text(8, 13, " 121.5000 MHz")) << p.screen();
     EXPECT_TRUE(p.wait_for_text(29, 13, "   AM    ")) << p.screen();
     ValueSamples after(" 121.5000 MHz");
-    p.wait_until([&] {
-        after.look(p);
-        return after.taken() >= 100;
-    }, 30.0);
+    p.wait_until(
+        [&] {
+            after.look(p);
+            return after.taken() >= 100;
+        },
+        30.0);
     EXPECT_EQ(searches_since_operating(trace()), std::vector<std::string>{});
     if (GetParam().shows_true_values) {
         EXPECT_GE(before.taken(), 100u);
         EXPECT_TRUE(before.all_true()) << "before tuning: " << before.report();
+        EXPECT_GE(after.taken(), 100u);
         EXPECT_TRUE(after.all_true()) << "after tuning: " << after.report();
     }
 }
@@ -149,8 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, FaultyLine,
     ::testing::Values(
         LineFault{"echo", {"--echo"}, "echo", 100, "", true},
-        LineFault{"garbled_replies", {"--garble-rate", "0.2"}, "garbled", 30, "garble-rate 0",
-                  false},
+        LineFault{
+            "garbled_replies", {"--garble-rate", "0.2"}, "garbled", 30, "garble-rate 0", false},
         LineFault{"late_replies", {"--late-rate", "0.2"}, "late", 20, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

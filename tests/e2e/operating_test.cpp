@@ -183,11 +183,11 @@ TEST_P(PastedFrequency, ReachesTheReceiverAndComesBackOnTheScreen) {
     EXPECT_EQ(p.text(5, 14, 24), std::string(24, ' ')) << "no message on the entry line";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pastes, PastedFrequency,
-    ::testing::Values(Paste{"frequency", "F145.5\r"},
-                      Paste{"sixty_seven_keys", "F" + typed_and_rubbed_out(6) + "145.5\r"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pastes, PastedFrequency,
+                         ::testing::Values(Paste{"frequency", "F145.5\r"},
+                                           Paste{"sixty_seven_keys",
+                                                 "F" + typed_and_rubbed_out(6) + "145.5\r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Mistake {
     const char* name;

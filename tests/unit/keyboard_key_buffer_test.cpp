@@ -79,7 +79,8 @@ const Typing kTypings[] = {
     {"KeysWithoutACharacter",
      {{0x3B00, 0x4800, 0x5000, 0x2D18}}, // F1, cursor up, cursor down, CTRL-X
      {186, 199, 207, 24, 0}},
-    {"AutorepeatFasterThanTheCycle", {{'a', 'a'}, {'a', 'a'}, {'a', 'a'}},
+    {"AutorepeatFasterThanTheCycle",
+     {{'a', 'a'}, {'a', 'a'}, {'a', 'a'}},
      {'a', 'a', 'a', 'a', 'a', 'a', 0}},
     {"PasteOfSixtyFourKeys", {characters(kPaste)}, bytes_then_none(kPaste)},
 };
@@ -107,8 +108,7 @@ class KeyBufferTyping : public ::testing::TestWithParam<Typing> {
 TEST_P(KeyBufferTyping, EveryKeyIsTakenOnceInTheOrderTyped) {
     const Typing& t = GetParam();
     for (size_t cycle = 0; cycle < t.taken.size(); ++cycle) {
-        attempt_with_keys(cycle < t.pressed.size() ? t.pressed[cycle]
-                                                   : std::vector<uint16_t>{});
+        attempt_with_keys(cycle < t.pressed.size() ? t.pressed[cycle] : std::vector<uint16_t>{});
         EXPECT_EQ(keys().take(), t.taken[cycle]) << "cycle " << cycle;
         EXPECT_EQ(keys().take(), 0) << "one key a cycle";
     }

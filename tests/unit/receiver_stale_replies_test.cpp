@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "program_rig.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
 #include "receiver/identity.h"
-#include "program_rig.h"
 #include "receiver_fixture.h"
 #include "scripted_peer.h"
 
@@ -63,15 +63,13 @@ const StaleCase kCases[] = {
      {kAck, kVolume, kSquelch, kStatus + kFrequency},
      4},
     {"ReplyToAnotherSubCommandComesFirst", {kAck, kDtmfDigit + kVolume, kSquelch, kFrequency}, 4},
-    {"OldVolumeReplyComesDuringTheWrite",
-     {kOldVolume + kAck, kVolume, kSquelch, kFrequency},
-     4},
+    {"OldVolumeReplyComesDuringTheWrite", {kOldVolume + kAck, kVolume, kSquelch, kFrequency}, 4},
     {"AckOfAnEarlierCommandComesDuringAQuery",
      {kAck, kAck + kVolume, kAck + kSquelch, kFrequency},
      4},
     {"AnotherDeviceTalksFirst",
-     {kForeignRefusal + kForeignAck + kAck, kForeignVolume + kVolume,
-      kForeignRefusal + kSquelch, kForeignFrequency + kFrequency},
+     {kForeignRefusal + kForeignAck + kAck, kForeignVolume + kVolume, kForeignRefusal + kSquelch,
+      kForeignFrequency + kFrequency},
      4},
     // Frames of another device alone do not end an attempt: it runs out and is sent again.
     {"OnlyAnotherDeviceAnswersOnce",
