@@ -8,7 +8,8 @@ namespace {
 constexpr uint8_t PREAMBLE = 0xFE, PROGRAM_ADDRESS = 0xE0, END_OF_FRAME = 0xFD;
 
 // The command codes whose data replies repeat the sub-command after the code: the receiver's own
-// set and read level (15 02). The others (03, 04) start their data right after the code.
+// command set (7F) and read level (15, sub-command 02). The others (03, 04) start their data
+// right after the code.
 constexpr uint8_t CODES_WITH_SUB_COMMAND[] = {VENDOR_CODE, 0x15};
 
 // A reply comes from the receiver the frame went to; a data reply repeats the frame's command
