@@ -13,6 +13,20 @@ namespace telvyra {
 enum class AttemptResult { reply, timed_out };
 const char* name_of(AttemptResult result);
 
+// The reply a frame wants: only a frame of this shape, addressed to the program, ends an attempt.
+// Any other frame is dropped as one addressed elsewhere is: a late reply to an earlier frame, a
+// reply to another command, a frame of another device on the bus.
+struct WantedReply {
+    static constexpr int MAX_ECHOED = 2;
+
+    int length = 0;     // E0 through FD
+    uint8_t source = 0; // the address the reply comes from: the frame's destination
+    // The body bytes of the frame that a data reply repeats first: its command code and, where
+    // the command has one, its sub-command. Acknowledgements and refusals repeat nothing.
+    uint8_t echoed[MAX_ECHOED] = {};
+    int echoed_count = 0;
+};
+
 class Link {
   public:
     static constexpr int FRAME_BUFFER_SIZE = 256;
@@ -28,9 +42,9 @@ class Link {
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
 
-    // The frame the next attempts send (at most FRAME_BUFFER_SIZE - 1 bytes), and the length of
-    // a complete reply to it, E0 through FD.
-    void load_frame(const uint8_t* frame, int length, int reply_length);
+    // The frame the next attempts send (at most FRAME_BUFFER_SIZE - 1 bytes), and the reply it
+    // wants.
+    void load_frame(const uint8_t* frame, int length, const WantedReply& reply);
 
     // One attempt: sends the frame a byte a pass and collects the reply, until a complete reply
     // has arrived or the attempt's time has run out. Not booked in the failure count.
@@ -70,13 +84,15 @@ class Link {
   private:
     static constexpr uint8_t FRAME_END_MARK = 0xFF; // ends the frame in memory; never sent
 
+    bool reply_complete() const;
+
     SerialPort& port_;
     LinkObserver& observer_;
     uint8_t outgoing_[FRAME_BUFFER_SIZE] = {FRAME_END_MARK};
     int sent_count_ = 0;                       // index in outgoing_ of the next byte to send
     uint8_t received_[FRAME_BUFFER_SIZE] = {}; // the bytes received since the last preamble
     int received_count_ = 0;
-    int expected_length_ = 0;
+    WantedReply wanted_;
     int32_t attempt_start_ = 0;                // tick count at the start of the attempt
     double attempt_seconds_ = ATTEMPT_SECONDS; // the window of the attempt under way
     int network_window_ms_ = 0;                // fixed by hand; 0: measured

@@ -79,6 +79,20 @@ INSTANTIATE_TEST_SUITE_P(
                    SearchOutcome::answered, Identity::native, true, 24}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Keys typed at once while the receiver is silent: each silent step uses up one, in the order
+// typed, so a CTRL-X typed after other keys still ends the search.
+TEST(SearchKeys, AKeyBurstIsUsedUpOneAStepAndItsCtrlXEndsTheSearch) {
+    reset_link();
+    ScriptedPeer peer;
+    for (const uint16_t key : {KEY_A, KEY_A, static_cast<uint16_t>(0x3062), CTRL_X})
+        keyboard_double_push(key);
+    for (int step = 0; step < 3; ++step)
+        EXPECT_EQ(search_for_product(rx(), keys(), rig().problem_line), SearchOutcome::silent)
+            << "step " << step;
+    EXPECT_EQ(search_for_product(rx(), keys(), rig().problem_line), SearchOutcome::exit);
+    EXPECT_EQ(peer.frames().size(), 4u);
+}
+
 class ProblemLineTest : public ::testing::Test {
   protected:
     void SetUp() override { fill_screen('X'); }

@@ -78,7 +78,7 @@ class LateReply : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_link();
-        link().load_frame(nullptr, 0, 4);
+        link().load_frame(nullptr, 0, {Link::ACK_LENGTH, 0x80});
     }
     void deliver_at(double ms, Bytes bytes) {
         set_idle_hook([ms, bytes, sent = false]() mutable {
