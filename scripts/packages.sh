@@ -1,8 +1,14 @@
 # Installs the Debian packages the project needs, if any is missing. Sourced by the scripts.
 # Each is chosen on purpose: the compiler and build tools, ncursesw for the terminal,
-# GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests, strace for
-# the benchmarks' count of system calls.
-TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev strace"
+# GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests;
+# groff-base and man-db to render and check the manual pages, bash-completion to load the
+# completion as bash does, dpkg-dev for the package's dependencies (dpkg-shlibdeps), build
+# flags and changelog, lintian to check the package; ser2net for the end-to-end tests and
+# benchmarks of receivers on the network (the real serial-to-TCP server between the program
+# and the simulated receiver, raw and telnet RFC 2217); strace for the benchmarks' count of
+# system calls.
+TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev
+    groff-base man-db bash-completion dpkg-dev lintian ser2net strace"
 
 telvyra_install_packages() {
     local missing=()

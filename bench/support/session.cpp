@@ -12,8 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
+
+#include "delay_proxy.h"
+#include "ser2net.h"
 
 namespace bench {
 
@@ -46,8 +50,18 @@ void write_all(int fd, const uint8_t* data, size_t n) {
 
 } // namespace
 
-Session::Session(const std::vector<std::string>& sim_arguments) {
-    // The simulator prints the device to open as its first line.
+Session::Session(const std::vector<std::string>& sim_arguments)
+    : Session([&] {
+          SessionSetup setup;
+          setup.sim_arguments = sim_arguments;
+          return setup;
+      }()) {}
+
+Session::Session(const SessionSetup& setup) {
+    const bool listen = setup.route == Route::Listen;
+    std::vector<std::string> sim_arguments = setup.sim_arguments;
+    if (listen) sim_arguments.insert(sim_arguments.end(), {"--listen", "0"});
+    // The simulator prints the device to open as its first line, its TCP port as the second.
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     sim_pid_ = fork();
@@ -67,36 +81,72 @@ Session::Session(const std::vector<std::string>& sim_arguments) {
         _exit(127);
     }
     close(out[1]);
-    std::string device;
+    std::string device, listening;
     char c;
     while (read(out[0], &c, 1) == 1 && c != '\n')
         device += c;
+    while (listen && read(out[0], &c, 1) == 1 && c != '\n')
+        listening += c;
     close(out[0]);
     if (device.empty()) throw std::runtime_error("the simulator printed no device");
-    sim_line_fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
-    if (sim_line_fd_ < 0) throw std::runtime_error("cannot open " + device);
-    make_raw(sim_line_fd_);
 
-    char line_name[128];
-    if (openpty(&program_line_fd_, &program_line_slave_, line_name, nullptr, nullptr) != 0)
-        throw std::runtime_error("openpty");
-    make_raw(program_line_slave_);
-    make_raw(program_line_fd_);
-    line_device_ = line_name;
+    if (listen) {
+        // The wire is the TCP stream into the simulator: the proxy time-stamps it.
+        const uint16_t port =
+            static_cast<uint16_t>(std::stoi(listening.substr(listening.rfind(':') + 1)));
+        proxy_ = std::make_unique<DelayProxy>(
+            port, setup.added_round_trip_seconds,
+            [this](double t, const uint8_t* bytes, size_t n, bool from_program) {
+                record(t, bytes, n, from_program);
+            });
+        device_ = "tcp:127.0.0.1:" + std::to_string(proxy_->port());
+    } else {
+        sim_line_fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
+        if (sim_line_fd_ < 0) throw std::runtime_error("cannot open " + device);
+        make_raw(sim_line_fd_);
+        char line_name[128];
+        if (openpty(&program_line_fd_, &program_line_slave_, line_name, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty");
+        make_raw(program_line_slave_);
+        make_raw(program_line_fd_);
+        device_ = line_name;
+        relay_thread_ = std::thread([this] { relay(); });
+    }
+    if (setup.route == Route::Ser2netRaw || setup.route == Route::Ser2netRfc2217) {
+        char pattern[] = "/tmp/telvyra-bench-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
+        scratch_ = pattern;
+        const bool raw = setup.route == Route::Ser2netRaw;
+        ser2net_ = std::make_unique<telvyra::peers::Ser2net>(
+            scratch_, device_,
+            raw ? telvyra::peers::Ser2netMode::Raw : telvyra::peers::Ser2netMode::Rfc2217, 0,
+            setup.ser2net_char_delay ? telvyra::peers::CharDelay::Default
+                                     : telvyra::peers::CharDelay::Off);
+        if (!ser2net_->started()) throw std::runtime_error("ser2net did not start");
+        uint16_t port = ser2net_->port();
+        if (setup.added_round_trip_seconds > 0) {
+            proxy_ = std::make_unique<DelayProxy>(port, setup.added_round_trip_seconds);
+            port = proxy_->port();
+        }
+        device_ = std::string(raw ? "tcp" : "rfc2217") + ":127.0.0.1:" + std::to_string(port);
+    }
 
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     program_pid_ = forkpty(&terminal_fd_, nullptr, nullptr, &size);
     if (program_pid_ == 0) {
-        close(program_line_slave_);
-        setenv("TELVYRA_COM1", line_name, 1);
+        if (program_line_slave_ >= 0) close(program_line_slave_);
+        setenv("TELVYRA_COM1", device_.c_str(), 1);
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
-        execl(TELVYRA_BIN, TELVYRA_BIN, static_cast<char*>(nullptr));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(TELVYRA_BIN));
+        for (const std::string& a : setup.program_arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TELVYRA_BIN, argv.data());
         _exit(127);
     }
-    relay_thread_ = std::thread([this] { relay(); });
     terminal_thread_ = std::thread([this] { drain_terminal(); });
 }
 
@@ -113,12 +163,13 @@ Session::~Session() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    relay_thread_.join();
+    if (relay_thread_.joinable()) relay_thread_.join();
     terminal_thread_.join();
-    close(sim_line_fd_);
-    close(program_line_slave_);
-    close(program_line_fd_);
-    close(terminal_fd_);
+    proxy_.reset();
+    ser2net_.reset();
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+    for (const int fd : {sim_line_fd_, program_line_slave_, program_line_fd_, terminal_fd_})
+        if (fd >= 0) close(fd);
 }
 
 void Session::relay() {
@@ -139,11 +190,15 @@ void Session::relay() {
             if (n <= 0) continue;
             const double t = now_seconds();
             write_all(i == 0 ? sim_line_fd_ : program_line_fd_, buffer, static_cast<size_t>(n));
-            std::lock_guard<std::mutex> lock(mutex_);
-            for (ssize_t k = 0; k < n; ++k)
-                line_.push_back(LineByte{t, buffer[k], i == 0});
+            record(t, buffer, static_cast<size_t>(n), i == 0);
         }
     }
+}
+
+void Session::record(double time, const uint8_t* bytes, size_t count, bool from_program) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t k = 0; k < count; ++k)
+        line_.push_back(LineByte{time, bytes[k], from_program});
 }
 
 void Session::drain_terminal() {

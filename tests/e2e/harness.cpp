@@ -152,7 +152,11 @@ Simulator::Simulator(const std::vector<std::string>& options) {
     output_ = out[0];
     control_ = in[0];
     if (pid_ < 0) return;
-    // The first line names the device; a simulator that says nothing in time has failed.
+    // The first line names the device, the second the TCP port with --listen; a simulator
+    // that says nothing in time has failed.
+    bool listens = false;
+    for (const std::string& option : options)
+        listens = listens || option.rfind("--listen", 0) == 0;
     std::string line;
     const auto deadline = after(DEADLINE_SECONDS);
     while (Clock::now() < deadline) {
@@ -160,12 +164,15 @@ Simulator::Simulator(const std::vector<std::string>& options) {
         if (poll(&p, 1, 100) <= 0) continue;
         char c = 0;
         if (read(output_, &c, 1) != 1) break;
-        if (c == '\n') {
-            device_ = line;
-            break;
+        if (c != '\n') {
+            line += c;
+            continue;
         }
-        line += c;
+        (device_.empty() ? device_ : listening_) = line;
+        line.clear();
+        if (!listens || !listening_.empty()) break;
     }
+    if (listens && listening_.empty()) device_.clear();
     reader_ = std::thread([this] {
         char buffer[4096];
         ssize_t n = 0;
@@ -280,7 +287,10 @@ Program::Program(const std::string& com1, const ProgramSetup& setup)
     std::vector<std::string> environment = program_environment(entries);
     std::vector<char*> envp = pointers(environment);
     std::vector<std::string> words = setup.command;
-    if (words.empty()) words = {TELVYRA_BIN};
+    if (words.empty()) {
+        words = {TELVYRA_BIN};
+        words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
+    }
     std::vector<char*> argv = pointers(words);
     pid_ = fork();
     if (pid_ == 0) {

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
+#include "next_tick.h"
 #include "platform/poll_wait.h"
 #include "platform/serial_device.h"
 
@@ -58,18 +58,12 @@ struct Pty {
     }
 };
 
-// The next change of the tick count on the real clock: a wait that sleeps wakes by then at the
-// latest, as a wait loop's pass does when its time runs out.
-int32_t next_tick() {
-    return static_cast<int32_t>(seconds_since_start() * TICKS_PER_SECOND) + 1;
-}
-
 // Runs the wait loop's sleeping end until done() holds or a deadline passes.
 template <typename Done> bool service_until(Done done, int seconds = 5) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (!done()) {
         if (Clock::now() > deadline) return false;
-        poll_wait(true, next_tick());
+        poll_wait(true, next_real_tick());
     }
     return true;
 }
@@ -123,6 +117,7 @@ TEST_F(SerialDevice, RawLineCarriesEveryByteBothWays) {
         ASSERT_TRUE(device_can_write(0));
         device_write(0, byte);
     }
+    poll_wait(true, next_real_tick()); // the bytes after the last FD go out once the wait sleeps
     EXPECT_EQ(pty.receive(all.size()), all);
 
     // Ended by a frame's FD, so the bytes after the one in the middle come over as well.
@@ -230,6 +225,7 @@ TEST_F(SerialDevice, MissingDeviceComesBackAndGoesAway) {
     ASSERT_EQ(symlink(pty.path.c_str(), link.c_str()), 0);
     ASSERT_TRUE(service_until([] { return device_problem(0)[0] == '\0'; }));
     device_write(0, 0x42);
+    poll_wait(true, next_real_tick());
     EXPECT_EQ(pty.receive(1), std::vector<uint8_t>{0x42});
     const uint8_t reply = 0xFD;
     ASSERT_EQ(write(pty.master, &reply, 1), 1);
@@ -252,6 +248,7 @@ TEST_F(SerialDevice, MissingDeviceComesBackAndGoesAway) {
     ASSERT_EQ(symlink(again.path.c_str(), link.c_str()), 0);
     ASSERT_TRUE(service_until([] { return device_problem(0)[0] == '\0'; }));
     device_write(0, 0x17);
+    poll_wait(true, next_real_tick());
     EXPECT_EQ(again.receive(1), std::vector<uint8_t>{0x17});
 }
 
@@ -265,7 +262,7 @@ TEST_F(SerialDevice, AFrameArrivesWholeAtItsEnd) {
     ASSERT_EQ(write(pty.master, head.data(), head.size()), 6);
     // Nothing is handed over before the frame's end: the wait sleeps through its bytes.
     for (int i = 0; i < 5; ++i)
-        poll_wait(true, next_tick());
+        poll_wait(true, next_real_tick());
     EXPECT_FALSE(device_has_byte(0));
     const uint8_t tail[2] = {0x35, 0xFD};
     ASSERT_EQ(write(pty.master, tail, 2), 2);
