@@ -104,16 +104,19 @@ void hand_over_frame(Port& p) {
     settle(p);
 }
 
-// Reads into the free part of the ring that follows its last byte.
+// Reads as much as the ring has room for, wherever that room wraps around: a frame that
+// arrived whole is taken in one read, not two with a poll() between them.
 void service_port(Port& p) {
     const short events = p.events;
     p.events = 0;
     if (p.transport && p.transport->state() != TransportState::Failed) {
+        uint8_t taken[RECEIVE_BUFFER_SIZE];
+        const std::size_t room = static_cast<std::size_t>(RECEIVE_BUFFER_SIZE - p.received_count);
+        const std::size_t n = p.transport->service(events, taken, room);
         const int free_from = (p.received_first + p.received_count) % RECEIVE_BUFFER_SIZE;
-        int room = RECEIVE_BUFFER_SIZE - p.received_count;
-        if (free_from + room > RECEIVE_BUFFER_SIZE) room = RECEIVE_BUFFER_SIZE - free_from;
-        p.received_count += static_cast<int>(
-            p.transport->service(events, p.received + free_from, static_cast<std::size_t>(room)));
+        for (std::size_t i = 0; i < n; ++i)
+            p.received[(free_from + static_cast<int>(i)) % RECEIVE_BUFFER_SIZE] = taken[i];
+        p.received_count += static_cast<int>(n);
         settle(p);
     }
     retry_if_due(p);

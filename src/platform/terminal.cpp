@@ -162,6 +162,12 @@ void terminal_start() {
         terminal_output_close();
         cannot_use_terminal();
     }
+    // ncurses counts its screen as running only once it has come back from endwin(); until
+    // then it hands each cursor movement of an update to the terminal in a write of its own.
+    // Leaving and coming back at once, before anything is drawn and before colours start
+    // (coming back with colours resets the terminal's palette), costs a few bytes at start.
+    endwin();
+    doupdate();
     terminal_mode_enter();
     in_program_mode = true;
     prepare_reset();
