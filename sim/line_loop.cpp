@@ -11,7 +11,7 @@
 #include "model/control_commands.h"
 #include "model/frame_assembler.h"
 #include "model/line_pacer.h"
-#include "model/trace_format.h"
+#include "trace/trace_format.h"
 
 namespace telvyra::sim {
 

@@ -1,0 +1,19 @@
+// One line of a frame trace, as both the program and the simulated receiver write it, so that one
+// reader serves both: the time in seconds since start, the direction ("<-" from the program, "->"
+// to it), the bytes as hexadecimal, and an optional note in parentheses. A marker line stands for
+// something that is not a frame (an attempt that ran out of time): "--" and only the note.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace telvyra {
+
+enum class Direction { FromProgram, ToProgram };
+
+std::string format_trace_line(double seconds, Direction direction, const uint8_t* bytes,
+                              std::size_t length, const char* note = nullptr);
+
+std::string format_trace_marker(double seconds, const char* note);
+
+} // namespace telvyra
