@@ -53,7 +53,7 @@ struct Transmission {
 // Only the members that belong to its kind are filled; what they point to lives for the call.
 struct Event {
     EventKind kind = EventKind::LinkFound;
-    Moment at;
+    Moment at = {};
     const Transmission* transmission = nullptr; // TransmissionBegan, TransmissionEnded
     EndReason end_reason = EndReason::SquelchClosed;
     const ReceiverSnapshot* receiver = nullptr; // FrequencyChanged, ModulationChanged,
