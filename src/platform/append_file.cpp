@@ -95,16 +95,21 @@ void AppendFile::open_file(double now) {
     next_open_ = now + retry_seconds_;
     next_look_ = now + retry_seconds_;
     fd_ = open(path_.c_str(), OPEN_FLAGS | O_NOFOLLOW, CREATE_MODE);
+    int error = errno;
+    // A link gives ELOOP here; the kernel may itself have refused a planted one (EACCES).
     std::string refusal;
-    if (fd_ < 0 && errno == ELOOP && may_follow_link(path_, refusal))
+    if (fd_ < 0 && (error == ELOOP || error == EACCES) && may_follow_link(path_, refusal) &&
+        error == ELOOP) {
         fd_ = open(path_.c_str(), OPEN_FLAGS, CREATE_MODE);
+        error = errno;
+    }
     if (fd_ < 0) {
         if (!refusal.empty())
             note_problem(refusal);
-        else if (errno == ENXIO)
+        else if (error == ENXIO)
             note_problem("no reader, lines lost"); // a FIFO nobody has open for reading
         else
-            note_problem(std::strerror(errno));
+            note_problem(std::strerror(error));
         return;
     }
     struct stat st {};
@@ -124,7 +129,8 @@ bool AppendFile::replaced_under_us() {
     return now_there.st_dev != device_ || now_there.st_ino != inode_;
 }
 
-AppendFile::Written AppendFile::write_out(std::string_view bytes) {
+AppendFile::Written AppendFile::write_out(std::string_view bytes, std::size_t& written) {
+    written = 0;
     if (borrowed_) {
         // Its flags are shared, so it stays blocking: written only when it can take a line now.
         pollfd p{fd_, POLLOUT, 0};
@@ -132,29 +138,20 @@ AppendFile::Written AppendFile::write_out(std::string_view bytes) {
         if ((p.revents & (POLLERR | POLLHUP)) != 0) return Written::ReaderGone;
     }
     PipeSignalHeld held;
-    const std::size_t whole = bytes.size();
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd_, bytes.data(), bytes.size());
+    while (written < bytes.size()) {
+        const ssize_t n = write(fd_, bytes.data() + written, bytes.size() - written);
         if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
+            written += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         error_ = n < 0 ? errno : ENOSPC;
-        // A line cut short is finished before the next one, so the record stays in lines; a
-        // line not begun is simply lost.
-        if (bytes.size() < whole) {
-            holds_nothing_ = false;
-            unwritten_ = bytes;
-        }
         if (error_ == EPIPE) {
             held.raised();
-            unwritten_.clear(); // the reader that would have read the rest has gone
             return Written::ReaderGone;
         }
         return error_ == EAGAIN || error_ == EWOULDBLOCK ? Written::Busy : Written::Failed;
     }
-    holds_nothing_ = false;
     return Written::All;
 }
 
@@ -171,26 +168,39 @@ bool AppendFile::append(std::string_view line, std::string_view heading) {
     if (fd_ < 0 && !borrowed_ && now >= next_open_) open_file(now);
     if (fd_ < 0) return false;
 
+    // A line cut short is finished ahead of the next, so the record stays in whole lines.
     std::string bytes;
     bytes.swap(unwritten_);
+    const std::size_t rest = bytes.size();
     if (holds_nothing_) bytes += heading;
     bytes += line;
-    switch (write_out(bytes)) {
-    case Written::All:
-        return true;
+    std::size_t written = 0;
+    const Written result = write_out(bytes, written);
+    if (written > 0) holds_nothing_ = false;
+    if (result == Written::All) return true;
+    if (result != Written::ReaderGone) {
+        if (written > rest)
+            unwritten_ = bytes.substr(written); // this line was begun: its rest goes next
+        else
+            unwritten_ = bytes.substr(written, rest - written); // this line is lost
+    }
+    switch (result) {
     case Written::Busy:
         note_problem("reader not keeping up, lines lost");
-        return false;
+        break;
     case Written::ReaderGone:
+        // The reader that would have read the rest has gone; a new one may already be there.
         note_problem("reader went away, lines lost");
         if (!borrowed_) {
             close_file();
-            next_open_ = now; // a new reader may already be there
+            next_open_ = now;
         }
-        return false;
+        break;
     case Written::Failed:
         note_problem(std::string(std::strerror(error_)) + ", lines lost");
-        return false;
+        break;
+    case Written::All:
+        break;
     }
     return false;
 }

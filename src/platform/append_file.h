@@ -33,7 +33,7 @@ class AppendFile final : public LineOutput {
     void open_file(double now);
     void close_file();
     bool replaced_under_us();
-    Written write_out(std::string_view bytes);
+    Written write_out(std::string_view bytes, std::size_t& written);
     void note_problem(const std::string& reason);
 
     std::string path_; // also the name in the reasons
