@@ -46,7 +46,8 @@ void write_all(int fd, const uint8_t* data, size_t n) {
 
 } // namespace
 
-Session::Session(const std::vector<std::string>& sim_arguments) {
+Session::Session(const std::vector<std::string>& sim_arguments,
+                 const std::vector<std::string>& program_arguments) {
     // The simulator prints the device to open as its first line.
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
@@ -90,7 +91,11 @@ Session::Session(const std::vector<std::string>& sim_arguments) {
         setenv("TELVYRA_COM1", line_name, 1);
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
-        execl(TELVYRA_BIN, TELVYRA_BIN, static_cast<char*>(nullptr));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(TELVYRA_BIN));
+        for (const auto& a : program_arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TELVYRA_BIN, argv.data());
         _exit(127);
     }
     relay_thread_ = std::thread([this] { relay(); });

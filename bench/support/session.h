@@ -30,7 +30,8 @@ struct LineByte {
 
 class Session {
   public:
-    explicit Session(const std::vector<std::string>& sim_arguments);
+    explicit Session(const std::vector<std::string>& sim_arguments,
+                     const std::vector<std::string>& program_arguments = {});
     ~Session();
 
     // Presses a key at the title and Enter in the port dialog (COM1).
