@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/clock.h"
 
@@ -137,7 +138,9 @@ AppendFile::Written AppendFile::write_out(std::string_view bytes, std::size_t& w
         if (poll(&p, 1, 0) != 1) return Written::Busy;
         if ((p.revents & (POLLERR | POLLHUP)) != 0) return Written::ReaderGone;
     }
-    PipeSignalHeld held;
+    // Only a FIFO, a pipe or a socket can raise SIGPIPE; a regular file is written as it is.
+    std::optional<PipeSignalHeld> held;
+    if (!regular_) held.emplace();
     while (written < bytes.size()) {
         const ssize_t n = write(fd_, bytes.data() + written, bytes.size() - written);
         if (n > 0) {
@@ -147,7 +150,7 @@ AppendFile::Written AppendFile::write_out(std::string_view bytes, std::size_t& w
         if (n < 0 && errno == EINTR) continue;
         error_ = n < 0 ? errno : ENOSPC;
         if (error_ == EPIPE) {
-            held.raised();
+            if (held) held->raised();
             return Written::ReaderGone;
         }
         return error_ == EAGAIN || error_ == EWOULDBLOCK ? Written::Busy : Written::Failed;

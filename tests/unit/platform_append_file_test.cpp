@@ -219,6 +219,21 @@ TEST(AppendFileTest, ADescriptorGivenToTheProgramIsWrittenOnlyWhenItCanTakeALine
     }
 }
 
+TEST(AppendFileTest, ADevFdPathReachesThePipeTheShellOpened) {
+    // As --announce >(espeak-ng) hands it over: /dev/fd/N, a link to a pipe.
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    fcntl(pipe_ends[0], F_SETFL, O_NONBLOCK);
+    {
+        AppendFile file("/dev/fd/" + std::to_string(pipe_ends[1]));
+        EXPECT_TRUE(file.append("receiver found\n"));
+        EXPECT_EQ(file.take_problem(), "");
+    }
+    EXPECT_EQ(drain(pipe_ends[0]), "receiver found\n");
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
+}
+
 TEST(AppendFileTest, ALinkPlantedInASharedDirectoryIsNotFollowedButOnesOwnIs) {
     Scratch dir;
     const std::string shared = dir.file("shared");
