@@ -14,9 +14,9 @@ struct ModulationName {
     const char* name;
 };
 constexpr ModulationName MODULATION_NAMES[] = {
-    {Modulation::NarrowFm, "NFM"},
-    {Modulation::WideFm, "WFM"},
-    {Modulation::Am, "AM"},
+    {Modulation::narrow_fm, "NFM"},
+    {Modulation::wide_fm, "WFM"},
+    {Modulation::am, "AM"},
 };
 
 const char* modulation_name(Modulation modulation) {
@@ -83,7 +83,7 @@ std::string activity_log_line(const Transmission& t) {
 }
 
 void ActivityLog::on_event(const Event& event) {
-    if (event.kind != EventKind::TransmissionEnded) return;
+    if (event.kind != EventKind::transmission_ended) return;
     output_->append(activity_log_line(*event.transmission), HEADING);
 }
 

@@ -12,9 +12,9 @@ struct SpokenModulation {
     const char* words;
 };
 constexpr SpokenModulation SPOKEN_MODULATIONS[] = {
-    {Modulation::NarrowFm, "narrow FM"},
-    {Modulation::WideFm, "wide FM"},
-    {Modulation::Am, "AM"},
+    {Modulation::narrow_fm, "narrow FM"},
+    {Modulation::wide_fm, "wide FM"},
+    {Modulation::am, "AM"},
 };
 
 struct SpokenEnd {
@@ -22,10 +22,10 @@ struct SpokenEnd {
     const char* words;
 };
 constexpr SpokenEnd SPOKEN_ENDS[] = {
-    {EndReason::SquelchClosed, "closed after"},
-    {EndReason::FrequencyChanged, "ended after"},
-    {EndReason::LinkLost, "ended after"},
-    {EndReason::ProgramEnded, "ended after"},
+    {EndReason::squelch_closed, "closed after"},
+    {EndReason::frequency_changed, "ended after"},
+    {EndReason::link_lost, "ended after"},
+    {EndReason::program_ended, "ended after"},
 };
 
 // DTMF keys that are said by name rather than read as a sign.
@@ -122,35 +122,35 @@ const char* personality(const ReceiverSnapshot& receiver) {
 
 std::string announcement(const Event& event) {
     switch (event.kind) {
-    case EventKind::TransmissionBegan:
+    case EventKind::transmission_began:
         return transmission_began(*event.transmission);
-    case EventKind::TransmissionEnded:
+    case EventKind::transmission_ended:
         return std::string(spoken_end(event.end_reason)) + " " +
                spoken_duration(event.transmission->duration_seconds);
-    case EventKind::DtmfHeard:
+    case EventKind::dtmf_heard:
         return dtmf_heard(event.dtmf);
     // While the receiver scans it retunes all the time; each stop is told as a transmission.
-    case EventKind::FrequencyChanged:
+    case EventKind::frequency_changed:
         if (event.receiver->scanning) return "";
         return "tuned to " + spoken_frequency(event.receiver->frequency_hz);
-    case EventKind::ModulationChanged:
+    case EventKind::modulation_changed:
         if (event.receiver->scanning) return "";
         return spoken_modulation(event.receiver->modulation);
-    case EventKind::EmulationSwitched:
+    case EventKind::emulation_switched:
         return personality(*event.receiver);
-    case EventKind::LinkFound: {
+    case EventKind::link_found: {
         const ReceiverSnapshot& r = *event.receiver;
         std::string text = "receiver found, " + spoken_frequency(r.frequency_hz) + ", " +
                            spoken_modulation(r.modulation);
         if (r.emulation) text += std::string(", ") + personality(r);
         return text;
     }
-    case EventKind::LinkLost:
+    case EventKind::link_lost:
         return "receiver lost";
-    case EventKind::FrameSent:
-    case EventKind::FrameReceived:
-    case EventKind::AttemptTimedOut:
-    case EventKind::LinkFailed:
+    case EventKind::frame_sent:
+    case EventKind::frame_received:
+    case EventKind::attempt_timed_out:
+    case EventKind::link_failed:
         return "";
     }
     return "";

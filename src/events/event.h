@@ -13,21 +13,21 @@
 namespace telvyra {
 
 enum class EventKind {
-    TransmissionBegan,
-    TransmissionEnded,
-    DtmfHeard, // one group of digits, complete once a pause follows it
-    FrequencyChanged,
-    ModulationChanged,
-    EmulationSwitched,
-    LinkFound,
-    LinkLost,
-    FrameSent,
-    FrameReceived,
-    AttemptTimedOut,
-    LinkFailed,
+    transmission_began,
+    transmission_ended,
+    dtmf_heard, // one group of digits, complete once a pause follows it
+    frequency_changed,
+    modulation_changed,
+    emulation_switched,
+    link_found,
+    link_lost,
+    frame_sent,
+    frame_received,
+    attempt_timed_out,
+    link_failed,
 };
 
-enum class EndReason { SquelchClosed, FrequencyChanged, LinkLost, ProgramEnded };
+enum class EndReason { squelch_closed, frequency_changed, link_lost, program_ended };
 
 // When something happened: monotonic seconds for spans of time, the local time for the record.
 struct Moment {
@@ -40,7 +40,7 @@ struct Transmission {
     Moment start;
     double duration_seconds = 0.0; // known once it has ended
     uint32_t frequency_hz = 0;
-    Modulation modulation = Modulation::NarrowFm;
+    Modulation modulation = Modulation::narrow_fm;
     bool scanning = false;
     int peak_dbm = 0;              // the strongest signal
     long long signal_sum_dbm = 0;  // with signal_samples, the mean
@@ -52,10 +52,10 @@ struct Transmission {
 
 // Only the members that belong to its kind are filled; what they point to lives for the call.
 struct Event {
-    EventKind kind = EventKind::LinkFound;
+    EventKind kind = EventKind::link_found;
     Moment at = {};
     const Transmission* transmission = nullptr; // TransmissionBegan, TransmissionEnded
-    EndReason end_reason = EndReason::SquelchClosed;
+    EndReason end_reason = EndReason::squelch_closed;
     const ReceiverSnapshot* receiver = nullptr; // FrequencyChanged, ModulationChanged,
                                                 // EmulationSwitched, LinkFound
     std::string_view dtmf = {};                 // DtmfHeard

@@ -11,16 +11,16 @@ void EventSource::cycle(const ReceiverSnapshot& receiver, const Moment& at) {
         end_dtmf_group(at);
     if (!link_up_) {
         link_up_ = true;
-        tell({.kind = EventKind::LinkFound, .at = at, .receiver = &receiver});
+        tell({.kind = EventKind::link_found, .at = at, .receiver = &receiver});
     } else {
         const bool retuned = receiver.frequency_hz != last_.frequency_hz;
-        if (retuned && open_) end(EndReason::FrequencyChanged, at, at);
-        if (retuned) tell({.kind = EventKind::FrequencyChanged, .at = at, .receiver = &receiver});
+        if (retuned && open_) end(EndReason::frequency_changed, at, at);
+        if (retuned) tell({.kind = EventKind::frequency_changed, .at = at, .receiver = &receiver});
         if (receiver.modulation != last_.modulation)
-            tell({.kind = EventKind::ModulationChanged, .at = at, .receiver = &receiver});
+            tell({.kind = EventKind::modulation_changed, .at = at, .receiver = &receiver});
         if (receiver.emulation != last_.emulation)
-            tell({.kind = EventKind::EmulationSwitched, .at = at, .receiver = &receiver});
-        if (open_ && !receiver.squelch_open) end(EndReason::SquelchClosed, at, at);
+            tell({.kind = EventKind::emulation_switched, .at = at, .receiver = &receiver});
+        if (open_ && !receiver.squelch_open) end(EndReason::squelch_closed, at, at);
     }
     if (open_)
         follow(receiver);
@@ -38,7 +38,7 @@ void EventSource::begin(const ReceiverSnapshot& receiver, const Moment& at) {
     open_->modulation = receiver.modulation;
     open_->scanning = receiver.scanning;
     follow(receiver);
-    tell({.kind = EventKind::TransmissionBegan, .at = at, .transmission = &*open_});
+    tell({.kind = EventKind::transmission_began, .at = at, .transmission = &*open_});
 }
 
 // What this cycle decoded joins the transmission: the signal as one sample, the decoders as
@@ -59,7 +59,7 @@ void EventSource::follow(const ReceiverSnapshot& receiver) {
 void EventSource::end(EndReason reason, const Moment& at, const Moment& until) {
     end_dtmf_group(at);
     open_->duration_seconds = until.seconds - open_->start.seconds;
-    tell({.kind = EventKind::TransmissionEnded,
+    tell({.kind = EventKind::transmission_ended,
           .at = at,
           .transmission = &*open_,
           .end_reason = reason});
@@ -80,23 +80,23 @@ void EventSource::hear(const std::string& digits, const Moment& at) {
 
 void EventSource::end_dtmf_group(const Moment& at) {
     if (group_.empty()) return;
-    tell({.kind = EventKind::DtmfHeard, .at = at, .dtmf = group_});
+    tell({.kind = EventKind::dtmf_heard, .at = at, .dtmf = group_});
     group_.clear();
 }
 
 void EventSource::link_lost(const Moment& at) {
     if (!link_up_) return;
     if (open_)
-        end(EndReason::LinkLost, at, last_cycle_);
+        end(EndReason::link_lost, at, last_cycle_);
     else
         end_dtmf_group(at);
     link_up_ = false;
-    tell({.kind = EventKind::LinkLost, .at = at});
+    tell({.kind = EventKind::link_lost, .at = at});
 }
 
 void EventSource::program_ended(const Moment& at) {
     if (open_)
-        end(EndReason::ProgramEnded, at, at);
+        end(EndReason::program_ended, at, at);
     else
         end_dtmf_group(at);
 }

@@ -14,17 +14,17 @@ void FrameTrace::on_event(const Event& event) {
     const double seconds = event.at.seconds - began_seconds_;
     std::string line;
     switch (event.kind) {
-    case EventKind::FrameSent:
-    case EventKind::FrameReceived:
+    case EventKind::frame_sent:
+    case EventKind::frame_received:
         line = format_trace_line(seconds,
-                                 event.kind == EventKind::FrameSent ? Direction::FromProgram
+                                 event.kind == EventKind::frame_sent ? Direction::FromProgram
                                                                     : Direction::ToProgram,
                                  event.frame.data(), event.frame.size());
         break;
-    case EventKind::AttemptTimedOut:
+    case EventKind::attempt_timed_out:
         line = format_trace_marker(seconds, "attempt timed out");
         break;
-    case EventKind::LinkFailed:
+    case EventKind::link_failed:
         line = format_trace_marker(seconds, "link failed");
         break;
     default:

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-namespace telvyra {
+#include "receiver/receiver_picture.h"
 
-enum class Modulation { NarrowFm, WideFm, Am };
+namespace telvyra {
 
 // The LTR trunking data as the screen shows them; all empty while none is decoded.
 struct LtrData {
@@ -17,7 +17,7 @@ struct LtrData {
 
 struct ReceiverSnapshot {
     uint32_t frequency_hz = 0;
-    Modulation modulation = Modulation::NarrowFm;
+    Modulation modulation = Modulation::narrow_fm;
     bool squelch_open = false;
     bool scanning = false;
     bool emulation = false;         // the receiver runs as a ZR418

@@ -135,8 +135,8 @@ AppendFile::Written AppendFile::write_out(std::string_view bytes, std::size_t& w
     if (borrowed_) {
         // Its flags are shared, so it stays blocking: written only when it can take a line now.
         pollfd p{fd_, POLLOUT, 0};
-        if (poll(&p, 1, 0) != 1) return Written::Busy;
-        if ((p.revents & (POLLERR | POLLHUP)) != 0) return Written::ReaderGone;
+        if (poll(&p, 1, 0) != 1) return Written::busy;
+        if ((p.revents & (POLLERR | POLLHUP)) != 0) return Written::reader_gone;
     }
     // Only a FIFO, a pipe or a socket can raise SIGPIPE; a regular file is written as it is.
     std::optional<PipeSignalHeld> held;
@@ -151,11 +151,11 @@ AppendFile::Written AppendFile::write_out(std::string_view bytes, std::size_t& w
         error_ = n < 0 ? errno : ENOSPC;
         if (error_ == EPIPE) {
             if (held) held->raised();
-            return Written::ReaderGone;
+            return Written::reader_gone;
         }
-        return error_ == EAGAIN || error_ == EWOULDBLOCK ? Written::Busy : Written::Failed;
+        return error_ == EAGAIN || error_ == EWOULDBLOCK ? Written::busy : Written::failed;
     }
-    return Written::All;
+    return Written::all;
 }
 
 bool AppendFile::append(std::string_view line, std::string_view heading) {
@@ -180,18 +180,18 @@ bool AppendFile::append(std::string_view line, std::string_view heading) {
     std::size_t written = 0;
     const Written result = write_out(bytes, written);
     if (written > 0) holds_nothing_ = false;
-    if (result == Written::All) return true;
-    if (result != Written::ReaderGone) {
+    if (result == Written::all) return true;
+    if (result != Written::reader_gone) {
         if (written > rest)
             unwritten_ = bytes.substr(written); // this line was begun: its rest goes next
         else
             unwritten_ = bytes.substr(written, rest - written); // this line is lost
     }
     switch (result) {
-    case Written::Busy:
+    case Written::busy:
         note_problem("reader not keeping up, lines lost");
         break;
-    case Written::ReaderGone:
+    case Written::reader_gone:
         // The reader that would have read the rest has gone; a new one may already be there.
         note_problem("reader went away, lines lost");
         if (!borrowed_) {
@@ -199,10 +199,10 @@ bool AppendFile::append(std::string_view line, std::string_view heading) {
             next_open_ = now;
         }
         break;
-    case Written::Failed:
+    case Written::failed:
         note_problem(std::string(std::strerror(error_)) + ", lines lost");
         break;
-    case Written::All:
+    case Written::all:
         break;
     }
     return false;

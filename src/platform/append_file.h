@@ -27,7 +27,7 @@ class AppendFile final : public LineOutput {
     std::string take_problem() override;
 
   private:
-    enum class Written { All, Busy, ReaderGone, Failed };
+    enum class Written { all, busy, reader_gone, failed };
 
     AppendFile(std::string name, int borrowed_fd);
     void open_file(double now);

@@ -3,12 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "link/comm_loop.h"
-#include "link/key_buffer.h"
-#include "link/timeout.h"
-#include "link/uart_setup.h"
-#include "platform/doubles.h"
-#include "receiver/identity.h"
+#include "platform_doubles.h"
 
 namespace telvyra::test {
 
@@ -34,20 +29,6 @@ std::string to_hex(const Bytes& bytes) {
 Bytes ack() { return hex("FE FE E0 80 FB FD"); }
 Bytes refusal() { return hex("FE FE E0 80 FA FD"); }
 Bytes reply(const std::string& body) { return hex("FE FE E0 80 " + body + " FD"); }
-
-void reset_link() {
-    serial_double_reset();
-    keyboard_double_clear();
-    set_idle_hook(nullptr);
-    manual_clock_set_ms(0);
-    manual_clock_set_idle_step_ms(1.0);
-    base = 0x3F8;
-    address = 0x80;
-    count = 0;
-    previous = 0;
-    kbhp = kbtp = 0;
-    rxhp = txtp = 0;
-}
 
 ScriptedPeer::ScriptedPeer() {
     serial_double_reset();

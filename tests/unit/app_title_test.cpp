@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/title.h"
+#include "screen/title_box.h"
 #include "platform/console.h"
 #include "platform/screen_model.h"
 #include "screen_checks.h"

@@ -63,8 +63,8 @@ TEST(ActivityLogTest, OneLinePerTransmissionUnderTheHeadingOfANewFile) {
     std::string file;
     ActivityLog log(std::make_unique<MemoryLines>(file));
     const Transmission t = heard_transmission();
-    log.on_event({.kind = EventKind::TransmissionBegan, .transmission = &t});
-    log.on_event({.kind = EventKind::TransmissionEnded, .transmission = &t});
+    log.on_event({.kind = EventKind::transmission_began, .transmission = &t});
+    log.on_event({.kind = EventKind::transmission_ended, .transmission = &t});
     EXPECT_EQ(file,
               "start,duration_s,frequency_hz,mode,peak_dbm,mean_dbm,ctcss_hz,dcs,ltr_area,"
               "ltr_goto,ltr_home,ltr_id,ltr_free,dtmf,scanning\r\n"
@@ -76,7 +76,7 @@ TEST(ActivityLogTest, FieldsLeftEmptyWhereNothingWasDecoded) {
     t.start = {0.0, CHRISTMAS_EVE};
     t.duration_seconds = 0.1;
     t.frequency_hz = 462562500;
-    t.modulation = Modulation::Am;
+    t.modulation = Modulation::am;
     t.scanning = true;
     t.dcs = "023";
     t.ltr = {"1", "05", "05", "123", "12"};
@@ -86,7 +86,7 @@ TEST(ActivityLogTest, FieldsLeftEmptyWhereNothingWasDecoded) {
 
 TEST(ActivityLogTest, AFieldWithACommaOrQuoteIsQuoted) {
     Transmission t = heard_transmission();
-    t.modulation = Modulation::WideFm;
+    t.modulation = Modulation::wide_fm;
     t.ctcss = "7\"1,9";
     EXPECT_EQ(activity_log_line(t), "2026-12-24T14:58:42+01:00,3.8,146520000,WFM,-55,-58,"
                                     "\"7\"\"1,9\",,,,,,,2318B 578,0\r\n");
@@ -97,11 +97,11 @@ TEST(FrameTraceTest, FramesAndMarkersInTheSimulatorsLineFormat) {
     FrameTrace trace(std::make_unique<MemoryLines>(file), {50.0, CHRISTMAS_EVE});
     const uint8_t status[] = {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0x05, 0xFD};
     const uint8_t reply[] = {0xFE, 0xFE, 0xE0, 0x80, 0x7F, 0x05, 0x30, 0x02, 0xFD};
-    trace.on_event({.kind = EventKind::FrameSent, .at = {50.25, {}}, .frame = status});
-    trace.on_event({.kind = EventKind::FrameReceived, .at = {50.5, {}}, .frame = reply});
-    trace.on_event({.kind = EventKind::AttemptTimedOut, .at = {51.5, {}}});
-    trace.on_event({.kind = EventKind::LinkFailed, .at = {57.0, {}}});
-    trace.on_event({.kind = EventKind::LinkLost, .at = {57.0, {}}});
+    trace.on_event({.kind = EventKind::frame_sent, .at = {50.25, {}}, .frame = status});
+    trace.on_event({.kind = EventKind::frame_received, .at = {50.5, {}}, .frame = reply});
+    trace.on_event({.kind = EventKind::attempt_timed_out, .at = {51.5, {}}});
+    trace.on_event({.kind = EventKind::link_failed, .at = {57.0, {}}});
+    trace.on_event({.kind = EventKind::link_lost, .at = {57.0, {}}});
     EXPECT_EQ(file, "# telvyra started 2026-12-24T14:58:42+01:00\n"
                     "0.250000 <- FE FE 80 E0 7F 05 FD\n"
                     "0.500000 -> FE FE E0 80 7F 05 30 02 FD\n"
@@ -121,14 +121,14 @@ TEST(AnnouncementsTest, EachEventAsItIsSaid) {
     ltr.ctcss.clear();
     ltr.signal_samples = 0;
     ltr.ltr = {"1", "05", "05", "023", "12"};
-    ltr.modulation = Modulation::WideFm;
+    ltr.modulation = Modulation::wide_fm;
     Transmission hours = t;
     hours.duration_seconds = 36000.4;
     Transmission minutes = t;
     minutes.duration_seconds = 61.0;
     ReceiverSnapshot r;
     r.frequency_hz = 147000000;
-    r.modulation = Modulation::Am;
+    r.modulation = Modulation::am;
     ReceiverSnapshot scanning = r;
     scanning.scanning = true;
     ReceiverSnapshot emulating = r;
@@ -136,33 +136,33 @@ TEST(AnnouncementsTest, EachEventAsItIsSaid) {
     const uint8_t frame[] = {0xFE, 0xFD};
 
     const Spoken cases[] = {
-        {"began", {.kind = EventKind::TransmissionBegan, .transmission = &t},
+        {"began", {.kind = EventKind::transmission_began, .transmission = &t},
          "146.52 megahertz, narrow FM, signal minus 55 dBm, tone 71.9"},
-        {"began, LTR", {.kind = EventKind::TransmissionBegan, .transmission = &ltr},
+        {"began, LTR", {.kind = EventKind::transmission_began, .transmission = &ltr},
          "146.52 megahertz, wide FM, LTR area 1, go to 5, home 5, ID 23, free 12"},
-        {"closed", {.kind = EventKind::TransmissionEnded, .transmission = &t},
+        {"closed", {.kind = EventKind::transmission_ended, .transmission = &t},
          "closed after 3.8 seconds"},
         {"cut off",
-         {.kind = EventKind::TransmissionEnded, .transmission = &minutes,
-          .end_reason = EndReason::LinkLost},
+         {.kind = EventKind::transmission_ended, .transmission = &minutes,
+          .end_reason = EndReason::link_lost},
          "ended after 1 minute 1 second"},
-        {"hours", {.kind = EventKind::TransmissionEnded, .transmission = &hours},
+        {"hours", {.kind = EventKind::transmission_ended, .transmission = &hours},
          "closed after 10 hours"},
-        {"dtmf", {.kind = EventKind::DtmfHeard, .dtmf = "2318B"}, "DTMF 2 3 1 8 B"},
-        {"dtmf signs", {.kind = EventKind::DtmfHeard, .dtmf = "*0#"}, "DTMF star 0 hash"},
-        {"tuned", {.kind = EventKind::FrequencyChanged, .receiver = &r},
+        {"dtmf", {.kind = EventKind::dtmf_heard, .dtmf = "2318B"}, "DTMF 2 3 1 8 B"},
+        {"dtmf signs", {.kind = EventKind::dtmf_heard, .dtmf = "*0#"}, "DTMF star 0 hash"},
+        {"tuned", {.kind = EventKind::frequency_changed, .receiver = &r},
          "tuned to 147 megahertz"},
-        {"tuned by the scan", {.kind = EventKind::FrequencyChanged, .receiver = &scanning}, ""},
-        {"modulation", {.kind = EventKind::ModulationChanged, .receiver = &r}, "AM"},
-        {"emulation", {.kind = EventKind::EmulationSwitched, .receiver = &emulating},
+        {"tuned by the scan", {.kind = EventKind::frequency_changed, .receiver = &scanning}, ""},
+        {"modulation", {.kind = EventKind::modulation_changed, .receiver = &r}, "AM"},
+        {"emulation", {.kind = EventKind::emulation_switched, .receiver = &emulating},
          "ZR418 emulation"},
-        {"native", {.kind = EventKind::EmulationSwitched, .receiver = &r}, "Telvyra mode"},
-        {"found", {.kind = EventKind::LinkFound, .receiver = &r},
+        {"native", {.kind = EventKind::emulation_switched, .receiver = &r}, "Telvyra mode"},
+        {"found", {.kind = EventKind::link_found, .receiver = &r},
          "receiver found, 147 megahertz, AM"},
-        {"found emulating", {.kind = EventKind::LinkFound, .receiver = &emulating},
+        {"found emulating", {.kind = EventKind::link_found, .receiver = &emulating},
          "receiver found, 147 megahertz, AM, ZR418 emulation"},
-        {"lost", {.kind = EventKind::LinkLost}, "receiver lost"},
-        {"frame", {.kind = EventKind::FrameSent, .frame = frame}, ""},
+        {"lost", {.kind = EventKind::link_lost}, "receiver lost"},
+        {"frame", {.kind = EventKind::frame_sent, .frame = frame}, ""},
     };
     for (const Spoken& c : cases)
         EXPECT_EQ(announcement(c.event), c.sentence) << c.name;
@@ -172,9 +172,9 @@ TEST(AnnouncementsTest, OneSentenceALineAndNothingForTheUnspoken) {
     std::string file;
     Announcements announcements(std::make_unique<MemoryLines>(file));
     const uint8_t frame[] = {0xFE, 0xFD};
-    announcements.on_event({.kind = EventKind::LinkLost});
-    announcements.on_event({.kind = EventKind::FrameSent, .frame = frame});
-    announcements.on_event({.kind = EventKind::DtmfHeard, .dtmf = "1"});
+    announcements.on_event({.kind = EventKind::link_lost});
+    announcements.on_event({.kind = EventKind::frame_sent, .frame = frame});
+    announcements.on_event({.kind = EventKind::dtmf_heard, .dtmf = "1"});
     EXPECT_EQ(file, "receiver lost\nDTMF 1\n");
 }
 
@@ -186,12 +186,12 @@ TEST(EventSinksTest, EveryEventToEverySinkAndEachTroubleToldWithItsSinksName) {
     sinks.add(std::make_unique<ActivityLog>(std::move(log_output)));
     sinks.add(std::make_unique<Announcements>(std::make_unique<MemoryLines>(spoken)));
     const Transmission t = heard_transmission();
-    sinks.on_event({.kind = EventKind::TransmissionEnded, .transmission = &t});
+    sinks.on_event({.kind = EventKind::transmission_ended, .transmission = &t});
     EXPECT_NE(log_file.find("146520000"), std::string::npos);
     EXPECT_EQ(spoken, "closed after 3.8 seconds\n");
 
     log_lines.failing = true;
-    sinks.on_event({.kind = EventKind::TransmissionEnded, .transmission = &t});
+    sinks.on_event({.kind = EventKind::transmission_ended, .transmission = &t});
     EXPECT_EQ(spoken, "closed after 3.8 seconds\nclosed after 3.8 seconds\n");
     EXPECT_EQ(sinks.take_problem(), "Log: full");
     EXPECT_EQ(sinks.take_problem(), "");

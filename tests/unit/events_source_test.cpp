@@ -21,30 +21,32 @@ class Recorder final : public EventSink {
 
   private:
     static std::string receiver_text(const ReceiverSnapshot& r) {
-        static const char* const NAMES[] = {"NFM", "WFM", "AM"};
-        return std::to_string(r.frequency_hz) + " " + NAMES[static_cast<int>(r.modulation)];
+        const char* name = r.modulation == Modulation::narrow_fm ? "NFM"
+                           : r.modulation == Modulation::wide_fm ? "WFM"
+                                                                 : "AM";
+        return std::to_string(r.frequency_hz) + " " + name;
     }
     static std::string describe(const Event& e) {
         static const char* const REASONS[] = {"squelch", "frequency", "link", "program"};
         char text[64];
         switch (e.kind) {
-        case EventKind::LinkFound:
+        case EventKind::link_found:
             return "found " + receiver_text(*e.receiver);
-        case EventKind::LinkLost:
+        case EventKind::link_lost:
             return "lost";
-        case EventKind::FrequencyChanged:
-        case EventKind::ModulationChanged:
+        case EventKind::frequency_changed:
+        case EventKind::modulation_changed:
             return "tuned " + receiver_text(*e.receiver);
-        case EventKind::EmulationSwitched:
+        case EventKind::emulation_switched:
             return e.receiver->emulation ? "emulation" : "native";
-        case EventKind::DtmfHeard:
+        case EventKind::dtmf_heard:
             return "dtmf " + std::string(e.dtmf);
-        case EventKind::TransmissionBegan: {
+        case EventKind::transmission_began: {
             const Transmission& t = *e.transmission;
             std::snprintf(text, sizeof text, "began %u at %.1f", t.frequency_hz, t.start.seconds);
             return text;
         }
-        case EventKind::TransmissionEnded: {
+        case EventKind::transmission_ended: {
             const Transmission& t = *e.transmission;
             std::ostringstream out;
             std::snprintf(text, sizeof text, "%.1f", t.duration_seconds);
@@ -65,10 +67,10 @@ class Recorder final : public EventSink {
 };
 
 // One step of a case: a poll cycle read at a time, or the link lost, or the program ending.
-enum class Step { Cycle, LinkLost, ProgramEnded };
+enum class Step { cycle, link_lost, program_ended };
 struct Input {
     double at;
-    Step step = Step::Cycle;
+    Step step = Step::cycle;
     ReceiverSnapshot receiver = {};
 };
 
@@ -122,68 +124,68 @@ ReceiverSnapshot scanning(ReceiverSnapshot r) {
 
 const std::vector<Case> CASES = {
     {"a transmission from squelch open to squelch closed",
-     {{0.0, Step::Cycle, closed()}, {1.0, Step::Cycle, open(-55)}, {4.8, Step::Cycle, closed()}},
+     {{0.0, Step::cycle, closed()}, {1.0, Step::cycle, open(-55)}, {4.8, Step::cycle, closed()}},
      {"found 146520000 NFM", "began 146520000 at 1.0", "ended squelch 3.8 peak -55 mean -55"}},
     {"signal peak and mean over the cycles, the tone once decoded",
-     {{0.0, Step::Cycle, open(-60)},
-      {0.1, Step::Cycle, with_tone(open(-50), "71.9")},
-      {0.2, Step::Cycle, open(-55)},
-      {0.3, Step::Cycle, closed()}},
+     {{0.0, Step::cycle, open(-60)},
+      {0.1, Step::cycle, with_tone(open(-50), "71.9")},
+      {0.2, Step::cycle, open(-55)},
+      {0.3, Step::cycle, closed()}},
      {"found 146520000 NFM", "began 146520000 at 0.0",
       "ended squelch 0.3 peak -50 mean -55 tone 71.9"}},
     {"a transmission of a tenth of a second",
-     {{5.0, Step::Cycle, closed()}, {5.1, Step::Cycle, open(-90)}, {5.2, Step::Cycle, closed()}},
+     {{5.0, Step::cycle, closed()}, {5.1, Step::cycle, open(-90)}, {5.2, Step::cycle, closed()}},
      {"found 146520000 NFM", "began 146520000 at 5.1", "ended squelch 0.1 peak -90 mean -90"}},
     {"a transmission of ten hours",
-     {{0.0, Step::Cycle, open(-40)}, {36000.0, Step::Cycle, open(-42)},
-      {36000.0, Step::Cycle, closed()}},
+     {{0.0, Step::cycle, open(-40)}, {36000.0, Step::cycle, open(-42)},
+      {36000.0, Step::cycle, closed()}},
      {"found 146520000 NFM", "began 146520000 at 0.0", "ended squelch 36000.0 peak -40 mean -41"}},
     {"a new frequency ends the transmission; one still open there begins anew",
-     {{0.0, Step::Cycle, open(-55)}, {2.0, Step::Cycle, open(-70, F2)}, {3.0, Step::Cycle,
+     {{0.0, Step::cycle, open(-55)}, {2.0, Step::cycle, open(-70, F2)}, {3.0, Step::cycle,
       closed(F2)}},
      {"found 146520000 NFM", "began 146520000 at 0.0", "ended frequency 2.0 peak -55 mean -55",
       "tuned 147000000 NFM", "began 147000000 at 2.0", "ended squelch 1.0 peak -70 mean -70"}},
     {"the link lost in the middle: written as of the last cycle that saw it, then found again",
-     {{0.0, Step::Cycle, open(-55)},
-      {1.5, Step::Cycle, open(-57)},
-      {9.0, Step::LinkLost},
-      {12.0, Step::Cycle, closed()}},
+     {{0.0, Step::cycle, open(-55)},
+      {1.5, Step::cycle, open(-57)},
+      {9.0, Step::link_lost},
+      {12.0, Step::cycle, closed()}},
      {"found 146520000 NFM", "began 146520000 at 0.0", "ended link 1.5 peak -55 mean -56", "lost",
       "found 146520000 NFM"}},
     {"the link lost twice without a cycle between: told once",
-     {{0.0, Step::Cycle, closed()}, {5.0, Step::LinkLost}, {9.0, Step::LinkLost}},
+     {{0.0, Step::cycle, closed()}, {5.0, Step::link_lost}, {9.0, Step::link_lost}},
      {"found 146520000 NFM", "lost"}},
     {"the program ends in the middle of a transmission",
-     {{0.0, Step::Cycle, closed()}, {1.0, Step::Cycle, open(-55)}, {3.5, Step::ProgramEnded}},
+     {{0.0, Step::cycle, closed()}, {1.0, Step::cycle, open(-55)}, {3.5, Step::program_ended}},
      {"found 146520000 NFM", "began 146520000 at 1.0", "ended program 2.5 peak -55 mean -55"}},
     {"the program ends with the squelch closed: nothing to write",
-     {{0.0, Step::Cycle, closed()}, {3.5, Step::ProgramEnded}},
+     {{0.0, Step::cycle, closed()}, {3.5, Step::program_ended}},
      {"found 146520000 NFM"}},
     {"DTMF groups split by a pause of more than 2 seconds",
-     {{0.0, Step::Cycle, with_dtmf(open(-55), "1")},
-      {0.2, Step::Cycle, with_dtmf(open(-55), "2")},
-      {2.2, Step::Cycle, open(-55)},
-      {2.3, Step::Cycle, with_dtmf(open(-55), "3")},
-      {2.4, Step::Cycle, closed()}},
+     {{0.0, Step::cycle, with_dtmf(open(-55), "1")},
+      {0.2, Step::cycle, with_dtmf(open(-55), "2")},
+      {2.2, Step::cycle, open(-55)},
+      {2.3, Step::cycle, with_dtmf(open(-55), "3")},
+      {2.4, Step::cycle, closed()}},
      {"found 146520000 NFM", "began 146520000 at 0.0", "dtmf 12",
       "dtmf 3", "ended squelch 2.4 peak -55 mean -55 dtmf '12 3'"}},
     {"DTMF digits faster than the poll cycle: every one, in order",
-     {{0.0, Step::Cycle, with_dtmf(open(-55), "231")},
-      {0.1, Step::Cycle, with_dtmf(open(-55), "8B")},
-      {0.2, Step::Cycle, closed()}},
+     {{0.0, Step::cycle, with_dtmf(open(-55), "231")},
+      {0.1, Step::cycle, with_dtmf(open(-55), "8B")},
+      {0.2, Step::cycle, closed()}},
      {"found 146520000 NFM", "began 146520000 at 0.0", "dtmf 2318B",
       "ended squelch 0.2 peak -55 mean -55 dtmf '2318B'"}},
     {"a DTMF group ends by its pause while the squelch stays open",
-     {{0.0, Step::Cycle, with_dtmf(open(-55), "#*")}, {2.1, Step::Cycle, open(-55)},
-      {3.0, Step::Cycle, closed()}},
+     {{0.0, Step::cycle, with_dtmf(open(-55), "#*")}, {2.1, Step::cycle, open(-55)},
+      {3.0, Step::cycle, closed()}},
      {"found 146520000 NFM", "began 146520000 at 0.0", "dtmf #*",
       "ended squelch 3.0 peak -55 mean -55 dtmf '#*'"}},
     {"modulation and emulation switched; LTR data kept; scanning noted",
-     {{0.0, Step::Cycle, closed()},
-      {1.0, Step::Cycle, modulated(Modulation::WideFm)},
-      {2.0, Step::Cycle, emulating()},
-      {3.0, Step::Cycle, scanning(with_ltr())},
-      {4.0, Step::Cycle, closed()}},
+     {{0.0, Step::cycle, closed()},
+      {1.0, Step::cycle, modulated(Modulation::wide_fm)},
+      {2.0, Step::cycle, emulating()},
+      {3.0, Step::cycle, scanning(with_ltr())},
+      {4.0, Step::cycle, closed()}},
      {"found 146520000 NFM", "tuned 146520000 WFM", "tuned 146520000 NFM", "emulation",
       "native", "began 146520000 at 3.0", "ended squelch 1.0 peak -70 mean -70 ltr 1/123 scanning"}},
 };
@@ -195,13 +197,13 @@ TEST(EventSourceTest, SequencesOfCyclesMakeTheirEvents) {
         for (const Input& in : c.inputs) {
             const Moment at{in.at, {}};
             switch (in.step) {
-            case Step::Cycle:
+            case Step::cycle:
                 source.cycle(in.receiver, at);
                 break;
-            case Step::LinkLost:
+            case Step::link_lost:
                 source.link_lost(at);
                 break;
-            case Step::ProgramEnded:
+            case Step::program_ended:
                 source.program_ended(at);
                 break;
             }

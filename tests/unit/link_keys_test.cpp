@@ -1,9 +1,8 @@
 // Keys as the program sees them: one byte per key, and a buffer of one unread key.
 #include <gtest/gtest.h>
 
-#include "link/comm_loop.h"
-#include "link/key_buffer.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -23,9 +22,9 @@ class KeyEncoding : public ::testing::TestWithParam<KeyCase> {
 
 TEST_P(KeyEncoding, HandsOutOneByte) {
     keyboard_double_push(GetParam().code);
-    scan_kb();
-    EXPECT_EQ(read_kb(), GetParam().byte);
-    EXPECT_EQ(read_kb(), 0);
+    keys().capture();
+    EXPECT_EQ(keys().take(), GetParam().byte);
+    EXPECT_EQ(keys().take(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyEncoding,
@@ -47,8 +46,7 @@ class KeyBuffer : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_link();
-        command[0] = FRAME_END_MARK;
-        expected = 4;
+        link().load_frame(nullptr, 0, 4);
     }
     void TearDown() override { set_idle_hook(nullptr); }
     // One attempt on a silent line, with these keys pressed during its first pass.
@@ -59,35 +57,35 @@ class KeyBuffer : public ::testing::Test {
             for (const uint16_t key : keys)
                 keyboard_double_push(key);
         });
-        comm_loop();
+        link().attempt();
         set_idle_hook(nullptr);
     }
 };
 
 TEST_F(KeyBuffer, EmptyBufferGivesZero) {
-    EXPECT_EQ(read_kb(), 0);
+    EXPECT_EQ(keys().take(), 0);
     attempt_with_keys({});
-    EXPECT_EQ(read_kb(), 0);
+    EXPECT_EQ(keys().take(), 0);
 }
 
 TEST_F(KeyBuffer, SecondKeyWhileOneWaitsIsLost) {
     attempt_with_keys({0x1E61, 0x3062}); // a, b
     EXPECT_EQ(keyboard_double_pending(), 0u) << "both keys were taken from the keyboard";
-    EXPECT_EQ(read_kb(), 'a');
-    EXPECT_EQ(read_kb(), 0);
-    EXPECT_EQ(read_kb(), 0);
+    EXPECT_EQ(keys().take(), 'a');
+    EXPECT_EQ(keys().take(), 0);
+    EXPECT_EQ(keys().take(), 0);
     attempt_with_keys({0x2E63}); // c, in a later attempt
-    EXPECT_EQ(read_kb(), 'c');
-    EXPECT_EQ(read_kb(), 0);
+    EXPECT_EQ(keys().take(), 'c');
+    EXPECT_EQ(keys().take(), 0);
 }
 
 TEST_F(KeyBuffer, IndicesStayInsideTheBuffer) {
     for (int i = 0; i < 600; ++i) {
         keyboard_double_push(static_cast<uint16_t>('0' + i % 10));
-        scan_kb();
-        ASSERT_EQ(read_kb(), '0' + i % 10);
-        ASSERT_GE(kbtp, 0);
-        ASSERT_LT(kbhp, 256);
+        keys().capture();
+        ASSERT_EQ(keys().take(), '0' + i % 10);
+        ASSERT_GE(keys().tail(), 0);
+        ASSERT_LT(keys().head(), 256);
     }
 }
 

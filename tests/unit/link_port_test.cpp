@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "link/port_dialog.h"
-#include "link/uart_setup.h"
+#include "app/port_choice.h"
+#include "link/serial_port.h"
 #include "platform/console.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "platform/screen_model.h"
 #include "platform/uart.h"
+#include "program_rig.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -28,23 +29,20 @@ std::string screen_row(int row, int first, int last) {
 struct PortCase {
     const char* name;
     std::vector<uint16_t> keys;
-    int16_t base;
+    uint16_t base;
 };
 
 class PortDialog : public ::testing::TestWithParam<PortCase> {
   protected:
     void SetUp() override { reset_link(); }
-    void TearDown() override {
-        base = 0x3F8;
-        console_window(1, 1, 80, 25);
-    }
+    void TearDown() override { console_window(1, 1, 80, 25); }
 };
 
 TEST_P(PortDialog, ChoosesTheBase) {
     for (const uint16_t key : GetParam().keys)
         keyboard_double_push(key);
-    select_port();
-    EXPECT_EQ(base, GetParam().base);
+    choose_port(rig().port);
+    EXPECT_EQ(rig().port.base(), GetParam().base);
     EXPECT_EQ(keyboard_double_pending(), 0u);
 }
 
@@ -58,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PortDialogScreen, ShowsTheChoicesInTheDialogBox) {
     reset_link();
     keyboard_double_push(kEnter);
-    select_port();
+    choose_port(rig().port);
     console_window(1, 1, 80, 25);
     EXPECT_EQ(screen_row(8, 31, 50), " SELECT SERIAL PORT ");
     EXPECT_EQ(screen_row(11, 36, 44), "<1>  COM1");
@@ -77,7 +75,7 @@ TEST(PortProgramming, NineThousandSixHundredBaudWithModemLinesOff) {
     outportb(0x3F8 + 4, 0x03); // DTR and RTS on, as another program may have left them
     ASSERT_TRUE(serial_double_dtr());
     keyboard_double_push(kEnter);
-    select_port();
+    choose_port(rig().port);
     console_window(1, 1, 80, 25);
     EXPECT_EQ(serial_double_baud(), 9600);
     EXPECT_FALSE(serial_double_dtr());
@@ -91,11 +89,10 @@ TEST(PortProgramming, LineRates) {
         long baud;
     } cases[] = {{1, 4800}, {2, 2400}, {3, 1200}, {4, 300}, {5, 300}, {0, 9600}};
     for (const auto& c : cases) {
-        rate = c.rate;
-        initialize_port();
+        rig().port.set_rate(c.rate);
+        rig().port.initialize();
         EXPECT_EQ(serial_double_baud(), c.baud) << "rate " << c.rate;
     }
-    rate = 0;
 }
 
 } // namespace

@@ -1,11 +1,9 @@
 // Repeated attempts and the link-failure count across commands.
 #include <gtest/gtest.h>
 
-#include "link/comm_loop.h"
-#include "link/result_codes.h"
-#include "link/send_command.h"
-#include "link/timeout.h"
+#include "link/link.h"
 #include "receiver/command_rules.h"
+#include "program_rig.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -19,24 +17,23 @@ class Attempts : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_link();
-        write_frame(kBody, sizeof kBody);
-        expected = 4;
+        load_command_frame(rx(), kBody, sizeof kBody, 4);
     }
 };
 
 TEST_F(Attempts, SilentReceiverAfterTheSearchResetIsGivenUpAfterSix) {
     ScriptedPeer peer;
-    Send_command();
+    link().exchange();
     EXPECT_EQ(peer.frames().size(), 6u) << "the first time-out after the reset is not counted";
-    EXPECT_EQ(count, 5);
+    EXPECT_EQ(link().failed_attempts(), 5);
     for (const Bytes& frame : peer.frames())
         EXPECT_EQ(to_hex(frame), "FE FE 80 E0 7F 0A FD");
 
     peer.clear_frames();
     peer.then(ack());
-    Send_command();
+    link().exchange();
     EXPECT_TRUE(peer.frames().empty()) << "a failed link sends nothing";
-    EXPECT_EQ(count, 5);
+    EXPECT_EQ(link().failed_attempts(), 5);
 }
 
 TEST_F(Attempts, OneReplyAfterTimeOutsClearsTheCount) {
@@ -44,30 +41,30 @@ TEST_F(Attempts, OneReplyAfterTimeOutsClearsTheCount) {
     for (int i = 0; i < 4; ++i)
         peer.then(Bytes{});
     peer.then(ack());
-    previous = RESULT_VALID;
-    Send_command();
+    link().preset(link().failed_attempts(), AttemptResult::reply);
+    link().exchange();
     EXPECT_EQ(peer.frames().size(), 5u);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(previous, RESULT_VALID);
+    EXPECT_EQ(link().failed_attempts(), 0);
+    EXPECT_EQ(link().previous_result(), AttemptResult::reply);
 }
 
 TEST_F(Attempts, TimeOutsAreCountedAcrossCommands) {
     ScriptedPeer peer;
-    count = 3;
-    previous = RESULT_TIMEOUT;
-    Send_command();
+    link().preset(3, link().previous_result());
+    link().preset(link().failed_attempts(), AttemptResult::timed_out);
+    link().exchange();
     EXPECT_EQ(peer.frames().size(), 2u);
-    EXPECT_EQ(count, 5);
+    EXPECT_EQ(link().failed_attempts(), 5);
 }
 
 TEST_F(Attempts, ARefusalIsAReply) {
     ScriptedPeer peer;
     peer.then(refusal());
-    previous = RESULT_VALID;
-    Send_command();
+    link().preset(link().failed_attempts(), AttemptResult::reply);
+    link().exchange();
     EXPECT_EQ(peer.frames().size(), 1u);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(response[2], 0xFA);
+    EXPECT_EQ(link().failed_attempts(), 0);
+    EXPECT_EQ(link().reply_byte(2), 0xFA);
 }
 
 } // namespace

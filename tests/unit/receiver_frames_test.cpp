@@ -6,16 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "link/result_codes.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
 #include "receiver/identity.h"
 #include "receiver/modes.h"
-#include "receiver/receiver_state.h"
 #include "receiver/switch_guard.h"
 #include "receiver/tape.h"
 #include "receiver/tones.h"
 #include "receiver_fixture.h"
+#include "program_rig.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -25,12 +24,12 @@ namespace {
 
 struct FrameCase {
     const char* name;
-    std::function<int16_t()> operation;
+    std::function<CommandResult()> operation;
     std::vector<Bytes> replies;
     std::vector<std::string> frames;
-    int16_t result;
+    CommandResult result;
     std::function<void()> check_state; // runs after the operation; empty: no state to check
-    int16_t device_before = DEVICE_NATIVE;
+    Identity device_before = Identity::native;
 };
 
 void PrintTo(const FrameCase& c, std::ostream* os) {
@@ -55,203 +54,203 @@ void expect_text(const char* actual, const char* wanted) {
 const FrameCase kCases[] = {
     // Frequency, mode, status, signal, memory
     {"WriteFrequency",
-     [] { return Write_frequency(146'520'000); },
+     [] { return Write_frequency(rx(), 146'520'000); },
      {ack()},
      {standard("05 00 00 52 46 01")},
-     RESULT_OK,
+     CommandResult::acknowledged,
      nullptr},
     {"WriteFrequencyTopOfRange",
-     [] { return Write_frequency(1'300'000'000); },
+     [] { return Write_frequency(rx(), 1'300'000'000); },
      {ack()},
      {standard("05 00 00 00 00 13")},
-     RESULT_OK,
+     CommandResult::acknowledged,
      nullptr},
     {"ReadFrequency",
-     Read_frequency,
+     [] { return Read_frequency(rx()); },
      {reply("03 00 00 52 46 01")},
      {standard("03")},
-     RESULT_VALID,
+     CommandResult::valid,
      [] {
-         EXPECT_EQ(n_frequency, 146'520'000u);
-         expect_text(frequency, " 146.5200 MHz");
+         EXPECT_EQ(pic().frequency_hz, 146'520'000u);
+         expect_text(pic().frequency_text, " 146.5200 MHz");
      }},
     {"ReadFrequencyKeepsTheHertzDigits",
-     Read_frequency,
+     [] { return Read_frequency(rx()); },
      {reply("03 25 01 52 46 01")},
      {standard("03")},
-     RESULT_VALID,
-     [] { EXPECT_EQ(n_frequency, 146'520'125u); }},
+     CommandResult::valid,
+     [] { EXPECT_EQ(pic().frequency_hz, 146'520'125u); }},
     {"ReadMemoryZeroEmpty",
-     [] { return Read_memory(0); },
+     [] { return Read_memory(rx(), 0); },
      {reply("7F 19 00 00 00 00 00 00 00 00")},
      {vendor("19 00")},
-     RESULT_VALID,
+     CommandResult::valid,
      [] {
-         EXPECT_EQ(n_frequency, 0u);
-         expect_text(frequency, "  00.0000 MHz");
+         EXPECT_EQ(pic().frequency_hz, 0u);
+         expect_text(pic().frequency_text, "  00.0000 MHz");
      }},
     {"ReadMemoryChannel42",
-     [] { return Read_memory(42); },
+     [] { return Read_memory(rx(), 42); },
      {reply("7F 19 00 50 12 62 01 11 22 33")},
      {vendor("19 42")},
-     RESULT_VALID,
+     CommandResult::valid,
      [] {
-         EXPECT_EQ(n_frequency, 162'125'000u);
-         expect_text(frequency, " 162.1250 MHz");
+         EXPECT_EQ(pic().frequency_hz, 162'125'000u);
+         expect_text(pic().frequency_text, " 162.1250 MHz");
      }},
     {"ReadModeAM",
-     Read_mode,
+     [] { return Read_mode(rx()); },
      {reply("04 02")},
      {standard("04")},
-     RESULT_VALID,
-     [] { EXPECT_EQ(mode, MODE_AM); }},
+     CommandResult::valid,
+     [] { EXPECT_EQ(pic().modulation, Modulation::am); }},
     {"ReadModeNarrowFM",
-     Read_mode,
+     [] { return Read_mode(rx()); },
      {reply("04 05")},
      {standard("04")},
-     RESULT_VALID,
-     [] { EXPECT_EQ(mode, MODE_NARROW_FM); }},
+     CommandResult::valid,
+     [] { EXPECT_EQ(pic().modulation, Modulation::narrow_fm); }},
     {"ReadModeWideFM",
-     Read_mode,
+     [] { return Read_mode(rx()); },
      {reply("04 06")},
      {standard("04")},
-     RESULT_VALID,
-     [] { EXPECT_EQ(mode, MODE_WIDE_FM); }},
+     CommandResult::valid,
+     [] { EXPECT_EQ(pic().modulation, Modulation::wide_fm); }},
     {"ReadStatusNative",
-     Read_status,
+     [] { return Read_status(rx()); },
      {reply("7F 05 10 02 07 01")},
      {vendor("05")},
-     0,
+     CommandResult::valid,
      [] {
-         EXPECT_EQ(squelch_status, 16);
-         EXPECT_EQ(speaker_control, 2);
-         EXPECT_EQ(nrz_mode, NRZ_LTR);
+         EXPECT_EQ(pic().squelch_status, 16);
+         EXPECT_EQ(pic().speaker_control, 2);
+         EXPECT_EQ(pic().decoder, DataDecoder::ltr);
      }},
     {"ReadStatusEmulation",
-     Read_status,
+     [] { return Read_status(rx()); },
      {reply("7F 05 10 02 07")},
      {vendor("05")},
-     0,
-     [] { EXPECT_EQ(squelch_status, 16); },
-     DEVICE_EMULATION},
+     CommandResult::valid,
+     [] { EXPECT_EQ(pic().squelch_status, 16); },
+     Identity::emulation},
     {"ReadSignalStrength",
-     Read_signal_strength,
+     [] { return Read_signal_strength(rx()); },
      {reply("15 02 00 95")},
      {standard("15 02")},
-     RESULT_VALID,
-     [] { expect_text(telvyra::signal, "95"); }},
-    {"CheckCellularSendsNothing", Check_cellular, {}, {}, RESULT_INVALID, nullptr},
+     CommandResult::valid,
+     [] { expect_text(pic().signal_strength, "95"); }},
+    {"CheckCellularSendsNothing", [] { return Check_cellular(rx()); }, {}, {}, CommandResult::invalid, nullptr},
     // Audio and relay
-    {"EnableSpeaker", Enable_speaker_audio, {ack()}, {vendor("0A")}, RESULT_OK, nullptr},
-    {"DisableSpeaker", Disable_speaker_audio, {ack()}, {vendor("0B")}, RESULT_OK, nullptr},
-    {"EnableRemote", Enable_remote_volume_squelch, {ack()}, {vendor("13 01")}, RESULT_OK, nullptr},
-    {"EnableLocal", Enable_local_volume_squelch, {ack()}, {vendor("13 00")}, RESULT_OK, nullptr},
+    {"EnableSpeaker", [] { return Enable_speaker_audio(rx()); }, {ack()}, {vendor("0A")}, CommandResult::acknowledged, nullptr},
+    {"DisableSpeaker", [] { return Disable_speaker_audio(rx()); }, {ack()}, {vendor("0B")}, CommandResult::acknowledged, nullptr},
+    {"EnableRemote", [] { return Enable_remote_volume_squelch(rx()); }, {ack()}, {vendor("13 01")}, CommandResult::acknowledged, nullptr},
+    {"EnableLocal", [] { return Enable_local_volume_squelch(rx()); }, {ack()}, {vendor("13 00")}, CommandResult::acknowledged, nullptr},
     {"WriteVolume99",
-     [] { return Write_volume(99); },
+     [] { return Write_volume(rx(), 99); },
      {ack()},
      {vendor("15 99")},
-     RESULT_OK,
+     CommandResult::acknowledged,
      nullptr},
     {"WriteVolume0",
-     [] { return Write_volume(0); },
+     [] { return Write_volume(rx(), 0); },
      {ack()},
      {vendor("15 00")},
-     RESULT_OK,
+     CommandResult::acknowledged,
      nullptr},
     {"WriteVolume7",
-     [] { return Write_volume(7); },
+     [] { return Write_volume(rx(), 7); },
      {ack()},
      {vendor("15 07")},
-     RESULT_OK,
+     CommandResult::acknowledged,
      nullptr},
-    {"WriteVolume100Refused", [] { return Write_volume(100); }, {}, {}, RESULT_INVALID, nullptr},
-    {"WriteVolumeMinus1Refused", [] { return Write_volume(-1); }, {}, {}, RESULT_INVALID, nullptr},
+    {"WriteVolume100Refused", [] { return Write_volume(rx(), 100); }, {}, {}, CommandResult::invalid, nullptr},
+    {"WriteVolumeMinus1Refused", [] { return Write_volume(rx(), -1); }, {}, {}, CommandResult::invalid, nullptr},
     {"WriteSquelch42",
-     [] { return Write_squelch(42); },
+     [] { return Write_squelch(rx(), 42); },
      {ack()},
      {vendor("17 42")},
-     RESULT_OK,
+     CommandResult::acknowledged,
      nullptr},
-    {"WriteSquelch100Refused", [] { return Write_squelch(100); }, {}, {}, RESULT_INVALID, nullptr},
+    {"WriteSquelch100Refused", [] { return Write_squelch(rx(), 100); }, {}, {}, CommandResult::invalid, nullptr},
     {"ReadVolume",
-     Read_volume_setting,
+     [] { return Read_volume_setting(rx()); },
      {reply("7F 14 35")},
      {vendor("14")},
-     RESULT_VALID,
-     [] { expect_text(volume_setting, "35"); }},
+     CommandResult::valid,
+     [] { expect_text(pic().volume_setting, "35"); }},
     {"ReadSquelch",
-     Read_squelch_setting,
+     [] { return Read_squelch_setting(rx()); },
      {reply("7F 16 07")},
      {vendor("16")},
-     RESULT_VALID,
-     [] { expect_text(squelch_setting, "07"); }},
-    {"EnableTape", Enable_tape_recorder, {ack()}, {vendor("03")}, RESULT_OK, nullptr},
-    {"DisableTape", Disable_tape_recorder, {ack()}, {vendor("04")}, RESULT_OK, nullptr},
+     CommandResult::valid,
+     [] { expect_text(pic().squelch_setting, "07"); }},
+    {"EnableTape", [] { return Enable_tape_recorder(rx()); }, {ack()}, {vendor("03")}, CommandResult::acknowledged, nullptr},
+    {"DisableTape", [] { return Disable_tape_recorder(rx()); }, {ack()}, {vendor("04")}, CommandResult::acknowledged, nullptr},
     // Modulation, decoder, scan, store
-    {"EnableAM", Enable_AM_mode, {ack()}, {standard("06 02")}, RESULT_OK, nullptr},
-    {"EnableNFM", Enable_NFM_mode, {ack()}, {standard("06 05")}, RESULT_OK, nullptr},
-    {"EnableWFM", Enable_WFM_mode, {ack()}, {standard("06 06")}, RESULT_OK, nullptr},
-    {"EnableDCS", Enable_DCS_mode, {ack()}, {vendor("11 00")}, RESULT_OK, nullptr},
-    {"EnableLTR", Enable_LTR_mode, {ack()}, {vendor("11 01")}, RESULT_OK, nullptr},
-    {"EnableScan", Enable_scan_mode, {ack()}, {vendor("18 01")}, RESULT_OK, nullptr},
-    {"DisableScan", Disable_scan_mode, {ack()}, {vendor("18 00")}, RESULT_OK, nullptr},
-    {"Store", Store_operating_parameters, {ack()}, {vendor("D3")}, RESULT_OK, nullptr},
+    {"EnableAM", [] { return Enable_AM_mode(rx()); }, {ack()}, {standard("06 02")}, CommandResult::acknowledged, nullptr},
+    {"EnableNFM", [] { return Enable_NFM_mode(rx()); }, {ack()}, {standard("06 05")}, CommandResult::acknowledged, nullptr},
+    {"EnableWFM", [] { return Enable_WFM_mode(rx()); }, {ack()}, {standard("06 06")}, CommandResult::acknowledged, nullptr},
+    {"EnableDCS", [] { return Enable_DCS_mode(rx()); }, {ack()}, {vendor("11 00")}, CommandResult::acknowledged, nullptr},
+    {"EnableLTR", [] { return Enable_LTR_mode(rx()); }, {ack()}, {vendor("11 01")}, CommandResult::acknowledged, nullptr},
+    {"EnableScan", [] { return Enable_scan_mode(rx()); }, {ack()}, {vendor("18 01")}, CommandResult::acknowledged, nullptr},
+    {"DisableScan", [] { return Disable_scan_mode(rx()); }, {ack()}, {vendor("18 00")}, CommandResult::acknowledged, nullptr},
+    {"Store", [] { return Store_operating_parameters(rx()); }, {ack()}, {vendor("D3")}, CommandResult::acknowledged, nullptr},
     // The emulation switch, then the identity query of the new mode
     {"SwitchToEmulation",
-     Switch_Telvyra_mode,
+     [] { return Switch_Telvyra_mode(rx()); },
      {ack(), reply("7F 09 34 31 38 01 00")},
      {vendor("D2 " + guard_hex() + " 01"), vendor("09")},
-     RESULT_VALID,
-     [] { EXPECT_EQ(device, DEVICE_EMULATION); }},
+     CommandResult::valid,
+     [] { EXPECT_EQ(pic().identity, Identity::emulation); }},
     {"SwitchToNative",
-     Switch_Telvyra_mode,
+     [] { return Switch_Telvyra_mode(rx()); },
      {ack(), reply("7F 09 54 4C 56 02 10")},
      {vendor("D2 " + guard_hex() + " 00"), vendor("09")},
-     RESULT_VALID,
-     [] { EXPECT_EQ(device, DEVICE_NATIVE); },
-     DEVICE_EMULATION},
+     CommandResult::valid,
+     [] { EXPECT_EQ(pic().identity, Identity::native); },
+     Identity::emulation},
     {"SwitchUnknownIdentityKeepsDevice",
-     Switch_Telvyra_mode,
+     [] { return Switch_Telvyra_mode(rx()); },
      {ack(), reply("7F 09 41 42 43 01 00")},
      {vendor("D2 " + guard_hex() + " 01"), vendor("09")},
-     RESULT_VALID,
-     [] { EXPECT_EQ(device, DEVICE_NATIVE); }},
+     CommandResult::valid,
+     [] { EXPECT_EQ(pic().identity, Identity::native); }},
     {"SwitchOtherReplyIsInvalid",
-     Switch_Telvyra_mode,
+     [] { return Switch_Telvyra_mode(rx()); },
      {hex("FE FE E0 80 7F FD")},
      {vendor("D2 " + guard_hex() + " 01")},
-     RESULT_INVALID,
-     [] { EXPECT_EQ(device, DEVICE_NATIVE); }},
+     CommandResult::invalid,
+     [] { EXPECT_EQ(pic().identity, Identity::native); }},
     // Tone and data decoders
     {"ReadCTCSS",
-     Read_CTCSS,
+     [] { return Read_CTCSS(rx()); },
      {reply("7F 06 06 70")},
      {vendor("06")},
-     RESULT_VALID,
-     [] { expect_text(ctcss, "67.0"); }},
+     CommandResult::valid,
+     [] { expect_text(pic().ctcss, "67.0"); }},
     {"ReadDCS",
-     Read_DCS,
+     [] { return Read_DCS(rx()); },
      {reply("7F 07 00 23")},
      {vendor("07")},
-     RESULT_VALID,
-     [] { expect_text(dcs, "023"); }},
+     CommandResult::valid,
+     [] { expect_text(pic().dcs, "023"); }},
     {"ReadDTMFDigit",
-     Read_DTMF_digit,
+     [] { return Read_DTMF_digit(rx()); },
      {reply("7F 08 13")},
      {vendor("08")},
-     RESULT_VALID,
-     [] { EXPECT_EQ(dtmf_digit, 'D'); }},
+     CommandResult::valid,
+     [] { EXPECT_EQ(pic().dtmf_digit, 'D'); }},
     {"ReadLTR",
-     Read_LTR_data,
+     [] { return Read_LTR_data(rx()); },
      {reply("7F 12 01 05 05 01 23 12")},
      {vendor("12")},
-     RESULT_VALID,
+     CommandResult::valid,
      [] {
-         expect_text(ltr_area, "1");
-         expect_text(ltr_goto, "05");
-         expect_text(ltr_home, "05");
-         expect_text(ltr_id, "123");
-         expect_text(ltr_free, "12");
+         expect_text(pic().ltr_area, "1");
+         expect_text(pic().ltr_goto, "05");
+         expect_text(pic().ltr_home, "05");
+         expect_text(pic().ltr_id, "123");
+         expect_text(pic().ltr_free, "12");
      }},
 };
 
@@ -268,7 +267,7 @@ TEST_P(ReceiverFrames, SendsItsFrameAndTakesTheReply) {
     ScriptedPeer peer;
     for (const Bytes& r : c.replies)
         peer.then(r);
-    device = c.device_before;
+    pic().identity = c.device_before;
     EXPECT_EQ(c.operation(), c.result);
     EXPECT_EQ(peer.frames_hex(), c.frames);
     if (c.check_state) c.check_state();
