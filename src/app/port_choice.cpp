@@ -20,8 +20,13 @@ void choose_port(SerialPort& port) {
     port.initialize();
 }
 
-void set_up_port_and_frame(SerialPort& port) {
-    choose_port(port);
+void set_up_port_and_frame(SerialPort& port, int chosen_com) {
+    if (chosen_com < 0) {
+        choose_port(port);
+    } else {
+        port.choose(chosen_com);
+        port.initialize();
+    }
     port.initialize();
     draw_frame_and_heading();
 }

@@ -20,10 +20,12 @@ const char* name_of(SearchOutcome outcome) {
     return "?";
 }
 
-SearchOutcome search_for_product(Receiver& rx, KeyBuffer& keys, ProblemLine& problem_line) {
+SearchOutcome search_for_product(Receiver& rx, KeyBuffer& keys, ProblemLine& problem_line,
+                                 const char* other_problem) {
     rx.address = SEARCH_ADDRESS;
     const CommandResult result = query_identity_once(rx);
-    problem_line.show(rx.link.port().problem());
+    const char* port_problem = rx.link.port().problem();
+    problem_line.show(port_problem[0] != '\0' ? port_problem : other_problem);
     if (result == CommandResult::valid) {
         blank_search_message();
         return SearchOutcome::answered;

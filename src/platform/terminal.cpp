@@ -150,11 +150,23 @@ WINDOW* terminal_input_window() {
     return input_window;
 }
 
+namespace {
+std::function<int(int)>& end_handler() {
+    static std::function<int(int)> handler;
+    return handler;
+}
+} // namespace
+
+void terminal_set_end_handler(std::function<int(int signal_number)> handler) {
+    end_handler() = std::move(handler);
+}
+
 void terminal_handle_signals() {
     if (const int signal_number = signals_end_requested()) {
         terminal_stop();
+        const int status = end_handler() ? end_handler()(signal_number) : 128 + signal_number;
         device_close_all();
-        std::exit(128 + signal_number);
+        std::exit(status);
     }
     if (in_program_mode && signals_take_resize()) terminal_resized();
 }
