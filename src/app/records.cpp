@@ -37,18 +37,21 @@ Records::Records(const RecordFiles& files) {
 void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf) {
     if (!source_) return;
     source_->cycle(snapshot_of(picture, dtmf), moment_now());
+    sinks_.flush();
     tell_troubles();
 }
 
 void Records::link_lost() {
     if (!source_) return;
     source_->link_lost(moment_now());
+    sinks_.flush();
     tell_troubles();
 }
 
 void Records::program_ended() {
     if (!source_) return;
     source_->program_ended(moment_now());
+    sinks_.flush();
     tell_troubles();
 }
 

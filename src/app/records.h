@@ -32,6 +32,8 @@ class Records {
     void after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf);
     void link_lost();
     void program_ended();
+    // What the sinks gathered goes out: after each search step.
+    void flush() { sinks_.flush(); }
 
     // The newest trouble of a file, once; empty when there is none.
     std::string take_problem() { return sinks_.take_problem(); }

@@ -7,6 +7,11 @@ void EventSinks::on_event(const Event& event) {
         sink->on_event(event);
 }
 
+void EventSinks::flush() {
+    for (const std::unique_ptr<EventSink>& sink : sinks_)
+        sink->flush();
+}
+
 std::string EventSinks::take_problem() {
     for (const std::unique_ptr<EventSink>& sink : sinks_) {
         std::string problem = sink->take_problem();

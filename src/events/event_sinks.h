@@ -13,6 +13,7 @@ class EventSinks final : public EventSink {
     void add(std::unique_ptr<EventSink> sink) { sinks_.push_back(std::move(sink)); }
     bool empty() const { return sinks_.empty(); }
     void on_event(const Event& event) override;
+    void flush() override;
     // One untold trouble of any of them at a time; the others wait for the next call.
     std::string take_problem() override;
 

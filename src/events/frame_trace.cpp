@@ -30,8 +30,15 @@ void FrameTrace::on_event(const Event& event) {
     default:
         return;
     }
-    line += '\n';
-    output_->append(line);
+    gathered_ += line;
+    gathered_ += '\n';
+    if (gathered_.size() >= GATHERED_MAX) flush();
+}
+
+void FrameTrace::flush() {
+    if (gathered_.empty()) return;
+    output_->append(gathered_);
+    gathered_.clear();
 }
 
 std::string FrameTrace::take_problem() {

@@ -10,11 +10,13 @@ std::string trace_line(double seconds, const char* direction, const uint8_t* byt
                        std::size_t length, const char* note) {
     char head[40];
     std::snprintf(head, sizeof head, "%.6f %s", seconds, direction);
+    static constexpr char HEX[] = "0123456789ABCDEF";
     std::string line = head;
+    line.reserve(line.size() + 3 * length + 32);
     for (std::size_t i = 0; i < length; ++i) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, " %02X", bytes[i]);
-        line += hex;
+        line += ' ';
+        line += HEX[bytes[i] >> 4];
+        line += HEX[bytes[i] & 0x0F];
     }
     if (note != nullptr && *note != '\0') {
         line += "  (";

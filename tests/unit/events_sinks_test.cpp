@@ -102,6 +102,8 @@ TEST(FrameTraceTest, FramesAndMarkersInTheSimulatorsLineFormat) {
     trace.on_event({.kind = EventKind::attempt_timed_out, .at = {51.5, {}}});
     trace.on_event({.kind = EventKind::link_failed, .at = {57.0, {}}});
     trace.on_event({.kind = EventKind::link_lost, .at = {57.0, {}}});
+    EXPECT_EQ(file, "# telvyra started 2026-12-24T14:58:42+01:00\n") << "gathered until a flush";
+    trace.flush();
     EXPECT_EQ(file, "# telvyra started 2026-12-24T14:58:42+01:00\n"
                     "0.250000 <- FE FE 80 E0 7F 05 FD\n"
                     "0.500000 -> FE FE E0 80 7F 05 30 02 FD\n"
