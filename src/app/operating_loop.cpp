@@ -82,7 +82,7 @@ KeyOutcome OperatingLoop::run() {
     for (;;) {
         if (lost(poll_cycle())) return KeyOutcome::link_failed;
         if (records_ != nullptr) records_->after_poll_cycle(rx_.picture, dtmf_heard_);
-        screen_.refresh(rx_.picture, entry_.is_open());
+        screen_.update(rx_.picture, entry_.is_open());
         KeyOutcome outcome = entry_.take_key(keys_, rx_);
         if (outcome != KeyOutcome::handled) return outcome;
         outcome = hot_keys_.take_key();

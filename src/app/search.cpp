@@ -13,9 +13,12 @@ constexpr uint8_t SEARCH_ADDRESS = 0x80;
 
 const char* name_of(SearchOutcome outcome) {
     switch (outcome) {
-    case SearchOutcome::answered: return "answered";
-    case SearchOutcome::silent: return "silent";
-    case SearchOutcome::exit: return "exit";
+    case SearchOutcome::answered:
+        return "answered";
+    case SearchOutcome::silent:
+        return "silent";
+    case SearchOutcome::exit:
+        return "exit";
     }
     return "?";
 }

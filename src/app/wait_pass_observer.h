@@ -13,7 +13,6 @@ class WaitPassObserver : public LinkObserver {
     explicit WaitPassObserver(KeyBuffer& keys) : keys_(keys) {}
 
     void waiting_pass() override;
-    const Spinner& spinner() const { return spinner_; }
 
   private:
     KeyBuffer& keys_;

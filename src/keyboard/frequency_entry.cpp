@@ -69,11 +69,14 @@ KeyOutcome FrequencyEntry::take_key(KeyBuffer& keys, Receiver& rx) {
         editor_.reset_position();
         clear_entry_message();
         return KeyOutcome::handled;
-    case EditedKey::Kind::exit: return KeyOutcome::exit;
-    case EditedKey::Kind::none: return KeyOutcome::handled;
+    case EditedKey::Kind::exit:
+        return KeyOutcome::exit;
+    case EditedKey::Kind::none:
+        return KeyOutcome::handled;
     case EditedKey::Kind::backspace:
     case EditedKey::Kind::character:
-    case EditedKey::Kind::enter: break;
+    case EditedKey::Kind::enter:
+        break;
     }
 
     // "You must enter something" stays until the next printable character.

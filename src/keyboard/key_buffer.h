@@ -11,8 +11,8 @@ class KeyBuffer {
     // plus 127, modulo 256.
     static uint8_t encode(uint16_t code);
 
-    void capture();      // moves one waiting key from the keyboard service into the buffer
-    int16_t take();      // the next key's byte, key_code::NONE when none waits
+    void capture(); // moves one waiting key from the keyboard service into the buffer
+    int16_t take(); // the next key's byte, key_code::NONE when none waits
     int head() const { return head_; } // where the next captured key is stored
     int tail() const { return tail_; } // the next key to hand out
 

@@ -5,9 +5,12 @@ namespace telvyra {
 
 const char* name_of(KeyOutcome outcome) {
     switch (outcome) {
-    case KeyOutcome::handled: return "handled";
-    case KeyOutcome::link_failed: return "link failed";
-    case KeyOutcome::exit: return "exit";
+    case KeyOutcome::handled:
+        return "handled";
+    case KeyOutcome::link_failed:
+        return "link failed";
+    case KeyOutcome::exit:
+        return "exit";
     }
     return "?";
 }

@@ -9,12 +9,18 @@ namespace telvyra {
 
 const char* name_of(EditedKey::Kind kind) {
     switch (kind) {
-    case EditedKey::Kind::none: return "none";
-    case EditedKey::Kind::exit: return "exit";
-    case EditedKey::Kind::escape: return "escape";
-    case EditedKey::Kind::backspace: return "backspace";
-    case EditedKey::Kind::enter: return "enter";
-    case EditedKey::Kind::character: return "character";
+    case EditedKey::Kind::none:
+        return "none";
+    case EditedKey::Kind::exit:
+        return "exit";
+    case EditedKey::Kind::escape:
+        return "escape";
+    case EditedKey::Kind::backspace:
+        return "backspace";
+    case EditedKey::Kind::enter:
+        return "enter";
+    case EditedKey::Kind::character:
+        return "character";
     }
     return "?";
 }

@@ -28,7 +28,7 @@ class LineEditor {
     // Enter found an empty text; the next printable key clears it.
     bool input_error() const { return input_error_; }
     void set_input_error() { input_error_ = true; }
-    void clear_text();       // every byte zero
+    void clear_text(); // every byte zero
     void reset_position() { position_ = 0; }
     // Carries on from an earlier buffer (all its bytes), position and error.
     void preset(const char (&bytes)[BUFFER_SIZE], int position, bool input_error);

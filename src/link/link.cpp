@@ -12,8 +12,10 @@ constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD, REFUSED = 0xFA, TO_PROGR
 
 const char* name_of(AttemptResult result) {
     switch (result) {
-    case AttemptResult::reply: return "reply";
-    case AttemptResult::timed_out: return "timed out";
+    case AttemptResult::reply:
+        return "reply";
+    case AttemptResult::timed_out:
+        return "timed out";
     }
     return "?";
 }
@@ -93,7 +95,8 @@ bool Link::take_byte() {
         if (received_count_ < FRAME_BUFFER_SIZE)
             received_[received_count_++] = byte;
         else if (byte == PREAMBLE)
-            received_count_ = 0; // a full buffer keeps nothing more, but a preamble still starts a frame
+            received_count_ =
+                0; // a full buffer keeps nothing more, but a preamble still starts a frame
     }
     if (received_count_ > 0 && received_[received_count_ - 1] == PREAMBLE) received_count_ = 0;
     if (received_count_ > 0 && received_[received_count_ - 1] == END_OF_FRAME &&

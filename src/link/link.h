@@ -56,8 +56,6 @@ class Link {
     const uint8_t* reply() const { return received_; }
     int reply_length() const { return received_count_; }
     uint8_t reply_byte(int index) const { return received_[index]; }
-    int expected_length() const { return expected_length_; }
-    int bytes_sent() const { return sent_count_; }
     int failed_attempts() const { return failed_attempts_; }
     std::optional<AttemptResult> previous_result() const { return previous_; }
     int32_t attempt_started() const { return attempt_start_; }
@@ -69,7 +67,7 @@ class Link {
     SerialPort& port_;
     LinkObserver& observer_;
     uint8_t outgoing_[FRAME_BUFFER_SIZE] = {FRAME_END_MARK};
-    int sent_count_ = 0; // index in outgoing_ of the next byte to send
+    int sent_count_ = 0;                       // index in outgoing_ of the next byte to send
     uint8_t received_[FRAME_BUFFER_SIZE] = {}; // the bytes received since the last preamble
     int received_count_ = 0;
     int expected_length_ = 0;

@@ -14,9 +14,9 @@ class LinkObserver {
     // Once at the start of every pass of the wait loop, before the pass sends or receives.
     virtual void waiting_pass() {}
     // The last byte of an outgoing frame has been written to the UART.
-    virtual void frame_sent(std::span<const uint8_t> frame) { (void)frame; }
+    virtual void frame_sent(std::span<const uint8_t> /*frame*/) {}
     // A complete reply has been received: E0 through FD.
-    virtual void reply_received(std::span<const uint8_t> reply) { (void)reply; }
+    virtual void reply_received(std::span<const uint8_t> /*reply*/) {}
     // An attempt ran its full time without a complete reply.
     virtual void attempt_timed_out() {}
     // The failure count has just reached its limit: the link has failed.

@@ -22,7 +22,6 @@ class SerialPort {
     uint16_t base() const { return base_; }
     // A rate index outside the table leaves the divisor the UART holds.
     void set_rate(int index) { rate_ = index; }
-    int rate() const { return rate_; }
 
     // The chosen rate, 8N1, no interrupts, modem lines off; a byte left waiting is dropped.
     void initialize();

@@ -9,10 +9,14 @@ constexpr uint8_t PREAMBLE = 0xFE, PROGRAM_ADDRESS = 0xE0, END_OF_FRAME = 0xFD;
 
 CommandResult verdict_result(Verdict verdict) {
     switch (verdict) {
-    case Verdict::valid: return CommandResult::valid;
-    case Verdict::unknown_value: return CommandResult::invalid;
-    case Verdict::no_digit: return CommandResult::no_digit;
-    case Verdict::bad_data: break;
+    case Verdict::valid:
+        return CommandResult::valid;
+    case Verdict::unknown_value:
+        return CommandResult::invalid;
+    case Verdict::no_digit:
+        return CommandResult::no_digit;
+    case Verdict::bad_data:
+        break;
     }
     return CommandResult::invalid;
 }
@@ -81,8 +85,8 @@ CommandResult vendor_command(Receiver& rx, uint8_t sub_command, uint8_t data) {
     return acknowledged_command(rx, body, sizeof body);
 }
 
-CommandResult vendor_query(Receiver& rx, uint8_t sub_command, int reply_length,
-                           ReplyDecoder decode, CommandResult bad_data_result) {
+CommandResult vendor_query(Receiver& rx, uint8_t sub_command, int reply_length, ReplyDecoder decode,
+                           CommandResult bad_data_result) {
     const uint8_t body[] = {VENDOR_CODE, sub_command};
     return data_query(rx, body, sizeof body, reply_length, decode, bad_data_result);
 }

@@ -45,7 +45,7 @@ CommandResult data_query(Receiver& rx, const uint8_t* body, int length, int repl
                          AttemptCounters counters = AttemptCounters::shared);
 
 // The data query of a vendor sub-command without data.
-CommandResult vendor_query(Receiver& rx, uint8_t sub_command, int reply_length,
-                           ReplyDecoder decode, CommandResult bad_data_result);
+CommandResult vendor_query(Receiver& rx, uint8_t sub_command, int reply_length, ReplyDecoder decode,
+                           CommandResult bad_data_result);
 
 } // namespace telvyra

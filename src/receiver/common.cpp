@@ -126,13 +126,12 @@ CommandResult Read_memory(Receiver& rx, int16_t ml) {
 
 CommandResult Read_mode(Receiver& rx) {
     static constexpr uint8_t body[] = {0x04};
-    return data_query(rx, body, sizeof body, MODE_REPLY, decode_mode_reply,
-                      CommandResult::refused);
+    return data_query(rx, body, sizeof body, MODE_REPLY, decode_mode_reply, CommandResult::refused);
 }
 
 CommandResult Read_status(Receiver& rx) {
-    const int length = rx.picture.identity == Identity::emulation ? STATUS_REPLY_EMULATION
-                                                                   : STATUS_REPLY_NATIVE;
+    const int length =
+        rx.picture.identity == Identity::emulation ? STATUS_REPLY_EMULATION : STATUS_REPLY_NATIVE;
     return vendor_query(rx, 0x05, length, decode_status_reply, CommandResult::refused);
 }
 

@@ -6,7 +6,8 @@
 
 namespace telvyra {
 
-// One attempt of the wait loop, outside the failure count: the device search.
+// One attempt of the wait loop, outside the failure count: the device search. link_failed
+// when that attempt got no reply.
 CommandResult query_identity_once(Receiver& rx);
 // Through the failure count, as every command: after the emulation switch.
 CommandResult read_identity(Receiver& rx);

@@ -13,8 +13,8 @@ constexpr int SENT_LINE_WIDTH = 20;  // the entry line once its frequency has be
 constexpr int MESSAGE_COLUMN = 5;
 constexpr int MESSAGE_ROW = 14;
 constexpr int MESSAGE_WIDTH = 24;
-constexpr int COLOR_RED = 4;
-constexpr int COLOR_WHITE = 15;
+constexpr int RED = 4;
+constexpr int WHITE = 15;
 
 // Width is at most MESSAGE_WIDTH, the widest blank run of the entry.
 void write_spaces(int column, int row, int width) {
@@ -30,7 +30,7 @@ void write_spaces(int column, int row, int width) {
 
 void show_entry_cursor(int position) {
     console_goto(ENTRY_COLUMN + position, ENTRY_ROW);
-    console_foreground(COLOR_WHITE);
+    console_foreground(WHITE);
     console_write("_");
 }
 
@@ -60,9 +60,9 @@ void blank_sent_line() {
 
 void show_entry_message(const char* text) {
     console_goto(MESSAGE_COLUMN, MESSAGE_ROW);
-    console_foreground(COLOR_RED);
+    console_foreground(RED);
     console_write(text);
-    console_foreground(COLOR_WHITE);
+    console_foreground(WHITE);
 }
 
 void clear_entry_message() {

@@ -40,18 +40,26 @@ constexpr struct {
     const char* text;
     int16_t column, row, color;
 } HEADINGS[] = {
-    {"Frequency", 10, 12, HEADING_COLOR},     {"Mode", 31, 12, HEADING_COLOR},
-    {"Speaker", 64, 12, HEADING_COLOR},       {"Signal Strength", 7, 15, HEADING_COLOR},
-    {"-", 9, 16, 15},                         {"dBm", 15, 16, 15},
-    {"Volume/Squelch", 26, 15, HEADING_COLOR}, {"Modulation", 63, 15, HEADING_COLOR},
-    {"Squelch Status", 8, 18, HEADING_COLOR},  {"Tape Relay", 28, 18, HEADING_COLOR},
+    {"Frequency", 10, 12, HEADING_COLOR},
+    {"Mode", 31, 12, HEADING_COLOR},
+    {"Speaker", 64, 12, HEADING_COLOR},
+    {"Signal Strength", 7, 15, HEADING_COLOR},
+    {"-", 9, 16, 15},
+    {"dBm", 15, 16, 15},
+    {"Volume/Squelch", 26, 15, HEADING_COLOR},
+    {"Modulation", 63, 15, HEADING_COLOR},
+    {"Squelch Status", 8, 18, HEADING_COLOR},
+    {"Tape Relay", 28, 18, HEADING_COLOR},
 };
 
 const char* modulation_text(Modulation modulation) {
     switch (modulation) {
-    case Modulation::narrow_fm: return "Narrow FM";
-    case Modulation::wide_fm: return "Wide FM";
-    case Modulation::am: return "   AM    ";
+    case Modulation::narrow_fm:
+        return "Narrow FM";
+    case Modulation::wide_fm:
+        return "Wide FM";
+    case Modulation::am:
+        return "   AM    ";
     }
     return nullptr;
 }
@@ -73,11 +81,10 @@ OperatingScreen::OperatingScreen()
       ctcss_heading_("", 47, 12, HEADING_COLOR, 0), ctcss_("", 47, 13, 15, 0),
       hertz_label_("Hz", 53, 13, 8, 0), speaker_("", 65, 13, 15, 0), signal_("", 11, 16, 15, 0),
       volume_("", 26, 16, 15, 0), squelch_level_("", 37, 16, 15, 0), control_("", 30, 16, 15, 0),
-      dcs_("", 48, 16, 15, 0), modulation_present_("", 65, 16, 15, 0),
-      squelch_("", 11, 19, 15, 0), tape_relay_("", 32, 19, 15, 0),
-      ltr_heading_("AREA GOTO HOME  ID   FREE", 48, 19, 15, 0), ltr_area_("", 50, 20, 15, 0),
-      ltr_goto_("", 54, 20, 15, 0), ltr_home_("", 59, 20, 15, 0), ltr_id_("", 64, 20, 15, 0),
-      ltr_free_("", 70, 20, 15, 0), emulation_("", 15, 24, 15, 0),
+      dcs_("", 48, 16, 15, 0), modulation_present_("", 65, 16, 15, 0), squelch_("", 11, 19, 15, 0),
+      tape_relay_("", 32, 19, 15, 0), ltr_heading_("AREA GOTO HOME  ID   FREE", 48, 19, 15, 0),
+      ltr_area_("", 50, 20, 15, 0), ltr_goto_("", 54, 20, 15, 0), ltr_home_("", 59, 20, 15, 0),
+      ltr_id_("", 64, 20, 15, 0), ltr_free_("", 70, 20, 15, 0), emulation_("", 15, 24, 15, 0),
       store_and_scan_("", 43, 24, 15, 0) {}
 
 void OperatingScreen::build(const ReceiverPicture& picture) {
@@ -100,7 +107,8 @@ void OperatingScreen::build(const ReceiverPicture& picture) {
 
     for (const auto& heading : HEADINGS)
         Field(heading.text, heading.column, heading.row, heading.color, 0);
-    ctcss_heading_.set_text("CTCSS"); // in its own colours, grey if an earlier LTR refresh greyed it
+    ctcss_heading_.set_text(
+        "CTCSS"); // in its own colours, grey if an earlier LTR refresh greyed it
     Field dcs_heading("DCS", 48, 15, HEADING_COLOR, 0);
     // The decoder-choice heading; not the LTR values heading, which lies a row below.
     Field ltr_choice("LTR", 48, 18, UNUSED_DECODER_COLOR, 0);
@@ -185,7 +193,7 @@ void OperatingScreen::show_dtmf_line(const ReceiverPicture& picture) {
         console_put(static_cast<uint8_t>(text[i]));
 }
 
-void OperatingScreen::refresh(const ReceiverPicture& picture, bool entry_open) {
+void OperatingScreen::update(const ReceiverPicture& picture, bool entry_open) {
     if (!entry_open) frequency_.set_text(picture.frequency_text);
 
     if (const char* text = modulation_text(picture.modulation)) modulation_.set_text(text);

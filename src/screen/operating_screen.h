@@ -19,7 +19,7 @@ class OperatingScreen {
     // emulation, store-and-scan, speaker and tape relay values from the picture.
     void build(const ReceiverPicture& picture);
     // Brings the values up to date with the picture; the frequency only while no entry is open.
-    void refresh(const ReceiverPicture& picture, bool entry_open);
+    void update(const ReceiverPicture& picture, bool entry_open);
 
     // What the hot keys show, in the colours selected.
     void show_tape_relay(bool on);

@@ -23,7 +23,8 @@ void show_time_of_day() {
     char calendar[25];
     calendar_text(calendar);
     char time_of_day[9];
-    for (int i = 0; i < 8; ++i) time_of_day[i] = calendar[11 + i];
+    for (int i = 0; i < 8; ++i)
+        time_of_day[i] = calendar[11 + i];
     time_of_day[8] = '\0';
     console_goto(70, 24);
     console_write(time_of_day);

@@ -37,21 +37,39 @@ Doubles& doubles() {
 
 } // namespace
 
-void manual_clock_set_ms(double ms) { doubles().clock_ms = ms; }
-void manual_clock_advance_ms(double ms) { doubles().clock_ms += ms; }
-double manual_clock_ms() { return doubles().clock_ms; }
-void manual_clock_set_idle_step_ms(double ms) { doubles().idle_step_ms = ms; }
+void manual_clock_set_ms(double ms) {
+    doubles().clock_ms = ms;
+}
+void manual_clock_advance_ms(double ms) {
+    doubles().clock_ms += ms;
+}
+double manual_clock_ms() {
+    return doubles().clock_ms;
+}
+void manual_clock_set_idle_step_ms(double ms) {
+    doubles().idle_step_ms = ms;
+}
 void manual_clock_set_calendar(const char text[25]) {
     std::memcpy(doubles().calendar, text, 24);
     doubles().calendar[24] = '\0';
 }
-void set_idle_hook(std::function<void()> hook) { doubles().idle_hook = std::move(hook); }
+void set_idle_hook(std::function<void()> hook) {
+    doubles().idle_hook = std::move(hook);
+}
 
-void keyboard_double_push(uint16_t code) { doubles().keys.push_back(code); }
-void keyboard_double_clear() { doubles().keys.clear(); }
-std::size_t keyboard_double_pending() { return doubles().keys.size(); }
+void keyboard_double_push(uint16_t code) {
+    doubles().keys.push_back(code);
+}
+void keyboard_double_clear() {
+    doubles().keys.clear();
+}
+std::size_t keyboard_double_pending() {
+    return doubles().keys.size();
+}
 
-void serial_double_attach(SerialPeerFunction peer) { doubles().peer = std::move(peer); }
+void serial_double_attach(SerialPeerFunction peer) {
+    doubles().peer = std::move(peer);
+}
 void serial_double_to_program(const uint8_t* bytes, std::size_t count) {
     doubles().to_program.insert(doubles().to_program.end(), bytes, bytes + count);
 }
@@ -59,9 +77,15 @@ void serial_double_reset() {
     doubles().peer = nullptr;
     doubles().to_program.clear();
 }
-long serial_double_baud() { return doubles().baud; }
-bool serial_double_dtr() { return doubles().dtr; }
-bool serial_double_rts() { return doubles().rts; }
+long serial_double_baud() {
+    return doubles().baud;
+}
+bool serial_double_dtr() {
+    return doubles().dtr;
+}
+bool serial_double_rts() {
+    return doubles().rts;
+}
 
 // The platform services themselves.
 
@@ -69,7 +93,9 @@ int32_t tick_count() {
     return static_cast<int32_t>(std::floor(doubles().clock_ms / 1000.0 * TICKS_PER_SECOND));
 }
 
-void calendar_text(char out[25]) { std::memcpy(out, doubles().calendar, 25); }
+void calendar_text(char out[25]) {
+    std::memcpy(out, doubles().calendar, 25);
+}
 
 void platform_idle() {
     Doubles& d = doubles();
@@ -77,7 +103,9 @@ void platform_idle() {
     if (d.idle_hook) d.idle_hook();
 }
 
-bool keyboard_key_waiting() { return !doubles().keys.empty(); }
+bool keyboard_key_waiting() {
+    return !doubles().keys.empty();
+}
 
 uint16_t keyboard_read_key() {
     Doubles& d = doubles();
@@ -99,13 +127,17 @@ void serial_line_configure(int, long baud, bool, bool dtr, bool rts) {
     doubles().rts = rts;
 }
 
-bool serial_line_can_write(int) { return true; }
+bool serial_line_can_write(int) {
+    return true;
+}
 
 void serial_line_write(int, uint8_t byte) {
     if (doubles().peer) doubles().peer(byte);
 }
 
-bool serial_line_has_byte(int) { return !doubles().to_program.empty(); }
+bool serial_line_has_byte(int) {
+    return !doubles().to_program.empty();
+}
 
 uint8_t serial_line_read(int) {
     Doubles& d = doubles();
@@ -115,6 +147,8 @@ uint8_t serial_line_read(int) {
     return byte;
 }
 
-const char* serial_line_problem(int) { return ""; }
+const char* serial_line_problem(int) {
+    return "";
+}
 
 } // namespace telvyra

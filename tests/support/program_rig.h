@@ -20,11 +20,21 @@
 namespace telvyra {
 
 // Names instead of numbers in test output.
-inline void PrintTo(CommandResult result, std::ostream* os) { *os << name_of(result); }
-inline void PrintTo(Verdict verdict, std::ostream* os) { *os << name_of(verdict); }
-inline void PrintTo(AttemptResult result, std::ostream* os) { *os << name_of(result); }
-inline void PrintTo(KeyOutcome outcome, std::ostream* os) { *os << name_of(outcome); }
-inline void PrintTo(SearchOutcome outcome, std::ostream* os) { *os << name_of(outcome); }
+inline void PrintTo(CommandResult result, std::ostream* os) {
+    *os << name_of(result);
+}
+inline void PrintTo(Verdict verdict, std::ostream* os) {
+    *os << name_of(verdict);
+}
+inline void PrintTo(AttemptResult result, std::ostream* os) {
+    *os << name_of(result);
+}
+inline void PrintTo(KeyOutcome outcome, std::ostream* os) {
+    *os << name_of(outcome);
+}
+inline void PrintTo(SearchOutcome outcome, std::ostream* os) {
+    *os << name_of(outcome);
+}
 
 namespace test {
 
@@ -45,15 +55,31 @@ struct ProgramRig {
 void reset_link();
 
 ProgramRig& rig();
-inline Receiver& rx() { return rig().rx; }
-inline ReceiverPicture& pic() { return rig().rx.picture; }
-inline Link& link() { return rig().link; }
-inline KeyBuffer& keys() { return rig().keys; }
-inline FrequencyEntry& entry() { return rig().entry; }
-inline OperatingScreen& screen() { return rig().screen; }
+inline Receiver& rx() {
+    return rig().rx;
+}
+inline ReceiverPicture& pic() {
+    return rig().rx.picture;
+}
+inline Link& link() {
+    return rig().link;
+}
+inline KeyBuffer& keys() {
+    return rig().keys;
+}
+inline FrequencyEntry& entry() {
+    return rig().entry;
+}
+inline OperatingScreen& screen() {
+    return rig().screen;
+}
 // One pass of the frequency entry and one of the hot keys, as the operating loop runs them.
-inline KeyOutcome take_entry_key() { return entry().take_key(keys(), rx()); }
-inline KeyOutcome take_hot_key() { return HotKeys(keys(), rx(), entry(), screen()).take_key(); }
+inline KeyOutcome take_entry_key() {
+    return entry().take_key(keys(), rx());
+}
+inline KeyOutcome take_hot_key() {
+    return HotKeys(keys(), rx(), entry(), screen()).take_key();
+}
 
 } // namespace test
 } // namespace telvyra

@@ -11,7 +11,8 @@ Bytes hex(const std::string& text) {
     Bytes out;
     std::istringstream in(text);
     std::string word;
-    while (in >> word) out.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
+    while (in >> word)
+        out.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
     return out;
 }
 
@@ -26,24 +27,37 @@ std::string to_hex(const Bytes& bytes) {
     return out;
 }
 
-Bytes ack() { return hex("FE FE E0 80 FB FD"); }
-Bytes refusal() { return hex("FE FE E0 80 FA FD"); }
-Bytes reply(const std::string& body) { return hex("FE FE E0 80 " + body + " FD"); }
+Bytes ack() {
+    return hex("FE FE E0 80 FB FD");
+}
+Bytes refusal() {
+    return hex("FE FE E0 80 FA FD");
+}
+Bytes reply(const std::string& body) {
+    return hex("FE FE E0 80 " + body + " FD");
+}
 
 ScriptedPeer::ScriptedPeer() {
     serial_double_reset();
     serial_double_attach([this](uint8_t byte) { take(byte); });
 }
 
-ScriptedPeer::~ScriptedPeer() { serial_double_reset(); }
+ScriptedPeer::~ScriptedPeer() {
+    serial_double_reset();
+}
 
-void ScriptedPeer::then(Bytes reply) { replies_.push_back(std::move(reply)); }
+void ScriptedPeer::then(Bytes reply) {
+    replies_.push_back(std::move(reply));
+}
 
-void ScriptedPeer::otherwise(Responder responder) { responder_ = std::move(responder); }
+void ScriptedPeer::otherwise(Responder responder) {
+    responder_ = std::move(responder);
+}
 
 std::vector<std::string> ScriptedPeer::frames_hex() const {
     std::vector<std::string> out;
-    for (const Bytes& frame : frames_) out.push_back(to_hex(frame));
+    for (const Bytes& frame : frames_)
+        out.push_back(to_hex(frame));
     return out;
 }
 

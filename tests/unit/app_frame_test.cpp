@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "app/port_choice.h"
+#include "platform/screen_model.h"
+#include "platform_doubles.h"
 #include "program_rig.h"
 #include "screen/operating_frame.h"
-#include "platform_doubles.h"
-#include "platform/screen_model.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
 

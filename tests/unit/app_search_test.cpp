@@ -3,11 +3,11 @@
 #include <string>
 
 #include "app/search.h"
-#include "program_rig.h"
-#include "screen/problem_line.h"
 #include "platform/console.h"
 #include "platform_doubles.h"
+#include "program_rig.h"
 #include "receiver/identity.h"
+#include "screen/problem_line.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
 
@@ -66,13 +66,17 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SearchStep,
     ::testing::Values(
         SearchCase{"Native", NATIVE, 0, SearchOutcome::answered, Identity::native, true, 0},
-        SearchCase{"Emulation", EMULATION, 0, SearchOutcome::answered, Identity::emulation, true, 0},
-        SearchCase{"UnknownIdentityBlanksTheMessage", UNKNOWN, 0, SearchOutcome::answered, Identity::unknown, true, 0},
+        SearchCase{"Emulation", EMULATION, 0, SearchOutcome::answered, Identity::emulation, true,
+                   0},
+        SearchCase{"UnknownIdentityBlanksTheMessage", UNKNOWN, 0, SearchOutcome::answered,
+                   Identity::unknown, true, 0},
         SearchCase{"Silent", Bytes{}, 0, SearchOutcome::silent, Identity::unknown, false, 0},
-        SearchCase{"CtrlXDuringAFailedQuery", Bytes{}, CTRL_X, SearchOutcome::exit, Identity::unknown, false, 0},
-        SearchCase{"OtherKeyIsUsedUp", Bytes{}, KEY_A, SearchOutcome::silent, Identity::unknown, false, 0},
-        SearchCase{"CtrlXDuringAnAnsweredQueryStaysBuffered", NATIVE, CTRL_X, SearchOutcome::answered,
-                   Identity::native, true, 24}),
+        SearchCase{"CtrlXDuringAFailedQuery", Bytes{}, CTRL_X, SearchOutcome::exit,
+                   Identity::unknown, false, 0},
+        SearchCase{"OtherKeyIsUsedUp", Bytes{}, KEY_A, SearchOutcome::silent, Identity::unknown,
+                   false, 0},
+        SearchCase{"CtrlXDuringAnAnsweredQueryStaysBuffered", NATIVE, CTRL_X,
+                   SearchOutcome::answered, Identity::native, true, 24}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ProblemLineTest : public ::testing::Test {

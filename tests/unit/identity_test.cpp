@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "receiver/identity.h"
 #include "program_rig.h"
+#include "receiver/identity.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -36,15 +36,19 @@ TEST_P(GetIdentity, OneAttemptDecidesTheDevice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, GetIdentity,
-    ::testing::Values(
-        IdentityCase{"Native", reply("7F 09 54 4C 56 02 10"), Identity::unknown, CommandResult::valid, Identity::native},
-        IdentityCase{"Emulation", reply("7F 09 34 31 38 01 00"), Identity::unknown, CommandResult::valid,
-                     Identity::emulation},
-        IdentityCase{"UnknownKeepsZero", reply("7F 09 41 42 43 01 00"), Identity::unknown, CommandResult::valid, Identity::unknown},
-        IdentityCase{"UnknownKeepsLastIdentity", reply("7F 09 41 42 43 01 00"), Identity::emulation,
-                     CommandResult::valid, Identity::emulation},
-        IdentityCase{"Silent", Bytes{}, Identity::unknown, CommandResult::link_failed, Identity::unknown},
-        IdentityCase{"WrongLengthTimesOut", reply("7F 09 54 4C 56 02"), Identity::unknown, CommandResult::link_failed, Identity::unknown}),
+    ::testing::Values(IdentityCase{"Native", reply("7F 09 54 4C 56 02 10"), Identity::unknown,
+                                   CommandResult::valid, Identity::native},
+                      IdentityCase{"Emulation", reply("7F 09 34 31 38 01 00"), Identity::unknown,
+                                   CommandResult::valid, Identity::emulation},
+                      IdentityCase{"UnknownKeepsZero", reply("7F 09 41 42 43 01 00"),
+                                   Identity::unknown, CommandResult::valid, Identity::unknown},
+                      IdentityCase{"UnknownKeepsLastIdentity", reply("7F 09 41 42 43 01 00"),
+                                   Identity::emulation, CommandResult::valid, Identity::emulation},
+                      IdentityCase{"Silent", Bytes{}, Identity::unknown, CommandResult::link_failed,
+                                   Identity::unknown},
+                      IdentityCase{"WrongLengthTimesOut", reply("7F 09 54 4C 56 02"),
+                                   Identity::unknown, CommandResult::link_failed,
+                                   Identity::unknown}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadIdentity, RetriesThroughTheFailureCountAndDecodes) {

@@ -8,11 +8,11 @@
 #include "keyboard/frequency_entry.h"
 #include "keyboard/line_editor.h"
 #include "platform/console.h"
-#include "platform_doubles.h"
 #include "platform/screen_model.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
 #include "receiver/identity.h"
 #include "screen_checks.h"
-#include "program_rig.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -80,7 +80,8 @@ void PrintTo(const TypedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TypedFrequency : public FrequencyEntryKeys, public ::testing::WithParamInterface<TypedCase> {};
+class TypedFrequency : public FrequencyEntryKeys,
+                       public ::testing::WithParamInterface<TypedCase> {};
 
 TEST_P(TypedFrequency, SendsOrShowsAMessage) {
     const TypedCase& c = GetParam();

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/console.h"
-#include "platform_doubles.h"
 #include "platform/screen_model.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
 #include "receiver/identity.h"
 #include "receiver/tones.h"
 #include "screen_checks.h"
-#include "platform/clock.h"
-#include "program_rig.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -149,10 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, HotKeyTable,
     ::testing::Values(
         HotKeyCase{"NarrowFmAlreadySet", {}, 'N', {}},
-        HotKeyCase{"NarrowFmWhileScanning", {.scan = SCANNING, .modulation = Modulation::am}, 'N', {}},
-        HotKeyCase{"NarrowFm", {.modulation = Modulation::am}, 'n', {NFM}, {}, Modulation::narrow_fm},
+        HotKeyCase{
+            "NarrowFmWhileScanning", {.scan = SCANNING, .modulation = Modulation::am}, 'N', {}},
+        HotKeyCase{
+            "NarrowFm", {.modulation = Modulation::am}, 'n', {NFM}, {}, Modulation::narrow_fm},
         HotKeyCase{"WideFm", {}, 'w', {WFM}, {}, Modulation::wide_fm},
-        HotKeyCase{"Am", {}, 'A', {AM}, {}, Modulation::am}, HotKeyCase{"AmWhileScanning", SCAN, 'A', {}},
+        HotKeyCase{"Am", {}, 'A', {AM}, {}, Modulation::am},
+        HotKeyCase{"AmWhileScanning", SCAN, 'A', {}},
         HotKeyCase{"TapeOffWhileScanning",
                    {.scan = SCANNING, .tape = 1},
                    'T',
@@ -162,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
         HotKeyCase{"RemoteSendsLevelsBack", {}, 'R', {REMOTE, volume("50"), squelch("20")}},
         HotKeyCase{"RemoteAlreadyOn", REMOTE_ON, 'r', {}},
         HotKeyCase{"Local", REMOTE_ON, 'L', {LOCAL}}, HotKeyCase{"LocalAlreadyOn", {}, 'l', {}},
-        HotKeyCase{"RightSelectsSquelch", REMOTE_ON, RIGHT, {}, {}, std::nullopt, LevelControl::squelch},
+        HotKeyCase{
+            "RightSelectsSquelch", REMOTE_ON, RIGHT, {}, {}, std::nullopt, LevelControl::squelch},
         HotKeyCase{"LeftSelectsVolume",
                    {.remote = 1, .indicator = LevelControl::squelch},
                    LEFT,
@@ -177,9 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
         HotKeyCase{"DownFrom0", {.remote = 1, .volume = "00"}, DOWN, {}},
         HotKeyCase{"DownTenFrom0", {.remote = 1, .volume = "00"}, DOWN_TEN, {}},
         HotKeyCase{"DownTenFrom15", {.remote = 1, .volume = "15"}, DOWN_TEN, {volume("05")}},
-        HotKeyCase{"UpSquelch", {.remote = 1, .indicator = LevelControl::squelch}, UP, {squelch("21")}},
         HotKeyCase{
-            "DownSquelch", {.remote = 1, .indicator = LevelControl::squelch}, DOWN, {squelch("19")}},
+            "UpSquelch", {.remote = 1, .indicator = LevelControl::squelch}, UP, {squelch("21")}},
+        HotKeyCase{"DownSquelch",
+                   {.remote = 1, .indicator = LevelControl::squelch},
+                   DOWN,
+                   {squelch("19")}},
         HotKeyCase{"UpWithRemoteOff", {}, UP, {}},
         HotKeyCase{"OpenEntryLine", {}, 'f', {}, {{8, 13, "             ", -1}, {21, 13, "#", -1}}},
         HotKeyCase{"DcsToLtr", {}, '/', {LTR_MODE}, {{48, 15, "DCS", 8}, {48, 18, "LTR", 10}}},
@@ -271,7 +278,8 @@ TEST_P(HotKeyLostLink, StopsAtTheFirstCommand) {
     const Drawn& d = c.not_drawn;
     EXPECT_EQ(text_at(d.column, d.row, static_cast<int>(std::strlen(d.text))),
               std::string(std::strlen(d.text), '#'));
-    EXPECT_EQ(pic().modulation, c.state.modulation) << "a timed-out modulation command sets no mode";
+    EXPECT_EQ(pic().modulation, c.state.modulation)
+        << "a timed-out modulation command sets no mode";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "keyboard/line_editor.h"
-#include "program_rig.h"
 #include "platform_doubles.h"
+#include "program_rig.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -116,7 +116,14 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"CtrlXExits", "14", 0, {CTRL_X}, {"exit"}, "14", 2, 0},
         EditCase{"EscLeavesTheText", "14", 0, {ESC}, {"escape"}, "14", 2, 0},
         EditCase{"SpaceAndLettersAreText", "", 0, typed("a +"), {"a", " ", "+"}, "a +", 3, 0},
-        EditCase{"ErrorSurvivesBackspaceAndEnter", "1", 1, {BACKSPACE, ENTER}, {"backspace", "enter"}, "", 0, 1},
+        EditCase{"ErrorSurvivesBackspaceAndEnter",
+                 "1",
+                 1,
+                 {BACKSPACE, ENTER},
+                 {"backspace", "enter"},
+                 "",
+                 0,
+                 1},
         EditCase{"PrintableClearsError", "", 1, typed("7"), {"7"}, "7", 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

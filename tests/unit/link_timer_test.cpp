@@ -23,11 +23,8 @@ TEST(AttemptClock, RunsOutAtTheFourthTick) {
         double ms;
         bool time_is_up;
     } const cases[] = {
-        {ms_at_tick(10), false},
-        {ms_at_tick(13), false},
-        {ms_at_tick(14) - 0.02, false},
-        {ms_at_tick(14), true},
-        {ms_at_tick(15), true},
+        {ms_at_tick(10), false}, {ms_at_tick(13), false}, {ms_at_tick(14) - 0.02, false},
+        {ms_at_tick(14), true},  {ms_at_tick(15), true},
     };
     manual_clock_set_ms(ms_at_tick(10) + 30.0); // the attempt starts within tick 10
     link().start_attempt_clock();

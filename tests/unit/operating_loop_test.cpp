@@ -8,9 +8,9 @@
 
 #include "app/operating_loop.h"
 #include "platform_doubles.h"
+#include "program_rig.h"
 #include "receiver/identity.h"
 #include "screen_checks.h"
-#include "program_rig.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -152,29 +152,31 @@ std::vector<std::string> basic_and(std::vector<std::string> more) {
 
 INSTANTIATE_TEST_SUITE_P(
     Status, PollCycle,
-    ::testing::Values(
-        CycleCase{"SquelchClosed", {0, 0, 0, 0}, BASIC, CommandResult::valid},
-        CycleCase{"ScanningReadsTheMode", {0, SCANNING, 0, 0}, basic_and({"mode"}), CommandResult::valid},
-        CycleCase{"DecodersWaitForOpenSquelch",
-                  {CTCSS | NRZ_DATA | DTMF_WAITING, 0, 0, 0},
-                  BASIC,
-                  CommandResult::valid},
-        CycleCase{"OpenWithToneAndDcs",
-                  {SQUELCH_OPEN | CTCSS | NRZ_DATA, 0, 0, 0},
-                  basic_and({"signal", "ctcss", "dcs"}),
-                  CommandResult::valid},
-        CycleCase{"OpenWithToneAndLtr",
-                  {SQUELCH_OPEN | CTCSS | NRZ_DATA, 0, 0, LTR_SELECTED},
-                  basic_and({"signal", "ctcss", "ltr"}),
-                  CommandResult::valid},
-        CycleCase{"OpenWithoutDecoderData",
-                  {SQUELCH_OPEN, 0, 0, LTR_SELECTED},
-                  basic_and({"signal"}),
-                  CommandResult::valid},
-        CycleCase{"ScanningOpenWithEverything",
-                  {SQUELCH_OPEN | CTCSS | NRZ_DATA | DTMF_WAITING, SCANNING, 0, 0},
-                  basic_and({"mode", "signal", "ctcss", "dcs", "dtmf"}),
-                  CommandResult::valid}),
+    ::testing::Values(CycleCase{"SquelchClosed", {0, 0, 0, 0}, BASIC, CommandResult::valid},
+                      CycleCase{"ScanningReadsTheMode",
+                                {0, SCANNING, 0, 0},
+                                basic_and({"mode"}),
+                                CommandResult::valid},
+                      CycleCase{"DecodersWaitForOpenSquelch",
+                                {CTCSS | NRZ_DATA | DTMF_WAITING, 0, 0, 0},
+                                BASIC,
+                                CommandResult::valid},
+                      CycleCase{"OpenWithToneAndDcs",
+                                {SQUELCH_OPEN | CTCSS | NRZ_DATA, 0, 0, 0},
+                                basic_and({"signal", "ctcss", "dcs"}),
+                                CommandResult::valid},
+                      CycleCase{"OpenWithToneAndLtr",
+                                {SQUELCH_OPEN | CTCSS | NRZ_DATA, 0, 0, LTR_SELECTED},
+                                basic_and({"signal", "ctcss", "ltr"}),
+                                CommandResult::valid},
+                      CycleCase{"OpenWithoutDecoderData",
+                                {SQUELCH_OPEN, 0, 0, LTR_SELECTED},
+                                basic_and({"signal"}),
+                                CommandResult::valid},
+                      CycleCase{"ScanningOpenWithEverything",
+                                {SQUELCH_OPEN | CTCSS | NRZ_DATA | DTMF_WAITING, SCANNING, 0, 0},
+                                basic_and({"mode", "signal", "ctcss", "dcs", "dtmf"}),
+                                CommandResult::valid}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OperatingLoopTest, DigitHeldAddsNothing) {
@@ -281,7 +283,8 @@ void PrintTo(const LostLinkCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class LoopLostLink : public OperatingLoopTest, public ::testing::WithParamInterface<LostLinkCase> {};
+class LoopLostLink : public OperatingLoopTest,
+                     public ::testing::WithParamInterface<LostLinkCase> {};
 
 TEST_P(LoopLostLink, EndsTheLoopAtOnce) {
     const LostLinkCase& c = GetParam();

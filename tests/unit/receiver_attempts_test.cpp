@@ -70,9 +70,21 @@ const AttemptCase kCases[] = {
      {refusal(), refusal(), refusal(), kGood},
      4,
      CommandResult::valid},
-    {"QueryOneCounterForBoth", query, {refusal(), kBad, refusal(), refusal()}, 4, CommandResult::refused},
-    {"QueryLastFailureWasBadData", query, {refusal(), refusal(), refusal(), kBad}, 4, CommandResult::invalid},
-    {"DtmfNoDigitAtOnce", [] { return Read_DTMF_digit(rx()); }, {reply("7F 08 99")}, 1, CommandResult::no_digit},
+    {"QueryOneCounterForBoth",
+     query,
+     {refusal(), kBad, refusal(), refusal()},
+     4,
+     CommandResult::refused},
+    {"QueryLastFailureWasBadData",
+     query,
+     {refusal(), refusal(), refusal(), kBad},
+     4,
+     CommandResult::invalid},
+    {"DtmfNoDigitAtOnce",
+     [] { return Read_DTMF_digit(rx()); },
+     {reply("7F 08 99")},
+     1,
+     CommandResult::no_digit},
     {"DtmfUnknownCodeFourTimes",
      [] { return Read_DTMF_digit(rx()); },
      {reply("7F 08 0A"), reply("7F 08 0A"), reply("7F 08 0A"), reply("7F 08 0A")},
@@ -83,7 +95,11 @@ const AttemptCase kCases[] = {
      {reply("7F 08 0A"), reply("7F 08 0A"), reply("7F 08 0A"), refusal()},
      4,
      CommandResult::refused},
-    {"ModeUnknownByteAtOnce", [] { return Read_mode(rx()); }, {reply("04 03")}, 1, CommandResult::invalid},
+    {"ModeUnknownByteAtOnce",
+     [] { return Read_mode(rx()); },
+     {reply("04 03")},
+     1,
+     CommandResult::invalid},
     // The frequency query counts refusals and bad data apart: three of each still go on.
     {"FrequencyCountersApart",
      [] { return Read_frequency(rx()); },
@@ -133,8 +149,12 @@ TEST(FailedLink, NoCommandSendsOnceCountIsFive) {
     peer.otherwise([](const Bytes&) { return ack(); });
     link().preset(5, link().previous_result());
     const std::function<CommandResult()> operations[] = {
-        set_command, query,           [] { return Write_frequency(rx(), 146'520'000); },
-        [] { return Read_status(rx()); }, [] { return Read_DTMF_digit(rx()); }, [] { return Switch_Telvyra_mode(rx()); }};
+        set_command,
+        query,
+        [] { return Write_frequency(rx(), 146'520'000); },
+        [] { return Read_status(rx()); },
+        [] { return Read_DTMF_digit(rx()); },
+        [] { return Switch_Telvyra_mode(rx()); }};
     for (const auto& operation : operations)
         EXPECT_EQ(operation(), CommandResult::link_failed);
     EXPECT_TRUE(peer.frames().empty());

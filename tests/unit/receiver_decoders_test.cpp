@@ -9,11 +9,11 @@
 
 #include "platform/clock.h"
 #include "platform_doubles.h"
+#include "program_rig.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
 #include "receiver/tones.h"
 #include "receiver_fixture.h"
-#include "program_rig.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -54,47 +54,62 @@ void PrintTo(const TextCase& c, std::ostream* os) {
 }
 
 const TextCase kTexts[] = {
-    {"Ctcss67", [] { return Read_CTCSS(rx()); }, "7F 06 06 70", CommandResult::valid, 1, [] { return +pic().ctcss; }, "67.0"},
-    {"Ctcss254", [] { return Read_CTCSS(rx()); }, "7F 06 25 41", CommandResult::valid, 1, [] { return +pic().ctcss; }, "254.1"},
-    {"Ctcss100KeepsItsDigits", [] { return Read_CTCSS(rx()); }, "7F 06 10 00", CommandResult::valid, 1, [] { return +pic().ctcss; }, "100.0"},
-    {"CtcssTenthsNotChecked", [] { return Read_CTCSS(rx()); }, "7F 06 06 7A", CommandResult::valid, 1, [] { return +pic().ctcss; }, "67.:"},
-    {"CtcssBadHundreds", [] { return Read_CTCSS(rx()); }, "7F 06 A6 70", CommandResult::refused, 4, [] { return +pic().ctcss; }, ":67.0"},
-    {"DcsLeadingZeroKept", [] { return Read_DCS(rx()); }, "7F 07 00 23", CommandResult::valid, 1, [] { return +pic().dcs; }, "023"},
-    {"DcsHighNibbleIgnored", [] { return Read_DCS(rx()); }, "7F 07 70 23", CommandResult::valid, 1, [] { return +pic().dcs; }, "023"},
-    {"DcsBadDigit", [] { return Read_DCS(rx()); }, "7F 07 01 2A", CommandResult::refused, 4, [] { return +pic().dcs; }, "12:"},
-    {"Signal95", [] { return Read_signal_strength(rx()); }, "15 02 00 95", CommandResult::valid, 1, [] { return +pic().signal_strength; }, "95"},
-    {"Signal120", [] { return Read_signal_strength(rx()); }, "15 02 01 20", CommandResult::valid, 1, [] { return +pic().signal_strength; }, "120"},
-    {"Signal05", [] { return Read_signal_strength(rx()); }, "15 02 00 05", CommandResult::valid, 1, [] { return +pic().signal_strength; }, "05"},
-    {"SignalHighNibbleIgnored", [] { return Read_signal_strength(rx()); }, "15 02 F1 99", CommandResult::valid, 1,
-     [] { return +pic().signal_strength; }, "199"},
-    {"Signal200Bad", [] { return Read_signal_strength(rx()); }, "15 02 02 00", CommandResult::refused, 4, [] { return +pic().signal_strength; },
-     "200"},
-    {"SignalBadUnits", [] { return Read_signal_strength(rx()); }, "15 02 00 9A", CommandResult::refused, 4, [] { return +pic().signal_strength; },
-     "09:"},
-    {"Volume35", [] { return Read_volume_setting(rx()); }, "7F 14 35", CommandResult::valid, 1, [] { return +pic().volume_setting; }, "35"},
-    {"VolumeBad", [] { return Read_volume_setting(rx()); }, "7F 14 3A", CommandResult::refused, 4, [] { return +pic().volume_setting; }, "3:"},
-    {"Squelch00", [] { return Read_squelch_setting(rx()); }, "7F 16 00", CommandResult::valid, 1, [] { return +pic().squelch_setting; }, "00"},
-    {"SquelchRefusedKeepsText", [] { return Read_squelch_setting(rx()); }, "FA", CommandResult::refused, 4, [] { return +pic().squelch_setting; },
-     "~~~~"},
-    {"Frequency146", [] { return Read_frequency(rx()); }, "03 00 00 52 46 01", CommandResult::valid, 1, [] { return +pic().frequency_text; },
-     " 146.5200 MHz"},
-    {"Frequency46", [] { return Read_frequency(rx()); }, "03 00 00 52 46 00", CommandResult::valid, 1, [] { return +pic().frequency_text; },
-     "  46.5200 MHz"},
-    {"Frequency1296", [] { return Read_frequency(rx()); }, "03 00 00 00 96 12", CommandResult::valid, 1, [] { return +pic().frequency_text; },
-     "1296.0000 MHz"},
-    {"FrequencyOnlyTheFirstTwoZerosBlank", [] { return Read_frequency(rx()); }, "03 00 00 00 05 00", CommandResult::valid, 1,
-     [] { return +pic().frequency_text; }, "  05.0000 MHz"},
-    {"FrequencySecondZeroShownAfterADigit", [] { return Read_frequency(rx()); }, "03 00 00 00 00 01", CommandResult::valid, 1,
-     [] { return +pic().frequency_text; }, " 100.0000 MHz"},
-    {"FrequencyBadByte", [] { return Read_frequency(rx()); }, "03 00 00 9A 46 01", CommandResult::refused, 4, [] { return +pic().frequency_text; },
-     "~~~~~~~~~~~~~~~~~~~"},
+    {"Ctcss67", [] { return Read_CTCSS(rx()); }, "7F 06 06 70", CommandResult::valid, 1,
+     [] { return +pic().ctcss; }, "67.0"},
+    {"Ctcss254", [] { return Read_CTCSS(rx()); }, "7F 06 25 41", CommandResult::valid, 1,
+     [] { return +pic().ctcss; }, "254.1"},
+    {"Ctcss100KeepsItsDigits", [] { return Read_CTCSS(rx()); }, "7F 06 10 00", CommandResult::valid,
+     1, [] { return +pic().ctcss; }, "100.0"},
+    {"CtcssTenthsNotChecked", [] { return Read_CTCSS(rx()); }, "7F 06 06 7A", CommandResult::valid,
+     1, [] { return +pic().ctcss; }, "67.:"},
+    {"CtcssBadHundreds", [] { return Read_CTCSS(rx()); }, "7F 06 A6 70", CommandResult::refused, 4,
+     [] { return +pic().ctcss; }, ":67.0"},
+    {"DcsLeadingZeroKept", [] { return Read_DCS(rx()); }, "7F 07 00 23", CommandResult::valid, 1,
+     [] { return +pic().dcs; }, "023"},
+    {"DcsHighNibbleIgnored", [] { return Read_DCS(rx()); }, "7F 07 70 23", CommandResult::valid, 1,
+     [] { return +pic().dcs; }, "023"},
+    {"DcsBadDigit", [] { return Read_DCS(rx()); }, "7F 07 01 2A", CommandResult::refused, 4,
+     [] { return +pic().dcs; }, "12:"},
+    {"Signal95", [] { return Read_signal_strength(rx()); }, "15 02 00 95", CommandResult::valid, 1,
+     [] { return +pic().signal_strength; }, "95"},
+    {"Signal120", [] { return Read_signal_strength(rx()); }, "15 02 01 20", CommandResult::valid, 1,
+     [] { return +pic().signal_strength; }, "120"},
+    {"Signal05", [] { return Read_signal_strength(rx()); }, "15 02 00 05", CommandResult::valid, 1,
+     [] { return +pic().signal_strength; }, "05"},
+    {"SignalHighNibbleIgnored", [] { return Read_signal_strength(rx()); }, "15 02 F1 99",
+     CommandResult::valid, 1, [] { return +pic().signal_strength; }, "199"},
+    {"Signal200Bad", [] { return Read_signal_strength(rx()); }, "15 02 02 00",
+     CommandResult::refused, 4, [] { return +pic().signal_strength; }, "200"},
+    {"SignalBadUnits", [] { return Read_signal_strength(rx()); }, "15 02 00 9A",
+     CommandResult::refused, 4, [] { return +pic().signal_strength; }, "09:"},
+    {"Volume35", [] { return Read_volume_setting(rx()); }, "7F 14 35", CommandResult::valid, 1,
+     [] { return +pic().volume_setting; }, "35"},
+    {"VolumeBad", [] { return Read_volume_setting(rx()); }, "7F 14 3A", CommandResult::refused, 4,
+     [] { return +pic().volume_setting; }, "3:"},
+    {"Squelch00", [] { return Read_squelch_setting(rx()); }, "7F 16 00", CommandResult::valid, 1,
+     [] { return +pic().squelch_setting; }, "00"},
+    {"SquelchRefusedKeepsText", [] { return Read_squelch_setting(rx()); }, "FA",
+     CommandResult::refused, 4, [] { return +pic().squelch_setting; }, "~~~~"},
+    {"Frequency146", [] { return Read_frequency(rx()); }, "03 00 00 52 46 01", CommandResult::valid,
+     1, [] { return +pic().frequency_text; }, " 146.5200 MHz"},
+    {"Frequency46", [] { return Read_frequency(rx()); }, "03 00 00 52 46 00", CommandResult::valid,
+     1, [] { return +pic().frequency_text; }, "  46.5200 MHz"},
+    {"Frequency1296", [] { return Read_frequency(rx()); }, "03 00 00 00 96 12",
+     CommandResult::valid, 1, [] { return +pic().frequency_text; }, "1296.0000 MHz"},
+    {"FrequencyOnlyTheFirstTwoZerosBlank", [] { return Read_frequency(rx()); }, "03 00 00 00 05 00",
+     CommandResult::valid, 1, [] { return +pic().frequency_text; }, "  05.0000 MHz"},
+    {"FrequencySecondZeroShownAfterADigit", [] { return Read_frequency(rx()); },
+     "03 00 00 00 00 01", CommandResult::valid, 1, [] { return +pic().frequency_text; },
+     " 100.0000 MHz"},
+    {"FrequencyBadByte", [] { return Read_frequency(rx()); }, "03 00 00 9A 46 01",
+     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
     // A nibble above 9 in a byte below 9A, and one in the 1 Hz / 10 Hz byte, are bad data too.
-    {"FrequencyBadNibble", [] { return Read_frequency(rx()); }, "03 00 00 1A 46 01", CommandResult::refused, 4, [] { return +pic().frequency_text; },
-     "~~~~~~~~~~~~~~~~~~~"},
-    {"FrequencyBadHertzDigit", [] { return Read_frequency(rx()); }, "03 0A 00 52 46 01", CommandResult::refused, 4, [] { return +pic().frequency_text; },
-     "~~~~~~~~~~~~~~~~~~~"},
-    {"MemoryEmpty", [] { return Read_memory(rx(), 0); }, "7F 19 00 00 00 00 00 00 00 00", CommandResult::valid, 1,
-     [] { return +pic().frequency_text; }, "  00.0000 MHz"},
+    {"FrequencyBadNibble", [] { return Read_frequency(rx()); }, "03 00 00 1A 46 01",
+     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
+    {"FrequencyBadHertzDigit", [] { return Read_frequency(rx()); }, "03 0A 00 52 46 01",
+     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
+    {"MemoryEmpty", [] { return Read_memory(rx(), 0); }, "7F 19 00 00 00 00 00 00 00 00",
+     CommandResult::valid, 1, [] { return +pic().frequency_text; }, "  00.0000 MHz"},
     {"MemoryBadDigit", [] { return Read_memory(rx(), 0); }, "7F 19 00 00 0A 00 00 00 00 00",
      CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
 };
@@ -168,15 +183,17 @@ TEST_P(DtmfDigits, DecodeTheirCode) {
     EXPECT_EQ(pic().dtmf_digit, c.digit);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, DtmfDigits,
-    ::testing::Values(DigitCase{"00", CommandResult::valid, 1, '0'}, DigitCase{"09", CommandResult::valid, 1, '9'},
-                      DigitCase{"10", CommandResult::valid, 1, 'A'}, DigitCase{"13", CommandResult::valid, 1, 'D'},
-                      DigitCase{"14", CommandResult::valid, 1, '*'}, DigitCase{"15", CommandResult::valid, 1, '#'},
-                      DigitCase{"99", CommandResult::no_digit, 1, '~'},
-                      DigitCase{"0A", CommandResult::invalid, 4, '~'},
-                      DigitCase{"16", CommandResult::invalid, 4, '~'}),
-    [](const auto& info) { return std::string("Code") + info.param.code; });
+INSTANTIATE_TEST_SUITE_P(Codes, DtmfDigits,
+                         ::testing::Values(DigitCase{"00", CommandResult::valid, 1, '0'},
+                                           DigitCase{"09", CommandResult::valid, 1, '9'},
+                                           DigitCase{"10", CommandResult::valid, 1, 'A'},
+                                           DigitCase{"13", CommandResult::valid, 1, 'D'},
+                                           DigitCase{"14", CommandResult::valid, 1, '*'},
+                                           DigitCase{"15", CommandResult::valid, 1, '#'},
+                                           DigitCase{"99", CommandResult::no_digit, 1, '~'},
+                                           DigitCase{"0A", CommandResult::invalid, 4, '~'},
+                                           DigitCase{"16", CommandResult::invalid, 4, '~'}),
+                         [](const auto& info) { return std::string("Code") + info.param.code; });
 
 TEST(DtmfLine, ScrollsOnceItHolds69Characters) {
     reset_link();

@@ -30,15 +30,20 @@ void PrintTo(const StatusCase& c, std::ostream* os) {
 }
 
 const StatusCase kCases[] = {
-    {"NativeAllClear", Identity::native, "00 00 00 00", 0, 0, 0, 0, 0, 0, 0, 0, 0, DataDecoder::dcs},
-    {"NativeEveryKeptBit", Identity::native, "FF FF FF 01", 1, 2, 16, 32, 64, 1, 2, 16, 64, DataDecoder::ltr},
-    {"NativeUnusedBitsIgnored", Identity::native, "8C AC 07 F8", 0, 0, 0, 0, 0, 0, 0, 0, 0, DataDecoder::dcs},
-    {"NativeUnknownDecoderKept", Identity::native, "13 42 00 06", 1, 2, 16, 0, 0, 0, 2, 0, 64, KEPT_DECODER},
+    {"NativeAllClear", Identity::native, "00 00 00 00", 0, 0, 0, 0, 0, 0, 0, 0, 0,
+     DataDecoder::dcs},
+    {"NativeEveryKeptBit", Identity::native, "FF FF FF 01", 1, 2, 16, 32, 64, 1, 2, 16, 64,
+     DataDecoder::ltr},
+    {"NativeUnusedBitsIgnored", Identity::native, "8C AC 07 F8", 0, 0, 0, 0, 0, 0, 0, 0, 0,
+     DataDecoder::dcs},
+    {"NativeUnknownDecoderKept", Identity::native, "13 42 00 06", 1, 2, 16, 0, 0, 0, 2, 0, 64,
+     KEPT_DECODER},
     {"NativeDecoderBitsTwoAndThreeKept", Identity::native, "00 00 00 03", 0, 0, 0, 0, 0, 0, 0, 0, 0,
      KEPT_DECODER},
-    {"EmulationLeavesRemoteScanAndDecoder", Identity::emulation, "FF FF FF", KEPT, 2, 16, 32, 64, 1, 2,
-     16, KEPT, KEPT_DECODER},
-    {"EmulationAllClear", Identity::emulation, "00 00 00", KEPT, 0, 0, 0, 0, 0, 0, 0, KEPT, KEPT_DECODER},
+    {"EmulationLeavesRemoteScanAndDecoder", Identity::emulation, "FF FF FF", KEPT, 2, 16, 32, 64, 1,
+     2, 16, KEPT, KEPT_DECODER},
+    {"EmulationAllClear", Identity::emulation, "00 00 00", KEPT, 0, 0, 0, 0, 0, 0, 0, KEPT,
+     KEPT_DECODER},
 };
 
 class StatusDecoding : public ::testing::TestWithParam<StatusCase> {

@@ -63,8 +63,8 @@ void apply(const RefreshState& s) {
 }
 
 // One refresh with the entry line closed (or open).
-void refresh(bool entry_open = false) {
-    screen().refresh(pic(), entry_open);
+void update(bool entry_open = false) {
+    screen().update(pic(), entry_open);
 }
 
 // A text at a place in its colours; black on black where the text was blanked.
@@ -101,7 +101,7 @@ class Refresh : public ::testing::TestWithParam<RefreshCase> {
 TEST_P(Refresh, DrawsTheStateAtItsPlaces) {
     const RefreshCase& c = GetParam();
     apply(c.state);
-    refresh();
+    update();
     for (const Expect& e : c.expects) {
         SCOPED_TRACE(std::string(e.text) + " at column " + std::to_string(e.column));
         expect_drawn(e.column, e.row, e.text, e.fg);
@@ -226,11 +226,11 @@ class RefreshTest : public ::testing::Test {
 
 TEST_F(RefreshTest, OpenEntryLineKeepsTheTypedFrequency) {
     apply(RefreshState{});
-    refresh();
+    update();
     console_goto(8, 13);
     console_write("433.9        ");
     set_text(pic().frequency_text, sizeof pic().frequency_text, "  28.0000 MHz");
-    refresh(true);
+    update(true);
     EXPECT_EQ(text_at(8, 13, 13), "433.9        ");
     expect_drawn(29, 13, "Narrow FM", 15);
 }
@@ -239,19 +239,19 @@ TEST_F(RefreshTest, UnknownModeLeavesThePreviousText) {
     RefreshState s;
     s.mode = Modulation::wide_fm;
     apply(s);
-    refresh();
+    update();
     pic().modulation = static_cast<Modulation>(0);
-    refresh();
+    update();
     expect_drawn(29, 13, "Wide FM", 15);
 }
 
 TEST_F(RefreshTest, LtrDataAfterAPassWithoutData) {
     RefreshState s = ltr_without_data();
     apply(s);
-    refresh();
+    update();
     s.nrz_active = 64;
     apply(s);
-    refresh();
+    update();
     expect_drawn(54, 20, "05", 15);
     expect_drawn(70, 20, "09", 15);
 }
@@ -259,10 +259,10 @@ TEST_F(RefreshTest, LtrDataAfterAPassWithoutData) {
 TEST_F(RefreshTest, LtrWithoutToneKeepsTheLastColourOfHz) {
     RefreshState s = dcs_with_data_and_tone();
     apply(s);
-    refresh();
+    update();
     s = ltr_without_data();
     apply(s);
-    refresh();
+    update();
     expect_drawn(53, 13, "Hz", 15);
 }
 

@@ -117,35 +117,36 @@ TEST_P(InitializeStatus, ShowsTheStateItReads) {
     expect_drawn(48, 18, "LTR", c.ltr_fg);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InitializeStatus,
-                         ::testing::Values(StatusCase{"NativeDcs",
-                                                      {Identity::native, 0, 0, 2, 0, DataDecoder::dcs},
-                                                      "Telvyra",
-                                                      "Off",
-                                                      false,
-                                                      " On ",
-                                                      "Off",
-                                                      10,
-                                                      8},
-                                           StatusCase{"EmulationLtr",
-                                                      {Identity::emulation, 64, 1, 0, 1, DataDecoder::ltr},
-                                                      "ZR418  ",
-                                                      "On",
-                                                      true,
-                                                      "Muted",
-                                                      "On ",
-                                                      8,
-                                                      10},
-                                           StatusCase{"OtherDecoderKeepsTheHeadingsAsBuilt",
-                                                      {Identity::native, 1, 0, 0, 0, static_cast<DataDecoder>(0)},
-                                                      "Telvyra",
-                                                      "On",
-                                                      false,
-                                                      "Muted",
-                                                      "Off",
-                                                      10,
-                                                      8}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, InitializeStatus,
+    ::testing::Values(StatusCase{"NativeDcs",
+                                 {Identity::native, 0, 0, 2, 0, DataDecoder::dcs},
+                                 "Telvyra",
+                                 "Off",
+                                 false,
+                                 " On ",
+                                 "Off",
+                                 10,
+                                 8},
+                      StatusCase{"EmulationLtr",
+                                 {Identity::emulation, 64, 1, 0, 1, DataDecoder::ltr},
+                                 "ZR418  ",
+                                 "On",
+                                 true,
+                                 "Muted",
+                                 "On ",
+                                 8,
+                                 10},
+                      StatusCase{"OtherDecoderKeepsTheHeadingsAsBuilt",
+                                 {Identity::native, 1, 0, 0, 0, static_cast<DataDecoder>(0)},
+                                 "Telvyra",
+                                 "On",
+                                 false,
+                                 "Muted",
+                                 "Off",
+                                 10,
+                                 8}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InitializeScreen, UnknownDeviceLeavesTheEmulationText) {
     apply({Identity::emulation, 0, 0, 0, 0, DataDecoder::dcs});
@@ -167,7 +168,7 @@ TEST_F(InitializeScreen, AnAlertOfAnEarlierLoopStays) {
 
 TEST_F(InitializeScreen, CtcssHeadingKeepsTheColourOfItsField) {
     apply({Identity::native, 0, 0, 0, 0, DataDecoder::ltr});
-    screen().refresh(pic(), false); // an LTR refresh greys the CTCSS heading
+    screen().update(pic(), false); // an LTR refresh greys the CTCSS heading
     apply({Identity::native, 0, 0, 0, 0, DataDecoder::dcs});
     screen().build(pic());
     expect_drawn(47, 12, "CTCSS", 8);

@@ -45,19 +45,22 @@ const CompletionCase kCases[] = {
     {"RefusalCompletesAQuery", 10, hex("FE FE E0 80 FA FD"), AttemptResult::reply, 4, 0xFA},
     {"AckDoesNotCompleteAQuery", 10, kAck, AttemptResult::timed_out},
     {"ReplyOfTheExpectedLength", 10, kIdentity, AttemptResult::reply, 10, 0x7F},
-    {"ShortReplyNeverCompletes", 10, hex("FE FE E0 80 7F 09 54 4C 56 02 FD"), AttemptResult::timed_out},
+    {"ShortReplyNeverCompletes", 10, hex("FE FE E0 80 7F 09 54 4C 56 02 FD"),
+     AttemptResult::timed_out},
     {"EchoThenAck", 4, kEcho + kAck, AttemptResult::reply, 4, 0xFB},
     {"EchoAloneNeverCompletes", 4, kEcho, AttemptResult::timed_out},
     {"NoiseBeforeThePreamble", 4, hex("00 13") + kAck, AttemptResult::reply, 4, 0xFB},
     {"ThirdPreambleByte", 4, hex("FE") + kAck, AttemptResult::reply, 4, 0xFB},
     {"NoPreambleAtTheStart", 4, hex("E0 80 FB FD"), AttemptResult::reply, 4, 0xFB},
     {"AddressedElsewhere", 4, hex("FE FE E1 80 FB FD"), AttemptResult::timed_out},
-    {"PreambleInsideAFrameRestartsIt", 4, hex("FE FE E0 80 7F") + kAck, AttemptResult::reply, 4, 0xFB},
+    {"PreambleInsideAFrameRestartsIt", 4, hex("FE FE E0 80 7F") + kAck, AttemptResult::reply, 4,
+     0xFB},
     {"FrameBrokenByAPreamble", 4, hex("FE FE E0 80 FE FB FD"), AttemptResult::timed_out},
     // More than the buffer holds: nothing is stored beyond it, and a preamble still restarts.
     {"LongNoiseThenReply", 4, zeros(300) + kAck, AttemptResult::reply, 4, 0xFB},
     {"OverlongFrameLosesItsEnd", 4, hex("E0") + zeros(299) + hex("FD"), AttemptResult::timed_out},
-    {"OverlongFrameThenReply", 4, hex("E0") + zeros(299) + hex("FD") + kAck, AttemptResult::reply, 4, 0xFB},
+    {"OverlongFrameThenReply", 4, hex("E0") + zeros(299) + hex("FD") + kAck, AttemptResult::reply,
+     4, 0xFB},
 };
 
 class Completion : public ::testing::TestWithParam<CompletionCase> {
@@ -81,7 +84,8 @@ TEST_P(Completion, EndsTheAttemptOnlyOnAReplyOfTheWantedKind) {
         EXPECT_EQ(link().reply_byte(2), c.first_body);
         EXPECT_EQ(link().reply_byte(held - 1), 0xFD);
     } else {
-        EXPECT_EQ(link().last_time_check() - link().attempt_started(), 4) << "the attempt ran its full time";
+        EXPECT_EQ(link().last_time_check() - link().attempt_started(), 4)
+            << "the attempt ran its full time";
     }
 }
 

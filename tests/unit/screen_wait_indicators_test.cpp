@@ -1,9 +1,9 @@
 // What every pass of the wait loop draws: the spinner's next phase and the time of day.
 #include <gtest/gtest.h>
 
-#include "screen/wait_indicators.h"
 #include "platform/console.h"
 #include "platform_doubles.h"
+#include "screen/wait_indicators.h"
 #include "screen_checks.h"
 
 using namespace telvyra;

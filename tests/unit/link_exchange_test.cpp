@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "link/link.h"
-#include "receiver/command_rules.h"
 #include "program_rig.h"
+#include "receiver/command_rules.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;

@@ -7,9 +7,9 @@
 #include "app/port_choice.h"
 #include "link/serial_port.h"
 #include "platform/console.h"
-#include "platform_doubles.h"
 #include "platform/screen_model.h"
 #include "platform/uart.h"
+#include "platform_doubles.h"
 #include "program_rig.h"
 #include "scripted_peer.h"
 
