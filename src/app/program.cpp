@@ -64,7 +64,6 @@ bool Program::search() {
     link_.restart_failure_count();
     draw_search_screen();
     for (;;) {
-        records_.flush(); // the frames of the step before
         show_problems();
         const SearchOutcome outcome =
             search_for_product(receiver_, keys_, problem_line_, record_problem_.c_str());

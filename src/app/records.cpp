@@ -37,7 +37,6 @@ Records::Records(const RecordFiles& files) {
 void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf) {
     if (!source_) return;
     source_->cycle(snapshot_of(picture, dtmf), moment_now());
-    sinks_.flush();
     tell_troubles();
 }
 

@@ -30,10 +30,9 @@ class Records {
 
     // After each poll cycle the link carried through; dtmf: the digits the cycle read.
     void after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf);
+    // Both also write out what the sinks have gathered.
     void link_lost();
     void program_ended();
-    // What the sinks gathered goes out: after each search step.
-    void flush() { sinks_.flush(); }
 
     // The newest trouble of a file, once; empty when there is none.
     std::string take_problem() { return sinks_.take_problem(); }

@@ -11,9 +11,8 @@ class EventSink {
   public:
     virtual ~EventSink() = default;
     virtual void on_event(const Event& event) = 0;
-    // A sink that gathers its lines (the frame trace: a write for each frame would cost more
-    // than the rest of the poll cycle) writes them out here. The app calls it after each poll
-    // cycle, each search step and at the end.
+    // A sink that gathers its lines (the frame trace) writes them out now: when the link has
+    // failed and when the program ends.
     virtual void flush() {}
     // Why its output could not be written, once for each new trouble; empty when all is well.
     virtual std::string take_problem() = 0;

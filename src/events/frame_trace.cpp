@@ -12,33 +12,31 @@ FrameTrace::FrameTrace(std::unique_ptr<LineOutput> output, const Moment& began)
 
 void FrameTrace::on_event(const Event& event) {
     const double seconds = event.at.seconds - began_seconds_;
-    std::string line;
+    if (gathered_.empty()) gathered_since_ = seconds;
     switch (event.kind) {
     case EventKind::frame_sent:
     case EventKind::frame_received:
-        line = format_trace_line(seconds,
-                                 event.kind == EventKind::frame_sent ? Direction::FromProgram
-                                                                    : Direction::ToProgram,
-                                 event.frame.data(), event.frame.size());
+        append_trace_line(gathered_, seconds,
+                          event.kind == EventKind::frame_sent ? Direction::FromProgram
+                                                              : Direction::ToProgram,
+                          event.frame.data(), event.frame.size());
         break;
     case EventKind::attempt_timed_out:
-        line = format_trace_marker(seconds, "attempt timed out");
+        append_trace_marker(gathered_, seconds, "attempt timed out");
         break;
     case EventKind::link_failed:
-        line = format_trace_marker(seconds, "link failed");
+        append_trace_marker(gathered_, seconds, "link failed");
         break;
     default:
         return;
     }
-    gathered_ += line;
-    gathered_ += '\n';
-    if (gathered_.size() >= GATHERED_MAX) flush();
+    if (gathered_.size() >= GATHERED_MAX || seconds - gathered_since_ >= GATHERED_SECONDS) flush();
 }
 
 void FrameTrace::flush() {
     if (gathered_.empty()) return;
     output_->append(gathered_);
-    gathered_.clear();
+    gathered_.clear(); // keeps its room for the next lines
 }
 
 std::string FrameTrace::take_problem() {

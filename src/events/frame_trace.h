@@ -1,6 +1,7 @@
 // The frame trace: every frame on the line both ways with its time since the trace began, and a
 // marker line for each attempt that ran out of time and each failure of the link, in the line
-// format the simulated receiver writes too. Its lines are gathered and written at each flush.
+// format the simulated receiver writes too. Its lines are gathered and written about once a
+// second: a write for each frame would cost more than the rest of the poll cycle.
 #pragma once
 #include <memory>
 
@@ -13,8 +14,9 @@ class FrameTrace final : public EventSink {
   public:
     // Each run opens with a comment line saying when it began: a trace is appended to.
     FrameTrace(std::unique_ptr<LineOutput> output, const Moment& began);
-    // Gathered lines are written at the latest once they fill this much, which a FIFO still
-    // takes in one piece.
+    // Gathered lines are written once the oldest is this old, or once they fill as much as a
+    // FIFO still takes in one piece.
+    static constexpr double GATHERED_SECONDS = 1.0;
     static constexpr std::size_t GATHERED_MAX = 3072;
 
     void on_event(const Event& event) override;
@@ -25,6 +27,7 @@ class FrameTrace final : public EventSink {
     std::unique_ptr<LineOutput> output_;
     double began_seconds_;
     std::string gathered_;
+    double gathered_since_ = 0.0; // the time of the oldest gathered line
 };
 
 } // namespace telvyra

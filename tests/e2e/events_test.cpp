@@ -90,7 +90,9 @@ TEST_F(Record, AStationKeyedOnTheReceiverIsLoggedTracedAndAnnounced) {
         << said[3];
 
     // The trace: read by the simulator's own reader, the frames the program sent and got are
-    // the ones the simulator got and sent, among them the tone's query and its reply.
+    // the ones the simulator got and sent, among them the tone's query and its reply. Its lines
+    // are written about once a second.
+    EXPECT_TRUE(wait_for_file(trace, "-> FE FE E0 80 7F 06 07 19 FD\n")) << file_text(trace);
     const std::vector<TraceFrame> ours = read_trace(trace);
     const std::vector<TraceFrame> theirs = read_trace(sim_trace);
     ASSERT_EQ(file_text(trace).rfind("# telvyra started ", 0), 0u) << file_text(trace);

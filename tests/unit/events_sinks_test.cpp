@@ -99,16 +99,18 @@ TEST(FrameTraceTest, FramesAndMarkersInTheSimulatorsLineFormat) {
     const uint8_t reply[] = {0xFE, 0xFE, 0xE0, 0x80, 0x7F, 0x05, 0x30, 0x02, 0xFD};
     trace.on_event({.kind = EventKind::frame_sent, .at = {50.25, {}}, .frame = status});
     trace.on_event({.kind = EventKind::frame_received, .at = {50.5, {}}, .frame = reply});
-    trace.on_event({.kind = EventKind::attempt_timed_out, .at = {51.5, {}}});
-    trace.on_event({.kind = EventKind::link_failed, .at = {57.0, {}}});
-    trace.on_event({.kind = EventKind::link_lost, .at = {57.0, {}}});
-    EXPECT_EQ(file, "# telvyra started 2026-12-24T14:58:42+01:00\n") << "gathered until a flush";
-    trace.flush();
+    trace.on_event({.kind = EventKind::link_lost, .at = {50.6, {}}});
+    EXPECT_EQ(file, "# telvyra started 2026-12-24T14:58:42+01:00\n") << "gathered for a while";
+    trace.on_event({.kind = EventKind::attempt_timed_out, .at = {51.25, {}}});
     EXPECT_EQ(file, "# telvyra started 2026-12-24T14:58:42+01:00\n"
                     "0.250000 <- FE FE 80 E0 7F 05 FD\n"
                     "0.500000 -> FE FE E0 80 7F 05 30 02 FD\n"
-                    "1.500000 --  (attempt timed out)\n"
-                    "7.000000 --  (link failed)\n");
+                    "1.250000 --  (attempt timed out)\n")
+        << "written once the oldest line is a second old";
+    trace.on_event({.kind = EventKind::link_failed, .at = {1234.5678905, {}}});
+    trace.flush();
+    EXPECT_EQ(file.substr(file.rfind('\n', file.size() - 2) + 1),
+              "1184.567891 --  (link failed)\n");
 }
 
 struct Spoken {
