@@ -1,3 +1,4 @@
+// The activity log's CSV record of a transmission.
 #include "events/activity_log.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The sentences of the announcements, and the tables of how things are said.
 #include "events/announcements.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Every event to every sink.
 #include "events/event_sinks.h"
 
 namespace telvyra {

@@ -1,3 +1,4 @@
+// The events one poll cycle makes, from the cycle before and the transmission in progress.
 #include "events/event_source.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The frame trace's lines, gathered and written out.
 #include "events/frame_trace.h"
 
 #include "events/iso_time.h"

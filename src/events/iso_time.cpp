@@ -1,3 +1,4 @@
+// ISO 8601 local time with its offset.
 #include "events/iso_time.h"
 
 #include <cstdio>

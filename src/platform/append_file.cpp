@@ -1,3 +1,4 @@
+// Opening, writing and opening again of an appending file, and the telling of its troubles.
 #include "platform/append_file.h"
 
 #include <fcntl.h>

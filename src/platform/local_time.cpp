@@ -1,3 +1,4 @@
+// The local time from the C library, converted once a second.
 #include "platform/local_time.h"
 
 #include <ctime>

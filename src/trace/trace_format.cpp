@@ -1,3 +1,4 @@
+// The trace line written by hand: a trace formats a line for every frame on the line.
 #include "trace/trace_format.h"
 
 #include <cmath>
@@ -49,12 +50,6 @@ std::string format_trace_line(double seconds, Direction direction, const uint8_t
                               std::size_t length, const char* note) {
     std::string line;
     append_line(line, seconds, arrow(direction), bytes, length, note);
-    return line;
-}
-
-std::string format_trace_marker(double seconds, const char* note) {
-    std::string line;
-    append_line(line, seconds, "--", nullptr, 0, note);
     return line;
 }
 

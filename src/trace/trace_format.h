@@ -13,7 +13,6 @@ enum class Direction { FromProgram, ToProgram };
 
 std::string format_trace_line(double seconds, Direction direction, const uint8_t* bytes,
                               std::size_t length, const char* note = nullptr);
-std::string format_trace_marker(double seconds, const char* note);
 
 // The same lines, with their line end, added to out: a trace written at the pace of the line
 // formats a line for every frame, so this allocates nothing in the common case.
