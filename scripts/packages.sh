@@ -1,7 +1,11 @@
 # Installs the Debian packages the project needs, if any is missing. Sourced by the scripts.
 # Each is chosen on purpose: the compiler and build tools, ncursesw for the terminal,
-# GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests.
-TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev"
+# GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests;
+# groff-base and man-db to render and check the manual pages, bash-completion to load the
+# completion as bash does, dpkg-dev for the package's dependencies (dpkg-shlibdeps), build
+# flags and changelog, lintian to check the package.
+TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev
+    groff-base man-db bash-completion dpkg-dev lintian"
 
 telvyra_install_packages() {
     local missing=()

@@ -1,4 +1,5 @@
-// The entry point: the command line read first, then the program with its options.
+// The entry point: the command line first; without options, the program itself (the title, the
+// port, then the search and the operating screen by turns until CTRL-X).
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -101,9 +101,9 @@ int Program::run() {
 // No title, no port dialog, no keys: the port the command line chose, or COM1.
 int Program::run_headless() {
     signals_install();
-    terminal_set_end_handler([this](int) {
+    terminal_set_end_handler([this](int signal_number) {
         records_.program_ended();
-        return 0;
+        return is_stop_request(signal_number) ? 0 : 128 + signal_number;
     });
     const int com = chosen_com();
     port_.choose(com < 0 ? 0 : com);

@@ -3,11 +3,12 @@
 
 #include <cstdlib>
 
+#include "platform/uart_registers.h"
+
 namespace telvyra {
 
 namespace {
 
-constexpr int COM_PORTS = 4;
 constexpr const char* DEFAULT_DEVICES[COM_PORTS] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2",
                                                     "/dev/ttyS3"};
 constexpr const char* DEVICE_VARIABLES[COM_PORTS] = {"TELVYRA_COM1", "TELVYRA_COM2",

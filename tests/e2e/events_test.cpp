@@ -43,8 +43,9 @@ std::vector<std::string> frames(const std::vector<TraceFrame>& trace, bool from_
 class Record : public OperatingFixture {
   protected:
     void operate_with(const std::vector<std::string>& arguments) {
-        program_ = std::make_unique<Program>(sim().device(), std::vector<std::string>{},
-                                             arguments);
+        ProgramSetup setup;
+        setup.arguments = arguments;
+        program_ = std::make_unique<Program>(sim().device(), setup);
         ASSERT_TRUE(reach_operating_screen(*program_)) << program_->screen();
     }
     bool wait_for_file(const std::string& path, const std::string& text) {
@@ -148,9 +149,9 @@ TEST_F(Record, FilesThatCannotBeWrittenNeverHoldTheProgramUp) {
     const std::string fifo = dir_.file("no-reader");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string missing = dir_.file("missing/activity.csv");
-    program_ = std::make_unique<Program>(sim().device(), std::vector<std::string>{},
-                                         std::vector<std::string>{"--log", missing, "--announce",
-                                                                  fifo, "--trace", "/dev/full"});
+    ProgramSetup setup;
+    setup.arguments = {"--log", missing, "--announce", fifo, "--trace", "/dev/full"};
+    program_ = std::make_unique<Program>(sim().device(), setup);
     Program& p = program();
     ASSERT_TRUE(pass_title_and_choose_com1(p)) << p.screen();
     // The search goes on, and its problem line names each reason in turn, once each.

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <string>
 
-#include "app/device_listing.h"
 #include "platform/serial_inventory.h"
 
 using namespace telvyra;
@@ -103,7 +102,6 @@ TEST_F(SerialInventory, NoTreesMeanNoDevices) {
     fs::remove_all(root_ + "/dev");
     fs::remove_all(root_ + "/sys");
     EXPECT_TRUE(list_serial_devices(roots_).empty());
-    EXPECT_EQ(device_listing_text({}), "No serial devices found.\n");
 }
 
 // A device its permissions keep closed is told apart from one that is gone. Root may open
@@ -123,23 +121,6 @@ TEST_F(SerialInventory, ADeviceClosedToTheUserIsDenied) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not denied, 2: not listed once, 3: no user change";
-}
-
-TEST(DeviceListing, NamesEachDeviceWhatTheUserMayDoAndTheCureForADenial) {
-    const std::string name = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0";
-    const std::vector<SerialDeviceEntry> entries = {
-        {name, "/dev/ttyUSB0", DeviceAccess::Allowed, "dialout"},
-        {"/dev/serial/by-id/usb-gone", "/dev/ttyUSB3", DeviceAccess::Missing, ""},
-        {"", "/dev/ttyS0", DeviceAccess::NoPermission, "dialout"},
-        {"", "/dev/ttyS1", DeviceAccess::NoPermission, ""},
-    };
-    EXPECT_EQ(device_listing_text(entries),
-              name + " -> /dev/ttyUSB0: you may open it\n"
-                     "/dev/serial/by-id/usb-gone -> /dev/ttyUSB3: missing\n"
-                     "/dev/ttyS0: permission denied (group dialout)\n"
-                     "/dev/ttyS1: permission denied\n"
-                     "To use the devices of group dialout, add your user to it "
-                     "(sudo adduser $USER dialout) and log in again.\n");
 }
 
 } // namespace
