@@ -173,6 +173,41 @@ TEST_F(Record, FilesThatCannotBeWrittenNeverHoldTheProgramUp) {
     EXPECT_TRUE(p.wait_for_text(11, 19, " Open ")) << p.screen();
 }
 
+// How the program ends with a transmission in progress, and the status it ends with.
+struct Ending {
+    const char* name;
+    const char* keys; // sent to the program; none: a SIGTERM
+    int status;
+};
+
+TEST_F(Record, ATransmissionInProgressIsWrittenWhenTheProgramEnds) {
+    const Ending endings[] = {{"CTRL-X", "\x18", 0}, {"SIGTERM", nullptr, 128 + SIGTERM}};
+    int seed = 20;
+    for (const Ending& ending : endings) {
+        start({}, std::to_string(seed++));
+        const std::string log = dir_.file(std::string("ended-") + ending.name + ".csv");
+        ASSERT_NO_FATAL_FAILURE(operate_with({"--log", log}));
+        Program& p = program();
+        ASSERT_TRUE(sim().command("signal 80"));
+        ASSERT_TRUE(sim().command("squelch open"));
+        EXPECT_TRUE(p.wait_for_text(11, 19, " Open ")) << ending.name << p.screen();
+        p.settle(0.5);
+        if (ending.keys != nullptr)
+            p.send(ending.keys);
+        else
+            p.signal(SIGTERM);
+        EXPECT_EQ(p.wait_exit(), ending.status) << ending.name;
+        EXPECT_EQ(terminal_restore_problems(p), "") << ending.name;
+        EXPECT_TRUE(std::regex_match(
+            file_text(log), std::regex(std::string(HEADING) + TIME +
+                                       R"(,\d+\.\d,146520000,NFM,-80,-80,,,,,,,,,0\r\n)")))
+            << ending.name << ": " << file_text(log);
+        program_.reset(); // it has ended, as it should
+        EXPECT_EQ(sim().stop(), 0);
+        sim_.reset();
+    }
+}
+
 TEST(Headless, RunsWithoutAScreenAndWritesTheLastTransmissionOnSigterm) {
     const ScratchDirectory dir;
     Simulator sim({"--scenario", "quiet", "--seed", "14"});
