@@ -237,4 +237,22 @@ TEST(Headless, RunsWithoutAScreenAndWritesTheLastTransmissionOnSigterm) {
     EXPECT_EQ(program.errors(), "");
 }
 
+TEST(Headless, TellsEachTroubleOnceOnStandardErrorAndGoesOn) {
+    const ScratchDirectory dir;
+    const std::string missing = dir.file("no-such-device");
+    const std::string log = dir.file("missing/activity.csv");
+    Headless program({"--headless", "--log", log, missing});
+    const std::string device_trouble = "telvyra: COM1: " + missing + ": No such file or directory\n";
+    const std::string log_trouble = "telvyra: Log: " + log + ": No such file or directory\n";
+    EXPECT_TRUE(program.wait_until([&] {
+        return program.errors().find(device_trouble) != std::string::npos &&
+               program.errors().find(log_trouble) != std::string::npos;
+    })) << program.errors();
+    program.wait_until([] { return false; }, 2.5); // the search goes on, a try a second
+    EXPECT_EQ(program.errors().size(), device_trouble.size() + log_trouble.size())
+        << "told more than once: " << program.errors();
+    program.signal(SIGINT);
+    EXPECT_EQ(program.wait_exit(), 0);
+}
+
 } // namespace
