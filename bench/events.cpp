@@ -61,13 +61,14 @@ int main() {
     const std::string dir = mkdtemp(pattern);
     const std::string log = dir + "/activity.csv", trace = dir + "/trace",
                       spoken = dir + "/announcements";
-    std::printf("operating on a busy band (busy, seed 5), side by side, %.0f s windows, %d rounds\n",
-                WINDOW_SECONDS, ROUNDS);
+    std::printf(
+        "operating on a busy band (busy, seed 5), side by side, %.0f s windows, %d rounds\n",
+        WINDOW_SECONDS, ROUNDS);
     Figures off_sum, on_sum;
     for (int round = 0; round < ROUNDS; ++round) {
         // The two take turns at starting first, so neither has the better place every round.
-        const std::vector<std::string> sinks = {"--log", log, "--trace", trace, "--announce",
-                                                spoken};
+        const std::vector<std::string> sinks = {"--log", log,          "--trace",
+                                                trace,   "--announce", spoken};
         const bool on_first = round % 2 == 1;
         bench::Session first(BAND, on_first ? sinks : std::vector<std::string>{});
         bench::Session second(BAND, on_first ? std::vector<std::string>{} : sinks);

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/records.h"
 #include "app/recording_observer.h"
+#include "app/records.h"
 #include "app/wait_pass_observer.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
@@ -53,8 +53,8 @@ class Program {
     OperatingScreen screen_;
     FrequencyEntry entry_;
     ProblemLine problem_line_;
-    std::string record_problem_;           // on the problem line until the receiver answers
-    std::unique_ptr<AppendFile> errors_;   // standard error, without a screen
+    std::string record_problem_;         // on the problem line until the receiver answers
+    std::unique_ptr<AppendFile> errors_; // standard error, without a screen
     std::string port_problem_told_;
 };
 

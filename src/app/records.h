@@ -41,7 +41,6 @@ class Records {
     void tell_troubles();
 
   private:
-
     EventSinks sinks_;
     std::optional<EventSource> source_;
     LineOutput* troubles_ = nullptr;

@@ -49,7 +49,9 @@ class CsvRecord {
     int fields_ = 0;
 };
 
-std::string number(long long value) { return std::to_string(value); }
+std::string number(long long value) {
+    return std::to_string(value);
+}
 
 std::string tenths(double value) {
     char text[32];
@@ -61,9 +63,9 @@ std::string tenths(double value) {
 
 std::string activity_log_line(const Transmission& t) {
     const bool signal = t.signal_samples > 0;
-    const double mean = signal ? static_cast<double>(t.signal_sum_dbm) /
-                                     static_cast<double>(t.signal_samples)
-                               : 0.0;
+    const double mean =
+        signal ? static_cast<double>(t.signal_sum_dbm) / static_cast<double>(t.signal_samples)
+               : 0.0;
     CsvRecord record;
     record.add(iso_local_time(t.start.local));
     record.add(tenths(t.duration_seconds));

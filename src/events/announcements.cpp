@@ -95,8 +95,8 @@ std::string transmission_began(const Transmission& t) {
     std::string text = spoken_frequency(t.frequency_hz) + ", " + spoken_modulation(t.modulation);
     if (t.signal_samples > 0) {
         text += ", signal ";
-        text += t.peak_dbm < 0 ? "minus " + std::to_string(-t.peak_dbm)
-                               : std::to_string(t.peak_dbm);
+        text +=
+            t.peak_dbm < 0 ? "minus " + std::to_string(-t.peak_dbm) : std::to_string(t.peak_dbm);
         text += " dBm";
     }
     if (!t.ctcss.empty()) text += ", tone " + t.ctcss;

@@ -42,12 +42,12 @@ struct Transmission {
     uint32_t frequency_hz = 0;
     Modulation modulation = Modulation::narrow_fm;
     bool scanning = false;
-    int peak_dbm = 0;              // the strongest signal
-    long long signal_sum_dbm = 0;  // with signal_samples, the mean
+    int peak_dbm = 0;             // the strongest signal
+    long long signal_sum_dbm = 0; // with signal_samples, the mean
     long long signal_samples = 0;
-    std::string ctcss, dcs;        // the latest decoded, as shown
+    std::string ctcss, dcs; // the latest decoded, as shown
     LtrData ltr;
-    std::string dtmf;              // the digits heard, a space between groups
+    std::string dtmf; // the digits heard, a space between groups
 };
 
 // Only the members that belong to its kind are filled; what they point to lives for the call.

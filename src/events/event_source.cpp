@@ -5,7 +5,9 @@
 
 namespace telvyra {
 
-void EventSource::tell(Event event) { sink_.on_event(event); }
+void EventSource::tell(Event event) {
+    sink_.on_event(event);
+}
 
 void EventSource::cycle(const ReceiverSnapshot& receiver, const Moment& at) {
     if (!group_.empty() && at.seconds - last_digit_seconds_ > DTMF_PAUSE_SECONDS)

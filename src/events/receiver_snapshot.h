@@ -20,12 +20,12 @@ struct ReceiverSnapshot {
     Modulation modulation = Modulation::narrow_fm;
     bool squelch_open = false;
     bool scanning = false;
-    bool emulation = false;         // the receiver runs as a ZR418
-    std::optional<int> signal_dbm;  // read only while the squelch is open, as -55
-    std::string ctcss;              // the tone as shown ("71.9"), empty while none is decoded
-    std::string dcs;                // the code as shown ("023"), empty while none is decoded
+    bool emulation = false;        // the receiver runs as a ZR418
+    std::optional<int> signal_dbm; // read only while the squelch is open, as -55
+    std::string ctcss;             // the tone as shown ("71.9"), empty while none is decoded
+    std::string dcs;               // the code as shown ("023"), empty while none is decoded
     LtrData ltr;
-    std::string dtmf;               // the digits read in this cycle, oldest first
+    std::string dtmf; // the digits read in this cycle, oldest first
 };
 
 } // namespace telvyra

@@ -27,8 +27,9 @@ bool may_follow_link(const std::string& path, std::string& refusal) {
     struct stat link {};
     if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return true;
     const std::size_t slash = path.find_last_of('/');
-    const std::string directory =
-        slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string directory = slash == std::string::npos ? "."
+                                  : slash == 0               ? "/"
+                                                             : path.substr(0, slash);
     struct stat dir {};
     if (stat(directory.c_str(), &dir) != 0) return true;
     if ((dir.st_mode & S_ISVTX) == 0) return true;
@@ -86,7 +87,9 @@ std::unique_ptr<AppendFile> AppendFile::descriptor(int fd, std::string name) {
     return file;
 }
 
-AppendFile::~AppendFile() { close_file(); }
+AppendFile::~AppendFile() {
+    close_file();
+}
 
 void AppendFile::close_file() {
     if (fd_ >= 0) close(fd_);

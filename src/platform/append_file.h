@@ -36,7 +36,7 @@ class AppendFile final : public LineOutput {
     Written write_out(std::string_view bytes, std::size_t& written);
     void note_problem(const std::string& reason);
 
-    std::string path_; // also the name in the reasons
+    std::string path_;      // also the name in the reasons
     bool borrowed_ = false; // a descriptor given to the program: never opened again
     double retry_seconds_;
     int fd_ = -1;

@@ -13,8 +13,13 @@ LocalTime local_time_now() {
     if (now != cached_second) {
         tm local{};
         localtime_r(&now, &local);
-        cached = LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                           local.tm_min, local.tm_sec, static_cast<int>(local.tm_gmtoff)};
+        cached = LocalTime{local.tm_year + 1900,
+                           local.tm_mon + 1,
+                           local.tm_mday,
+                           local.tm_hour,
+                           local.tm_min,
+                           local.tm_sec,
+                           static_cast<int>(local.tm_gmtoff)};
         cached_second = now;
     }
     return cached;

@@ -13,7 +13,8 @@ constexpr char HEX[] = "0123456789ABCDEF";
 void append_seconds(std::string& out, double seconds) {
     const long long micro = std::llround(seconds * 1e6);
     if (micro < 0) out += '-';
-    const unsigned long long magnitude = static_cast<unsigned long long>(micro < 0 ? -micro : micro);
+    const unsigned long long magnitude =
+        static_cast<unsigned long long>(micro < 0 ? -micro : micro);
     out += std::to_string(magnitude / 1000000);
     out += '.';
     char fraction[6];
@@ -53,8 +54,8 @@ std::string format_trace_line(double seconds, Direction direction, const uint8_t
     return line;
 }
 
-void append_trace_line(std::string& out, double seconds, Direction direction,
-                       const uint8_t* bytes, std::size_t length, const char* note) {
+void append_trace_line(std::string& out, double seconds, Direction direction, const uint8_t* bytes,
+                       std::size_t length, const char* note) {
     append_line(out, seconds, arrow(direction), bytes, length, note);
     out += '\n';
 }

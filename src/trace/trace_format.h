@@ -16,8 +16,8 @@ std::string format_trace_line(double seconds, Direction direction, const uint8_t
 
 // The same lines, with their line end, added to out: a trace written at the pace of the line
 // formats a line for every frame, so this allocates nothing in the common case.
-void append_trace_line(std::string& out, double seconds, Direction direction,
-                       const uint8_t* bytes, std::size_t length, const char* note = nullptr);
+void append_trace_line(std::string& out, double seconds, Direction direction, const uint8_t* bytes,
+                       std::size_t length, const char* note = nullptr);
 void append_trace_marker(std::string& out, double seconds, const char* note);
 
 } // namespace telvyra

@@ -76,9 +76,9 @@ TEST_F(Record, AStationKeyedOnTheReceiverIsLoggedTracedAndAnnounced) {
 
     // The activity log: its heading, then the transmission.
     const std::string logged = file_text(log);
-    EXPECT_TRUE(std::regex_match(logged,
-                                 std::regex(std::string(HEADING) + TIME +
-                                            R"(,\d+\.\d,146520000,NFM,-55,-55,71\.9,,,,,,,2318B,0\r\n)")))
+    EXPECT_TRUE(std::regex_match(
+        logged, std::regex(std::string(HEADING) + TIME +
+                           R"(,\d+\.\d,146520000,NFM,-55,-55,71\.9,,,,,,,2318B,0\r\n)")))
         << logged;
 
     // The announcements, in the order things happened.
@@ -106,8 +106,10 @@ TEST_F(Record, AStationKeyedOnTheReceiverIsLoggedTracedAndAnnounced) {
     ASSERT_GE(answered.size(), got.size());
     EXPECT_EQ(std::vector<std::string>(answered.begin(), answered.begin() + got.size()), got);
     bool tone_asked = false, tone_told = false;
-    for (const std::string& f : sent) tone_asked = tone_asked || f == "FE FE 80 E0 7F 06 FD";
-    for (const std::string& f : got) tone_told = tone_told || f == "FE FE E0 80 7F 06 07 19 FD";
+    for (const std::string& f : sent)
+        tone_asked = tone_asked || f == "FE FE 80 E0 7F 06 FD";
+    for (const std::string& f : got)
+        tone_told = tone_told || f == "FE FE E0 80 7F 06 07 19 FD";
     EXPECT_TRUE(tone_asked && tone_told) << file_text(trace);
 }
 
@@ -125,11 +127,12 @@ TEST_F(Record, TheLinkLostInTheMiddleOfATransmissionIsWrittenAndMarked) {
 
     const std::vector<std::string> said = lines_of(file_text(spoken));
     ASSERT_GE(said.size(), 2u);
-    EXPECT_TRUE(std::regex_match(said[said.size() - 2], std::regex(R"(ended after \d+\.\d seconds)")))
+    EXPECT_TRUE(
+        std::regex_match(said[said.size() - 2], std::regex(R"(ended after \d+\.\d seconds)")))
         << file_text(spoken);
-    EXPECT_TRUE(std::regex_search(file_text(log),
-                                  std::regex(std::string(TIME) +
-                                             R"(,\d+\.\d,146520000,NFM,-70,-70,,,,,,,,,0\r\n$)")))
+    EXPECT_TRUE(std::regex_search(
+        file_text(log),
+        std::regex(std::string(TIME) + R"(,\d+\.\d,146520000,NFM,-70,-70,,,,,,,,,0\r\n$)")))
         << file_text(log);
     int timed_out = 0, failed = 0;
     for (const TraceFrame& f : read_trace(trace)) {
@@ -198,9 +201,9 @@ TEST_F(Record, ATransmissionInProgressIsWrittenWhenTheProgramEnds) {
             p.signal(SIGTERM);
         EXPECT_EQ(p.wait_exit(), ending.status) << ending.name;
         EXPECT_EQ(terminal_restore_problems(p), "") << ending.name;
-        EXPECT_TRUE(std::regex_match(
-            file_text(log), std::regex(std::string(HEADING) + TIME +
-                                       R"(,\d+\.\d,146520000,NFM,-80,-80,,,,,,,,,0\r\n)")))
+        EXPECT_TRUE(std::regex_match(file_text(log),
+                                     std::regex(std::string(HEADING) + TIME +
+                                                R"(,\d+\.\d,146520000,NFM,-80,-80,,,,,,,,,0\r\n)")))
             << ending.name << ": " << file_text(log);
         program_.reset(); // it has ended, as it should
         EXPECT_EQ(sim().stop(), 0);
@@ -217,18 +220,22 @@ TEST(Headless, RunsWithoutAScreenAndWritesTheLastTransmissionOnSigterm) {
     EXPECT_TRUE(program.wait_until([&] {
         return program.output().find("receiver found, 146.52 megahertz, narrow FM\n") !=
                std::string::npos;
-    })) << program.output() << program.errors();
+    })) << program.output()
+        << program.errors();
 
     ASSERT_TRUE(sim.command("signal 62"));
     ASSERT_TRUE(sim.command("dcs 023"));
     ASSERT_TRUE(sim.command("squelch open"));
     EXPECT_TRUE(program.wait_until([&] {
-        return program.output().find("146.52 megahertz, narrow FM, signal minus 62 dBm, DCS 023\n") !=
+        return program.output().find(
+                   "146.52 megahertz, narrow FM, signal minus 62 dBm, DCS 023\n") !=
                std::string::npos;
-    })) << program.output() << program.errors();
+    })) << program.output()
+        << program.errors();
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait_exit(), 0) << program.errors();
-    EXPECT_TRUE(std::regex_search(program.output(), std::regex(R"(\nended after \d+\.\d seconds\n$)")))
+    EXPECT_TRUE(
+        std::regex_search(program.output(), std::regex(R"(\nended after \d+\.\d seconds\n$)")))
         << program.output();
     EXPECT_TRUE(std::regex_match(file_text(log),
                                  std::regex(std::string(HEADING) + TIME +
@@ -242,7 +249,8 @@ TEST(Headless, TellsEachTroubleOnceOnStandardErrorAndGoesOn) {
     const std::string missing = dir.file("no-such-device");
     const std::string log = dir.file("missing/activity.csv");
     Headless program({"--headless", "--log", log, missing});
-    const std::string device_trouble = "telvyra: COM1: " + missing + ": No such file or directory\n";
+    const std::string device_trouble =
+        "telvyra: COM1: " + missing + ": No such file or directory\n";
     const std::string log_trouble = "telvyra: Log: " + log + ": No such file or directory\n";
     EXPECT_TRUE(program.wait_until([&] {
         return program.errors().find(device_trouble) != std::string::npos &&

@@ -253,8 +253,7 @@ TEST(AppendFileTest, ALinkPlantedInASharedDirectoryIsNotFollowedButOnesOwnIs) {
     ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
     AppendFile file(planted);
     EXPECT_FALSE(file.append("planted\n"));
-    EXPECT_EQ(file.take_problem(),
-              planted + ": symbolic link in a shared directory, not followed");
+    EXPECT_EQ(file.take_problem(), planted + ": symbolic link in a shared directory, not followed");
     EXPECT_EQ(contents(target), "mine\nappended\n");
 }
 
