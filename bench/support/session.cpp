@@ -50,10 +50,12 @@ void write_all(int fd, const uint8_t* data, size_t n) {
 
 } // namespace
 
-Session::Session(const std::vector<std::string>& sim_arguments)
+Session::Session(const std::vector<std::string>& sim_arguments,
+                 const std::vector<std::string>& program_arguments)
     : Session([&] {
           SessionSetup setup;
           setup.sim_arguments = sim_arguments;
+          setup.program_arguments = program_arguments;
           return setup;
       }()) {}
 
@@ -142,7 +144,8 @@ Session::Session(const SessionSetup& setup) {
         setenv("LANG", "C.UTF-8", 1);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(TELVYRA_BIN));
-        for (const std::string& a : setup.program_arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : setup.program_arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(TELVYRA_BIN, argv.data());
         _exit(127);
