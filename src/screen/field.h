@@ -30,10 +30,10 @@ class Field {
     int16_t bgcolor;
     int16_t x_location;
     int16_t y_location;
-    char highlight;             // reserved
-    int16_t highlight_color;    // colour of the highlight letter last drawn
-    int16_t highlight_location; // reserved
-    int16_t x_offset;           // index of the highlight letter last drawn
+    [[maybe_unused]] char highlight;             // reserved
+    int16_t highlight_color;                     // colour of the highlight letter last drawn
+    [[maybe_unused]] int16_t highlight_location; // reserved
+    int16_t x_offset;                            // index of the highlight letter last drawn
 };
 
 } // namespace telvyra
