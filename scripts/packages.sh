@@ -1,7 +1,10 @@
 # Installs the Debian packages the project needs, if any is missing. Sourced by the scripts.
 # Each is chosen on purpose: the compiler and build tools, ncursesw for the terminal,
-# GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests.
-TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev"
+# GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests, clang and
+# its compiler runtime (libclang-rt-dev holds libFuzzer and clang's sanitizers) for the fuzz
+# targets that scripts/fuzz and scripts/test run.
+TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev
+clang libclang-rt-dev"
 
 telvyra_install_packages() {
     local missing=()
