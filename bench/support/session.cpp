@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,9 +45,70 @@ void write_all(int fd, const uint8_t* data, size_t n) {
     }
 }
 
+// Writes what the descriptor takes now and keeps the rest for later: a flooded side never holds
+// up the other.
+void write_some(int fd, std::vector<uint8_t>& pending) {
+    if (fd < 0 || pending.empty()) return;
+    const ssize_t w = write(fd, pending.data(), pending.size());
+    if (w > 0) pending.erase(pending.begin(), pending.begin() + w);
+}
+
+void set_nonblocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
 } // namespace
 
-Session::Session(const std::vector<std::string>& sim_arguments) {
+void Session::open_program_line() {
+    char line_name[128];
+    if (openpty(&program_line_fd_, &program_line_slave_, line_name, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty");
+    make_raw(program_line_slave_);
+    make_raw(program_line_fd_);
+    set_nonblocking(program_line_fd_);
+    // The program must not inherit our end: closing it is what hangs its device up.
+    fcntl(program_line_fd_, F_SETFD, FD_CLOEXEC);
+    fcntl(program_line_slave_, F_SETFD, FD_CLOEXEC);
+    unlink(com1_.c_str());
+    if (symlink(line_name, com1_.c_str()) != 0) throw std::runtime_error("symlink " + com1_);
+}
+
+void Session::close_program_line() {
+    unlink(com1_.c_str());
+    close(program_line_slave_);
+    close(program_line_fd_);
+    program_line_slave_ = program_line_fd_ = -1;
+}
+
+void Session::stop_recording() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    recording_ = false;
+}
+
+void Session::unplug() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    close_program_line();
+}
+
+void Session::replug() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (program_line_fd_ < 0) open_program_line();
+}
+
+bool Session::program_running(int& status) {
+    if (!program_ended_ && waitpid(program_pid_, &program_status_, WNOHANG) == program_pid_)
+        program_ended_ = true;
+    status = program_status_;
+    return !program_ended_;
+}
+
+Session::Session(const std::vector<std::string>& sim_arguments, LineFilter* filter,
+                 const std::vector<std::string>& program_environment)
+    : filter_(filter != nullptr ? filter : &plain_) {
+    char directory[] = "/tmp/telvyra-bench-XXXXXX";
+    if (mkdtemp(directory) == nullptr) throw std::runtime_error("mkdtemp");
+    directory_ = directory;
+    com1_ = directory_ + "/com1";
     // The simulator prints the device to open as its first line.
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
@@ -74,12 +136,8 @@ Session::Session(const std::vector<std::string>& sim_arguments) {
     sim_line_fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
     if (sim_line_fd_ < 0) throw std::runtime_error("cannot open " + device);
     make_raw(sim_line_fd_);
-
-    char line_name[128];
-    if (openpty(&program_line_fd_, &program_line_slave_, line_name, nullptr, nullptr) != 0)
-        throw std::runtime_error("openpty");
-    make_raw(program_line_slave_);
-    make_raw(program_line_fd_);
+    set_nonblocking(sim_line_fd_);
+    open_program_line();
 
     winsize size{};
     size.ws_row = 25;
@@ -87,9 +145,10 @@ Session::Session(const std::vector<std::string>& sim_arguments) {
     program_pid_ = forkpty(&terminal_fd_, nullptr, nullptr, &size);
     if (program_pid_ == 0) {
         close(program_line_slave_);
-        setenv("TELVYRA_COM1", line_name, 1);
+        setenv("TELVYRA_COM1", com1_.c_str(), 1);
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
+        for (const std::string& entry : program_environment) putenv(strdup(entry.c_str()));
         execl(TELVYRA_BIN, TELVYRA_BIN, static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -98,7 +157,7 @@ Session::Session(const std::vector<std::string>& sim_arguments) {
 }
 
 Session::~Session() {
-    if (program_pid_ > 0) {
+    if (program_pid_ > 0 && !program_ended_) {
         kill(program_pid_, SIGTERM);
         waitpid(program_pid_, nullptr, 0);
     }
@@ -113,32 +172,46 @@ Session::~Session() {
     relay_thread_.join();
     terminal_thread_.join();
     close(sim_line_fd_);
-    close(program_line_slave_);
-    close(program_line_fd_);
+    close_program_line();
     close(terminal_fd_);
+    rmdir(directory_.c_str());
 }
 
 void Session::relay() {
-    uint8_t buffer[512];
+    uint8_t buffer[4096];
+    std::vector<uint8_t> to_sim, to_program;
     for (;;) {
+        int program_fd = -1;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stopping_) return;
+            program_fd = program_line_fd_;
         }
-        pollfd fds[2] = {{program_line_fd_, POLLIN, 0}, {sim_line_fd_, POLLIN, 0}};
-        if (poll(fds, 2, 50) <= 0) continue;
-        for (int i = 0; i < 2; ++i) {
-            if (!(fds[i].revents & POLLIN)) {
-                if (fds[i].revents & (POLLHUP | POLLERR)) usleep(10000);
-                continue;
-            }
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n <= 0) continue;
-            const double t = now_seconds();
-            write_all(i == 0 ? sim_line_fd_ : program_line_fd_, buffer, static_cast<size_t>(n));
-            std::lock_guard<std::mutex> lock(mutex_);
-            for (ssize_t k = 0; k < n; ++k) line_.push_back(LineByte{t, buffer[k], i == 0});
+        // While the device is unplugged, what the program should get is gone with it.
+        if (program_fd < 0) to_program.clear();
+        pollfd fds[2] = {{sim_line_fd_, POLLIN, 0}, {program_fd, POLLIN, 0}};
+        if (!to_sim.empty()) fds[0].events |= POLLOUT;
+        if (!to_program.empty()) fds[1].events |= POLLOUT;
+        poll(fds, program_fd < 0 ? 1 : 2, 10);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (program_fd != program_line_fd_) continue; // unplugged or replugged meanwhile
+        const double t = now_seconds();
+        if (fds[1].revents & POLLIN) {
+            const ssize_t n = read(program_fd, buffer, sizeof buffer);
+            for (ssize_t k = 0; recording_ && k < n; ++k)
+                line_.push_back(LineByte{t, buffer[k], true});
+            if (n > 0) filter_->from_program(buffer, static_cast<size_t>(n), t, to_sim);
         }
+        if (fds[0].revents & POLLIN) {
+            const ssize_t n = read(sim_line_fd_, buffer, sizeof buffer);
+            for (ssize_t k = 0; recording_ && k < n; ++k)
+                line_.push_back(LineByte{t, buffer[k], false});
+            if (n > 0) filter_->from_simulator(buffer, static_cast<size_t>(n), t, to_program);
+        }
+        if ((fds[0].revents | fds[1].revents) & (POLLHUP | POLLERR)) usleep(10000);
+        filter_->tick(t, to_program);
+        write_some(sim_line_fd_, to_sim);
+        write_some(program_fd, to_program);
     }
 }
 

@@ -1,6 +1,7 @@
 // A measured run: the simulated receiver, the program in a pseudo-terminal of its own, and a
-// relay between them on the serial line that time-stamps every byte. Benchmarks read figures
-// from it; nothing here judges them.
+// relay between them on the serial line that time-stamps every byte (and may let a filter
+// change them, or pull the program's device out). Benchmarks read figures from it; nothing here
+// judges them.
 #pragma once
 #include <sys/types.h>
 
@@ -22,6 +23,29 @@ struct Window {
     double seconds() const { return end - start; }
 };
 
+// Stands on the serial line between the program and the simulator: sees every byte each way and
+// says what goes on in its place. Called from the relay's thread only; the plain one passes
+// everything on at once.
+class LineFilter {
+  public:
+    virtual ~LineFilter() = default;
+    virtual void from_program(const uint8_t* bytes, size_t n, double now,
+                              std::vector<uint8_t>& to_simulator) {
+        (void)now;
+        to_simulator.insert(to_simulator.end(), bytes, bytes + n);
+    }
+    virtual void from_simulator(const uint8_t* bytes, size_t n, double now,
+                                std::vector<uint8_t>& to_program) {
+        (void)now;
+        to_program.insert(to_program.end(), bytes, bytes + n);
+    }
+    // At least every 10 ms: bytes that are due toward the program now.
+    virtual void tick(double now, std::vector<uint8_t>& to_program) {
+        (void)now;
+        (void)to_program;
+    }
+};
+
 struct LineByte {
     double time;
     uint8_t byte;
@@ -30,8 +54,25 @@ struct LineByte {
 
 class Session {
   public:
-    explicit Session(const std::vector<std::string>& sim_arguments);
+    // The program's COM1 is a link in a directory of the session's own to a pseudo-terminal the
+    // relay holds; program_environment adds NAME=VALUE entries to the program's environment.
+    explicit Session(const std::vector<std::string>& sim_arguments, LineFilter* filter = nullptr,
+                     const std::vector<std::string>& program_environment = {});
     ~Session();
+
+    // The program's device goes away (its pseudo-terminal hangs up and its name vanishes), and
+    // comes back under the same name.
+    void unplug();
+    void replug();
+
+    // From now on line_bytes() and frame_times() see nothing new: a long run keeps no record.
+    void stop_recording();
+
+    pid_t program_pid() const { return program_pid_; }
+    // False once the program has ended; status then holds its wait status.
+    bool program_running(int& status);
+    // The directory of the session's own (the device link, logs the program leaves).
+    const std::string& directory() const { return directory_; }
 
     // Presses a key at the title and Enter in the port dialog (COM1).
     void pass_title_and_port();
@@ -52,6 +93,8 @@ class Session {
                                     double t1 = 1e300) const;
 
   private:
+    void open_program_line();
+    void close_program_line();
     void relay();
     void drain_terminal();
 
@@ -61,8 +104,15 @@ class Session {
     int program_line_fd_ = -1; // master of the pseudo-terminal the program uses as COM1
     int program_line_slave_ = -1; // held open so the line never hangs up between opens
     int terminal_fd_ = -1;     // master of the program's terminal
+    std::string directory_;
+    std::string com1_;         // the link the program opens as COM1
+    LineFilter plain_;
+    LineFilter* filter_;
+    bool recording_ = true;
+    bool program_ended_ = false;
+    int program_status_ = 0;
     bool stopping_ = false;
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_; // guards the line and its descriptors, the counts and stopping_
     std::vector<LineByte> line_;
     uint64_t terminal_bytes_ = 0;
     std::thread relay_thread_;

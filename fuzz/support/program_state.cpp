@@ -11,11 +11,11 @@
 #include "link/comm_loop.h"
 #include "link/key_buffer.h"
 #include "link/timeout.h"
-#include "link/uart_setup.h"
 #include "platform/doubles.h"
 #include "platform/screen_model.h"
 #include "receiver/identity.h"
 #include "receiver/receiver_state.h"
+#include "scripted_peer.h"
 
 namespace telvyra::fuzz {
 
@@ -63,18 +63,8 @@ std::string screen_text_at(int row, int column, std::size_t length) {
 
 void reset_program(bool emulation) {
     platform_use_doubles();
-    serial_double_reset();
-    keyboard_double_clear();
-    set_idle_hook(nullptr);
-    manual_clock_set_ms(0);
-    manual_clock_set_idle_step_ms(1.0);
-    base = 0x3F8;
-    address = 0x80;
+    test::reset_link();
     device = emulation ? DEVICE_EMULATION : DEVICE_NATIVE;
-    count = 0;
-    previous = 0;
-    kbhp = kbtp = 0;
-    rxhp = txtp = 0;
     std::memset(response, 0, sizeof response);
     entry = 0;
     pos = 0;
