@@ -23,11 +23,11 @@ namespace {
 
 using bench::Phase;
 
-constexpr Phase HOSTILE[] = {Phase::garbage,      Phase::endless_fe,        Phase::cut_frames,
-                             Phase::bursts,       Phase::no_end_of_frame,   Phase::foreign_addresses,
-                             Phase::outage,       Phase::late_replies,      Phase::unplugged};
-constexpr double SANE_SECONDS = 20;     // at least, after each phase
-constexpr double RECOVERY_LIMIT = 60;   // a recovery not seen by then counts as a failure
+constexpr Phase HOSTILE[] = {Phase::garbage, Phase::endless_fe,      Phase::cut_frames,
+                             Phase::bursts,  Phase::no_end_of_frame, Phase::foreign_addresses,
+                             Phase::outage,  Phase::late_replies,    Phase::unplugged};
+constexpr double START_LIMIT = 60;    // from the title to the first poll cycle
+constexpr double RECOVERY_LIMIT = 60; // a recovery not seen by then counts as a failure
 constexpr double SAMPLE_EVERY = 60;
 
 struct Sample {
@@ -40,7 +40,8 @@ struct Sample {
 
 struct Recovery {
     Phase phase;
-    double seconds; // negative: not back within RECOVERY_LIMIT
+    bool link_failed; // the program searched for the receiver during the phase or after it
+    double seconds;   // negative: not back within RECOVERY_LIMIT
 };
 
 long rss_kb(pid_t pid) {
@@ -78,8 +79,7 @@ class Soak {
     bool start() {
         session_.pass_title_and_port();
         line_.watch_cycles_from(bench::now_seconds());
-        if (!wait_for(SANE_SECONDS + RECOVERY_LIMIT, [&] { return line_.cycle_seen() != 0; }))
-            return false;
+        if (!wait_for(START_LIMIT, [&] { return line_.cycle_seen() != 0; })) return false;
         start_ = bench::now_seconds();
         cpu_start_ = session_.program_cpu_seconds();
         next_sample_ = start_;
@@ -93,21 +93,24 @@ class Soak {
         // through every phase once, an hour through all of them about ten times.
         const double slot = std::clamp(minutes_ * 60 / std::size(HOSTILE), 30.0, 40.0);
         const double hostile = slot / 2;
-        for (std::size_t i = 0; alive() && bench::now_seconds() + hostile + SANE_SECONDS < end; ++i) {
+        for (std::size_t i = 0; alive() && bench::now_seconds() + hostile < end; ++i) {
             const Phase phase = HOSTILE[i % std::size(HOSTILE)];
             const double phase_end = bench::now_seconds() + hostile;
             line_.set_phase(phase);
             if (phase == Phase::unplugged) session_.unplug();
-            wait_for(hostile, [] { return false; }, phase);
+            wait_for(
+                hostile, [] { return false; }, phase);
             if (phase == Phase::unplugged) session_.replug();
+            bool link_failed = line_.searched();
             line_.set_phase(Phase::sane);
             wait_for(1, [&] { return line_.sane_since() != 0; });
             const double sane = line_.sane_since();
             line_.watch_cycles_from(sane);
             const bool back = wait_for(RECOVERY_LIMIT, [&] { return line_.cycle_seen() != 0; });
-            recoveries_.push_back({phase, back ? line_.cycle_seen() - sane : -1});
-            const double rest = std::max(phase_end + slot - hostile, sane + SANE_SECONDS);
-            wait_for(rest - bench::now_seconds(), [] { return false; });
+            link_failed = link_failed || line_.searched();
+            recoveries_.push_back({phase, link_failed, back ? line_.cycle_seen() - sane : -1});
+            // The rest of the slot stays sane; a slow recovery has taken it already.
+            wait_for(phase_end + slot - hostile - bench::now_seconds(), [] { return false; });
         }
         wait_for(end - bench::now_seconds(), [] { return false; });
         sample("end");
@@ -119,20 +122,23 @@ class Soak {
             const Sample& s = samples_[i];
             const double cpu = i == 0 ? 0 : s.cpu_seconds - samples_[i - 1].cpu_seconds;
             const double span = i == 0 ? 1 : (s.minute - samples_[i - 1].minute) * 60;
-            std::printf("%6.1f  %8ld  %4d  %7.3f = %5.2f%%        %s\n", s.minute, s.rss_kb,
-                        s.fds, cpu, 100 * cpu / span, s.phase);
+            std::printf("%6.1f  %8ld  %4d  %7.3f = %5.2f%%        %s\n", s.minute, s.rss_kb, s.fds,
+                        cpu, 100 * cpu / span, s.phase);
         }
-        std::printf("\nrecovery, from the line sane again to a whole poll cycle:\n");
+        std::printf(
+            "\nrecovery, from the line sane again to a whole poll cycle (\"search\": the link\n"
+            "had failed and the program searched for the receiver):\n");
         int failures = 0;
         std::vector<double> times;
         for (const Recovery& r : recoveries_) {
             if (r.seconds < 0) {
                 ++failures;
-                std::printf("  %-26s not back within %.0f s\n", bench::phase_name(r.phase),
-                            RECOVERY_LIMIT);
+                std::printf("  %-26s not back within %.0f s%s\n", bench::phase_name(r.phase),
+                            RECOVERY_LIMIT, r.link_failed ? ", search" : "");
             } else {
                 times.push_back(r.seconds);
-                std::printf("  %-26s %6.2f s\n", bench::phase_name(r.phase), r.seconds);
+                std::printf("  %-26s %6.2f s%s\n", bench::phase_name(r.phase), r.seconds,
+                            r.link_failed ? ", search" : "");
             }
         }
         std::sort(times.begin(), times.end());
@@ -142,9 +148,9 @@ class Soak {
         std::printf("\nsummary over %.1f minutes (%zu phases):\n", minutes, recoveries_.size());
         std::printf("  RSS:          %ld kB at start, %ld kB at end\n", first.rss_kb, last.rss_kb);
         std::printf("  descriptors:  %d at start, %d at end\n", first.fds, last.fds);
-        std::printf("  CPU:          %.2f s = %.2f%% of one core\n",
-                    last.cpu_seconds - first.cpu_seconds,
-                    minutes > 0 ? 100 * (last.cpu_seconds - first.cpu_seconds) / (minutes * 60) : 0);
+        std::printf(
+            "  CPU:          %.2f s = %.2f%% of one core\n", last.cpu_seconds - first.cpu_seconds,
+            minutes > 0 ? 100 * (last.cpu_seconds - first.cpu_seconds) / (minutes * 60) : 0);
         if (!times.empty())
             std::printf("  recoveries:   median %.2f s, longest %.2f s, %d not back\n",
                         times[times.size() / 2], times.back(), failures);
@@ -174,13 +180,13 @@ class Soak {
 
     // Waits until done() holds or the time has passed, sampling when a minute is up; false
     // when done() never held (or the program ended).
-    template <typename Done>
-    bool wait_for(double seconds, Done done, Phase phase = Phase::sane) {
+    template <typename Done> bool wait_for(double seconds, Done done, Phase phase = Phase::sane) {
         const double until = bench::now_seconds() + seconds;
         while (bench::now_seconds() < until) {
             if (done()) return true;
             if (!alive()) return false;
-            if (start_ != 0 && bench::now_seconds() >= next_sample_) sample(bench::phase_name(phase));
+            if (start_ != 0 && bench::now_seconds() >= next_sample_)
+                sample(bench::phase_name(phase));
             usleep(5000);
         }
         return done();
@@ -221,10 +227,11 @@ int main(int argc, char** argv) {
     if (mkdtemp(directory) == nullptr) return 1;
     const std::string asan_log = std::string(directory) + "/sanitizer";
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::printf("soak: %s against the simulator through a hostile line, %g minutes\n",
-                TELVYRA_BIN, minutes);
+    std::printf("soak: %s against the simulator through a hostile line, %g minutes\n", TELVYRA_BIN,
+                minutes);
     std::printf("phases in turn, each followed by a sane period:");
-    for (const Phase phase : HOSTILE) std::printf(" %s;", bench::phase_name(phase));
+    for (const Phase phase : HOSTILE)
+        std::printf(" %s;", bench::phase_name(phase));
     std::printf("\nsanitizer reports go to %s\n", directory);
     std::fflush(stdout);
     Soak soak(minutes, asan_log);

@@ -39,7 +39,8 @@ struct Input {
 };
 
 // A text as its decoder leaves it: one of the lengths it writes, nibble characters "0" to "?".
-template <std::size_t N> void make_text(Input& in, char (&text)[N], std::initializer_list<int> lengths) {
+template <std::size_t N>
+void make_text(Input& in, char (&text)[N], std::initializer_list<int> lengths) {
     const int length = lengths.begin()[in.byte() % lengths.size()];
     for (int i = 0; i < length; ++i)
         text[i] = static_cast<char>('0' + in.byte() % 16);
@@ -47,9 +48,15 @@ template <std::size_t N> void make_text(Input& in, char (&text)[N], std::initial
 }
 
 void make_picture(Input& in) {
-    int16_t* const flags[] = {&volume_squelch_control_status, &dtmf_pending, &squelch_status,
-                              &ctcss_active, &nrz_active, &tape_control, &speaker_control,
-                              &audio_status, &scan_mode};
+    int16_t* const flags[] = {&volume_squelch_control_status,
+                              &dtmf_pending,
+                              &squelch_status,
+                              &ctcss_active,
+                              &nrz_active,
+                              &tape_control,
+                              &speaker_control,
+                              &audio_status,
+                              &scan_mode};
     const uint16_t bits = static_cast<uint16_t>(in.byte() | in.byte() << 8);
     for (std::size_t i = 0; i < std::size(flags); ++i)
         *flags[i] = (bits >> i & 1) != 0 ? static_cast<int16_t>(1 << (i % 7)) : 0;

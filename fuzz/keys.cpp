@@ -104,7 +104,8 @@ void check_mode_field() {
     char shown[10] = {};
     for (int i = 0; i < 9; ++i) {
         const Cell& cell = screen_cell(29 + i, 13);
-        shown[i] = cell_foreground(cell) == cell_background(cell) ? ' ' : static_cast<char>(cell.ch);
+        shown[i] =
+            cell_foreground(cell) == cell_background(cell) ? ' ' : static_cast<char>(cell.ch);
     }
     bool known = false;
     for (const char* text : {"         ", "Narrow FM", "Wide FM  ", "   AM    "})

@@ -68,15 +68,14 @@ class Receiver {
     bool between_frames() const { return frame_.empty(); }
 
   private:
-    bool is_status() const {
-        return frame_.size() == 7 && frame_[4] == 0x7F && frame_[5] == 0x05;
-    }
+    bool is_status() const { return frame_.size() == 7 && frame_[4] == 0x7F && frame_[5] == 0x05; }
 
     // The start sequence ends with the read of memory channel 0. After it, a status query that
     // follows another command begins a cycle, so the previous cycle's refresh has run.
     void note_cycle() {
         if (frame_.size() == 8 && frame_[4] == 0x7F && frame_[5] == 0x19) started_ = true;
-        if (started_ && is_status() && !last_was_status_ && polled_) fuzz::check_screen_shows_state();
+        if (started_ && is_status() && !last_was_status_ && polled_)
+            fuzz::check_screen_shows_state();
         if (started_ && is_status()) polled_ = true;
     }
 

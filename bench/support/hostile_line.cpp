@@ -18,16 +18,26 @@ constexpr double LATE_BY = 0.35; // an attempt gives up after at most 0.22 s
 
 const char* phase_name(Phase phase) {
     switch (phase) {
-    case Phase::sane: return "sane";
-    case Phase::garbage: return "garbage above line rate";
-    case Phase::endless_fe: return "endless FE";
-    case Phase::cut_frames: return "frames cut anywhere";
-    case Phase::bursts: return "200,000-byte bursts";
-    case Phase::no_end_of_frame: return "10,000 bytes without FD";
-    case Phase::foreign_addresses: return "foreign addresses";
-    case Phase::outage: return "outage";
-    case Phase::late_replies: return "late replies";
-    case Phase::unplugged: return "unplugging";
+    case Phase::sane:
+        return "sane";
+    case Phase::garbage:
+        return "garbage above line rate";
+    case Phase::endless_fe:
+        return "endless FE";
+    case Phase::cut_frames:
+        return "frames cut anywhere";
+    case Phase::bursts:
+        return "200,000-byte bursts";
+    case Phase::no_end_of_frame:
+        return "10,000 bytes without FD";
+    case Phase::foreign_addresses:
+        return "foreign addresses";
+    case Phase::outage:
+        return "outage";
+    case Phase::late_replies:
+        return "late replies";
+    case Phase::unplugged:
+        return "unplugging";
     }
     return "?";
 }
@@ -37,6 +47,7 @@ HostileLine::HostileLine() = default;
 void HostileLine::set_phase(Phase phase) {
     std::lock_guard<std::mutex> lock(mutex_);
     phase_ = phase;
+    searched_ = false;
     if (phase == Phase::sane) turned_sane_ = true;
     next_burst_ = 0;
 }
@@ -58,14 +69,23 @@ double HostileLine::cycle_seen() const {
     return cycle_seen_;
 }
 
+bool HostileLine::searched() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return searched_;
+}
+
 void HostileLine::program_frame_done(double now) {
     const std::vector<uint8_t>& f = program_frame_;
+    if (f.size() == 7 && f[4] == 0x7F && f[5] == 0x09) searched_ = true;
     if (now < watch_since_ || cycle_seen_ != 0 || f.size() < 6) return;
     const bool status = f.size() == 7 && f[4] == 0x7F && f[5] == 0x05;
     const bool frequency = f.size() == 6 && f[4] == 0x03;
-    if (watch_step_ == 0 && status) watch_step_ = 1;
-    else if (watch_step_ == 1 && frequency) watch_step_ = 2;
-    else if (watch_step_ == 2 && status) cycle_seen_ = now;
+    if (watch_step_ == 0 && status)
+        watch_step_ = 1;
+    else if (watch_step_ == 1 && frequency)
+        watch_step_ = 2;
+    else if (watch_step_ == 2 && status)
+        cycle_seen_ = now;
 }
 
 void HostileLine::from_program(const uint8_t* bytes, size_t n, double now,
@@ -89,16 +109,21 @@ void HostileLine::reply_done(double now, std::vector<uint8_t>& to_program) {
     reply_.clear();
     switch (phase_) {
     case Phase::outage:
-    case Phase::unplugged: return;
+    case Phase::unplugged:
+        return;
     case Phase::cut_frames:
         if (reply.size() > 1)
             reply.resize(std::uniform_int_distribution<std::size_t>(1, reply.size() - 1)(random_));
         break;
     case Phase::foreign_addresses:
-        if (reply.size() > 2 && reply[2] == PROGRAM) reply[2] = static_cast<uint8_t>(0xE1 + random_() % 15);
+        if (reply.size() > 2 && reply[2] == PROGRAM)
+            reply[2] = static_cast<uint8_t>(0xE1 + random_() % 15);
         break;
-    case Phase::late_replies: late_.emplace_back(now + LATE_BY, std::move(reply)); return;
-    default: break;
+    case Phase::late_replies:
+        late_.emplace_back(now + LATE_BY, std::move(reply));
+        return;
+    default:
+        break;
     }
     to_program.insert(to_program.end(), reply.begin(), reply.end());
 }
@@ -131,18 +156,23 @@ void HostileLine::tick(double now, std::vector<uint8_t>& to_program) {
     const auto flood = static_cast<std::size_t>(elapsed * FLOOD_BYTES_PER_SECOND);
     switch (phase_) {
     case Phase::garbage:
-        for (std::size_t i = 0; i < flood; ++i) to_program.push_back(random_byte());
+        for (std::size_t i = 0; i < flood; ++i)
+            to_program.push_back(random_byte());
         break;
-    case Phase::endless_fe: to_program.insert(to_program.end(), flood, PREAMBLE); break;
+    case Phase::endless_fe:
+        to_program.insert(to_program.end(), flood, PREAMBLE);
+        break;
     case Phase::bursts:
         if (now >= next_burst_) {
-            for (std::size_t i = 0; i < BURST_BYTES; ++i) to_program.push_back(random_byte());
+            for (std::size_t i = 0; i < BURST_BYTES; ++i)
+                to_program.push_back(random_byte());
             next_burst_ = now + BURST_EVERY;
         }
         break;
     case Phase::no_end_of_frame:
         if (now >= next_burst_) {
-            for (const uint8_t b : {PREAMBLE, PREAMBLE, PROGRAM, uint8_t{0x80}}) to_program.push_back(b);
+            for (const uint8_t b : {PREAMBLE, PREAMBLE, PROGRAM, uint8_t{0x80}})
+                to_program.push_back(b);
             for (std::size_t i = 0; i < UNENDING_FRAME_BYTES; ++i) {
                 uint8_t b = random_byte();
                 if (b == END_OF_FRAME || b == PREAMBLE) b = 0x00;
@@ -154,11 +184,12 @@ void HostileLine::tick(double now, std::vector<uint8_t>& to_program) {
     case Phase::foreign_addresses:
         // Now and then a whole exchange between two others.
         if (flood > 0 && random_() % 20 == 0)
-            for (const uint8_t b : {0xFE, 0xFE, 0x10, 0x20, 0x03, 0xFD, 0xFE, 0xFE, 0x20, 0x10, 0x03,
-                                    0x00, 0x00, 0x52, 0x46, 0x01, 0xFD})
+            for (const uint8_t b : {0xFE, 0xFE, 0x10, 0x20, 0x03, 0xFD, 0xFE, 0xFE, 0x20, 0x10,
+                                    0x03, 0x00, 0x00, 0x52, 0x46, 0x01, 0xFD})
                 to_program.push_back(static_cast<uint8_t>(b));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -39,6 +39,9 @@ class HostileLine : public LineFilter {
     // 0 while it has not come.
     void watch_cycles_from(double since);
     double cycle_seen() const;
+    // Whether the program has searched for the receiver (sent an identity query) since the last
+    // set_phase(): the link had failed.
+    bool searched() const;
 
     void from_program(const uint8_t* bytes, size_t n, double now,
                       std::vector<uint8_t>& to_simulator) override;
@@ -61,6 +64,7 @@ class HostileLine : public LineFilter {
     std::deque<std::pair<double, std::vector<uint8_t>>> late_;
     double watch_since_ = 0, cycle_seen_ = 0;
     int watch_step_ = 0; // 0: awaiting status, 1: awaiting frequency, 2: awaiting status
+    bool searched_ = false;
 };
 
 } // namespace bench

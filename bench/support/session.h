@@ -100,12 +100,12 @@ class Session {
 
     pid_t sim_pid_ = -1;
     pid_t program_pid_ = -1;
-    int sim_line_fd_ = -1;     // our end on the simulator's pseudo-terminal
-    int program_line_fd_ = -1; // master of the pseudo-terminal the program uses as COM1
+    int sim_line_fd_ = -1;        // our end on the simulator's pseudo-terminal
+    int program_line_fd_ = -1;    // master of the pseudo-terminal the program uses as COM1
     int program_line_slave_ = -1; // held open so the line never hangs up between opens
-    int terminal_fd_ = -1;     // master of the program's terminal
+    int terminal_fd_ = -1;        // master of the program's terminal
     std::string directory_;
-    std::string com1_;         // the link the program opens as COM1
+    std::string com1_; // the link the program opens as COM1
     LineFilter plain_;
     LineFilter* filter_;
     bool recording_ = true;

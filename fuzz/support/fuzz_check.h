@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define FUZZ_CHECK(condition, ...)                                                               \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            std::fprintf(stderr, "invariant broken at %s:%d: %s\n  ", __FILE__, __LINE__,        \
-                         #condition);                                                            \
-            std::fprintf(stderr, __VA_ARGS__);                                                   \
-            std::fputc('\n', stderr);                                                            \
-            std::abort();                                                                        \
-        }                                                                                        \
+#define FUZZ_CHECK(condition, ...)                                                                 \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            std::fprintf(stderr, "invariant broken at %s:%d: %s\n  ", __FILE__, __LINE__,          \
+                         #condition);                                                              \
+            std::fprintf(stderr, __VA_ARGS__);                                                     \
+            std::fputc('\n', stderr);                                                              \
+            std::abort();                                                                          \
+        }                                                                                          \
     } while (0)

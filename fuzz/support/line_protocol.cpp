@@ -14,7 +14,20 @@ namespace {
 // The data a command carries after its code (and sub-command).
 enum class Data { none, flag, level, frequency, mode, switch_guard };
 // What its reply carries.
-enum class Reply { ack, frequency, mode, signal, status, ctcss, dcs, dtmf, identity, ltr, level, memory };
+enum class Reply {
+    ack,
+    frequency,
+    mode,
+    signal,
+    status,
+    ctcss,
+    dcs,
+    dtmf,
+    identity,
+    ltr,
+    level,
+    memory
+};
 
 struct Command {
     uint8_t code;
@@ -58,11 +71,16 @@ bool is_mode(uint8_t byte) {
 
 bool data_fits(Data data, const uint8_t* bytes, std::size_t count) {
     switch (data) {
-    case Data::none: return count == 0;
-    case Data::flag: return count == 1 && bytes[0] <= 0x01;
-    case Data::level: return count == 1 && bcd(bytes[0]);
-    case Data::frequency: return count == 5 && all_bcd(bytes, 5);
-    case Data::mode: return count == 1 && is_mode(bytes[0]);
+    case Data::none:
+        return count == 0;
+    case Data::flag:
+        return count == 1 && bytes[0] <= 0x01;
+    case Data::level:
+        return count == 1 && bcd(bytes[0]);
+    case Data::frequency:
+        return count == 5 && all_bcd(bytes, 5);
+    case Data::mode:
+        return count == 1 && is_mode(bytes[0]);
     case Data::switch_guard:
         return count == sizeof SWITCH_GUARD + 1 &&
                std::memcmp(bytes, SWITCH_GUARD, sizeof SWITCH_GUARD) == 0 &&
@@ -84,18 +102,30 @@ const Command* command_for(const uint8_t* body, std::size_t length) {
 
 int reply_length(Reply reply, bool emulation) {
     switch (reply) {
-    case Reply::ack: return 4;
-    case Reply::frequency: return 9;
-    case Reply::mode: return 5;
-    case Reply::signal: return 7;
-    case Reply::status: return emulation ? 8 : 9;
-    case Reply::ctcss: return 7;
-    case Reply::dcs: return 7;
-    case Reply::dtmf: return 6;
-    case Reply::identity: return 10;
-    case Reply::ltr: return 11;
-    case Reply::level: return 6;
-    case Reply::memory: return 13;
+    case Reply::ack:
+        return 4;
+    case Reply::frequency:
+        return 9;
+    case Reply::mode:
+        return 5;
+    case Reply::signal:
+        return 7;
+    case Reply::status:
+        return emulation ? 8 : 9;
+    case Reply::ctcss:
+        return 7;
+    case Reply::dcs:
+        return 7;
+    case Reply::dtmf:
+        return 6;
+    case Reply::identity:
+        return 10;
+    case Reply::ltr:
+        return 11;
+    case Reply::level:
+        return 6;
+    case Reply::memory:
+        return 13;
     }
     return 0;
 }
@@ -107,22 +137,32 @@ bool dtmf_code(uint8_t byte) {
 // The data of a reply, r counted as the program holds it: r[0] is E0, r[2] the echoed code.
 const char* data_problem(Reply reply, const uint8_t* r, bool emulation) {
     switch (reply) {
-    case Reply::ack: return nullptr;
-    case Reply::frequency: return all_bcd(r + 3, 5) ? nullptr : "frequency digits not BCD";
-    case Reply::mode: return is_mode(r[3]) ? nullptr : "unknown mode byte";
-    case Reply::signal: return r[4] <= 1 && bcd(r[5]) ? nullptr : "signal not 0 to 199 in BCD";
-    case Reply::status: return nullptr; // bit fields
-    case Reply::ctcss: return all_bcd(r + 4, 2) ? nullptr : "tone digits not BCD";
-    case Reply::dcs: return r[4] <= 9 && bcd(r[5]) ? nullptr : "code digits not BCD";
-    case Reply::dtmf: return dtmf_code(r[4]) ? nullptr : "unknown DTMF code";
+    case Reply::ack:
+        return nullptr;
+    case Reply::frequency:
+        return all_bcd(r + 3, 5) ? nullptr : "frequency digits not BCD";
+    case Reply::mode:
+        return is_mode(r[3]) ? nullptr : "unknown mode byte";
+    case Reply::signal:
+        return r[4] <= 1 && bcd(r[5]) ? nullptr : "signal not 0 to 199 in BCD";
+    case Reply::status:
+        return nullptr; // bit fields
+    case Reply::ctcss:
+        return all_bcd(r + 4, 2) ? nullptr : "tone digits not BCD";
+    case Reply::dcs:
+        return r[4] <= 9 && bcd(r[5]) ? nullptr : "code digits not BCD";
+    case Reply::dtmf:
+        return dtmf_code(r[4]) ? nullptr : "unknown DTMF code";
     case Reply::identity:
-        if (std::memcmp(r + 4, emulation ? "418" : "TLV", 3) != 0) return "identity of the wrong mode";
+        if (std::memcmp(r + 4, emulation ? "418" : "TLV", 3) != 0)
+            return "identity of the wrong mode";
         return all_bcd(r + 7, 2) ? nullptr : "version bytes not BCD";
     case Reply::ltr:
         return r[4] <= 9 && bcd(r[5]) && bcd(r[6]) && r[7] <= 9 && bcd(r[8]) && bcd(r[9])
                    ? nullptr
                    : "LTR digits not BCD";
-    case Reply::level: return bcd(r[4]) ? nullptr : "level not BCD";
+    case Reply::level:
+        return bcd(r[4]) ? nullptr : "level not BCD";
     case Reply::memory:
         if (!all_bcd(r + 4, 5)) return "channel frequency not BCD";
         return r[9] == 0 || is_mode(r[9]) ? nullptr : "unknown channel mode";

@@ -30,6 +30,8 @@ std::string reply_problem(const uint8_t* body, std::size_t length, uint8_t sourc
                           const Bytes& reply, bool emulation);
 
 std::string hex(const uint8_t* bytes, std::size_t length);
-inline std::string hex(const Bytes& bytes) { return hex(bytes.data(), bytes.size()); }
+inline std::string hex(const Bytes& bytes) {
+    return hex(bytes.data(), bytes.size());
+}
 
 } // namespace telvyra::fuzz

@@ -9,8 +9,8 @@ void check_model_state(const sim::ReceiverModel& model) {
     FUZZ_CHECK(model.volume() >= 0 && model.volume() <= 99, "volume %d", model.volume());
     FUZZ_CHECK(model.squelch() >= 0 && model.squelch() <= 99, "squelch %d", model.squelch());
     const uint8_t mode = model.mode();
-    FUZZ_CHECK(mode == sim::MODE_AM || mode == sim::MODE_NFM || mode == sim::MODE_WFM,
-               "mode %02X", mode);
+    FUZZ_CHECK(mode == sim::MODE_AM || mode == sim::MODE_NFM || mode == sim::MODE_WFM, "mode %02X",
+               mode);
     FUZZ_CHECK(model.scan_channel() >= 0 && model.scan_channel() < sim::MEMORY_CHANNELS,
                "scan channel %d", model.scan_channel());
     FUZZ_CHECK(model.frequency_hz() <= 9'999'999'999ULL, "frequency %llu",
@@ -32,8 +32,8 @@ void check_peer_answer(sim::Peer& peer, const Bytes& frame, double now) {
                hex(frame).c_str());
     if (out.size() == first_reply) return;
     const sim::Outgoing& reply = out[first_reply];
-    FUZZ_CHECK(frame.size() >= 6 && frame[2] == RECEIVER, "a reply to %s, no command for the receiver",
-               hex(frame).c_str());
+    FUZZ_CHECK(frame.size() >= 6 && frame[2] == RECEIVER,
+               "a reply to %s, no command for the receiver", hex(frame).c_str());
     FUZZ_CHECK(reply.not_before >= now, "reply due %f before the frame ended at %f",
                reply.not_before, now);
     // A reply the line's garble fault damaged is meant to be wrong.

@@ -45,10 +45,10 @@ void check_frequency_text() {
     if (frequency[0] == '\0') return;
     for (int i = 0; i < 13; ++i) {
         const char c = frequency[i];
-        const bool ok = i == 4                      ? c == '.'
-                        : i >= 9                    ? c == " MHz"[i - 9]
-                        : i < 2 && c == ' '         ? i == 0 || frequency[0] == ' '
-                                                    : c >= '0' && c <= '9';
+        const bool ok = i == 4              ? c == '.'
+                        : i >= 9            ? c == " MHz"[i - 9]
+                        : i < 2 && c == ' ' ? i == 0 || frequency[0] == ' '
+                                            : c >= '0' && c <= '9';
         FUZZ_CHECK(ok, "frequency \"%s\"", frequency);
     }
 }
@@ -98,8 +98,8 @@ void reset_program(bool emulation) {
 void check_link_state() {
     FUZZ_CHECK(rxhp >= 0 && rxhp <= FRAME_BUFFER_SIZE, "rxhp %d", rxhp);
     FUZZ_CHECK(txtp >= 0 && txtp < FRAME_BUFFER_SIZE, "txtp %d", txtp);
-    FUZZ_CHECK(kbtp >= 0 && kbhp >= kbtp && kbhp - kbtp <= 1 && kbhp < 256, "kbhp %d kbtp %d",
-               kbhp, kbtp);
+    FUZZ_CHECK(kbtp >= 0 && kbhp >= kbtp && kbhp - kbtp <= 1 && kbhp < 256, "kbhp %d kbtp %d", kbhp,
+               kbtp);
     FUZZ_CHECK(count >= 0 && count <= 5, "count %d", count);
     for (int i = 0; i < rxhp; ++i)
         FUZZ_CHECK(response[i] != 0xFE, "FE held at %d of %d", i, rxhp);
@@ -125,8 +125,8 @@ void check_receiver_state() {
                    line == static_cast<std::size_t>(dtmf_buffer_pointer),
                "DTMF line of %zu characters, pointer %d", line, dtmf_buffer_pointer);
     for (std::size_t i = 0; i < line; ++i)
-        FUZZ_CHECK(std::strchr("0123456789ABCD*# ", dtmf_buffer[i]) != nullptr,
-                   "DTMF line \"%s\"", dtmf_buffer);
+        FUZZ_CHECK(std::strchr("0123456789ABCD*# ", dtmf_buffer[i]) != nullptr, "DTMF line \"%s\"",
+                   dtmf_buffer);
     FUZZ_CHECK(mode == MODE_NARROW_FM || mode == MODE_WIDE_FM || mode == MODE_AM, "mode %d", mode);
     FUZZ_CHECK(nrz_mode == NRZ_DCS || nrz_mode == NRZ_LTR, "nrz_mode %d", nrz_mode);
     FUZZ_CHECK(device == DEVICE_NATIVE || device == DEVICE_EMULATION, "device %d", device);
