@@ -113,6 +113,8 @@ class Soak {
             wait_for(phase_end + slot - hostile - bench::now_seconds(), [] { return false; });
         }
         wait_for(end - bench::now_seconds(), [] { return false; });
+        // The last minute's sample may have come a moment ago: the end takes its place.
+        if (samples_.back().minute * 60 > minutes_ * 60 - 5) samples_.pop_back();
         sample("end");
     }
 
