@@ -8,10 +8,11 @@
 #include <cstring>
 #include <vector>
 
+#include <optional>
+
 #include "fuzz_check.h"
-#include "link/comm_loop.h"
-#include "link/result_codes.h"
-#include "platform/doubles.h"
+#include "link/link.h"
+#include "platform_doubles.h"
 #include "program_state.h"
 
 namespace {
@@ -19,11 +20,11 @@ namespace {
 using namespace telvyra;
 
 struct StatedRule {
-    int16_t expected;
+    int expected;
     std::vector<uint8_t> held;
 
     bool take(uint8_t byte) {
-        if (held.size() < FRAME_BUFFER_SIZE)
+        if (held.size() < Link::FRAME_BUFFER_SIZE)
             held.push_back(byte);
         else if (byte == 0xFE)
             held.clear();
@@ -39,22 +40,27 @@ struct StatedRule {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     fuzz::reset_program(false);
-    expected = data[0];
-    StatedRule rule{expected, {}};
+    static const uint8_t STATUS_QUERY[] = {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0x05, 0xFD};
+    LinkObserver quiet;
+    std::optional<Link> link;
+    StatedRule rule{data[0], {}};
+    // Each attempt starts collecting afresh: a new link, as good as one whose attempt begins.
+    const auto next_attempt = [&] {
+        link.emplace(test::rig().port, quiet);
+        link->load_frame(STATUS_QUERY, sizeof STATUS_QUERY, rule.expected);
+        rule.held.clear();
+    };
+    next_attempt();
     for (std::size_t i = 1; i < size; ++i) {
         serial_double_to_program(&data[i], 1);
-        const bool complete = get_byte() == RESULT_VALID;
+        const bool complete = link->take_byte();
         FUZZ_CHECK(complete == rule.take(data[i]), "byte %zu (%02X): link says %s", i, data[i],
                    complete ? "complete" : "not complete");
-        FUZZ_CHECK(rxhp == static_cast<int>(rule.held.size()) &&
-                       std::memcmp(response, rule.held.data(), rule.held.size()) == 0,
-                   "byte %zu: %d bytes held, %zu by the rule", i, rxhp, rule.held.size());
-        fuzz::check_link_state();
-        // The next attempt starts collecting afresh, as comm_loop does.
-        if (complete) {
-            rxhp = 0;
-            rule.held.clear();
-        }
+        FUZZ_CHECK(link->reply_length() == static_cast<int>(rule.held.size()) &&
+                       std::memcmp(link->reply(), rule.held.data(), rule.held.size()) == 0,
+                   "byte %zu: %d bytes held, %zu by the rule", i, link->reply_length(),
+                   rule.held.size());
+        if (complete) next_attempt();
     }
     return 0;
 }

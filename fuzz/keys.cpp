@@ -12,17 +12,13 @@
 
 #include "app/operating_loop.h"
 #include "fuzz_check.h"
-#include "keyboard/frequency_entry.h"
-#include "keyboard/line_editor.h"
 #include "line_protocol.h"
-#include "link/result_codes.h"
 #include "model/frame_assembler.h"
 #include "model_checks.h"
-#include "platform/doubles.h"
 #include "platform/screen_model.h"
 #include "platform/terminal_keys.h"
+#include "platform_doubles.h"
 #include "program_state.h"
-#include "receiver/receiver_state.h"
 
 namespace {
 
@@ -110,13 +106,16 @@ void check_mode_field() {
     bool known = false;
     for (const char* text : {"         ", "Narrow FM", "Wide FM  ", "   AM    "})
         known = known || std::strcmp(shown, text) == 0;
-    FUZZ_CHECK(known, "the mode field shows \"%s\" (entry line \"%s\")", shown, key_buf);
+    FUZZ_CHECK(known, "the mode field shows \"%s\" (entry line \"%s\")", shown,
+               test::entry().editor().text());
 }
 
 void check_line_editor() {
-    FUZZ_CHECK(pos >= 0 && pos <= KEY_LINE_MAX, "pos %d", pos);
-    FUZZ_CHECK(strnlen(key_buf, KEY_BUF_SIZE) < KEY_BUF_SIZE, "key_buf is not terminated");
-    FUZZ_CHECK(entry == 0 || entry == 1, "entry %d", entry);
+    const LineEditor& editor = test::entry().editor();
+    FUZZ_CHECK(editor.position() >= 0 && editor.position() <= LineEditor::MAX_LENGTH, "position %d",
+               editor.position());
+    FUZZ_CHECK(strnlen(editor.text(), LineEditor::BUFFER_SIZE) < LineEditor::BUFFER_SIZE,
+               "the line is not terminated");
 }
 
 } // namespace
@@ -137,9 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         check_mode_field();
         typist.pass();
     });
-    const int16_t result = Telvyra_direct_frequency_entry();
-    FUZZ_CHECK(result == RESULT_EXIT, "the loop ended with %d against a receiver that answers",
-               result);
+    OperatingLoop loop(test::rx(), test::keys(), test::entry(), test::screen());
+    const KeyOutcome outcome = loop.run();
+    FUZZ_CHECK(outcome == KeyOutcome::exit,
+               "the loop ended with %s against a receiver that answers", name_of(outcome));
     fuzz::check_receiver_state();
     serial_double_reset();
     set_idle_hook(nullptr);

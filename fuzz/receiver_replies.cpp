@@ -14,9 +14,7 @@
 #include "app/operating_loop.h"
 #include "fuzz_check.h"
 #include "line_protocol.h"
-#include "link/result_codes.h"
-#include "link/timeout.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
 #include "program_state.h"
 
 namespace {
@@ -43,9 +41,9 @@ struct Input {
 };
 
 // Follows the frames the program sends and answers each from the input.
-class Receiver {
+class Answerer {
   public:
-    explicit Receiver(Input& input) : input_(input) {}
+    explicit Answerer(Input& input) : input_(input) {}
 
     void take(uint8_t byte) {
         // A reply that completes while a frame is still going out (a late answer to the command
@@ -90,12 +88,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Input input{data, size};
     fuzz::reset_program((input.byte() & 1) != 0);
     manual_clock_set_idle_step_ms(PASS_MS);
-    Receiver receiver(input);
+    Answerer receiver(input);
     serial_double_attach([&](uint8_t byte) { receiver.take(byte); });
     set_idle_hook([] { fuzz::check_link_state(); });
-    const int16_t result = Telvyra_direct_frequency_entry();
-    FUZZ_CHECK(result == RESULT_TIMEOUT && count >= 5, "the loop ended with %d, count %d", result,
-               count);
+    OperatingLoop loop(test::rx(), test::keys(), test::entry(), test::screen());
+    const KeyOutcome outcome = loop.run();
+    FUZZ_CHECK(outcome == KeyOutcome::link_failed && test::link().failed(),
+               "the loop ended with %s, %d failed attempts", name_of(outcome),
+               test::link().failed_attempts());
     FUZZ_CHECK(receiver.between_frames(), "a frame was left unfinished");
     fuzz::check_receiver_state();
     serial_double_reset();

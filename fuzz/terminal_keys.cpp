@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "link/key_buffer.h"
+#include "keyboard/key_buffer.h"
 #include "platform/terminal.h"
 #include "platform/terminal_curses.h"
 #include "platform/terminal_keys.h"
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (uint16_t key; (key = terminal_read_key()) != 0;) {
         FUZZ_CHECK(keys.size() < size, "more keys than the %zu bytes typed", size);
         FUZZ_CHECK(possible.count(key) == 1, "key code %04X the mapping never gives", key);
-        FUZZ_CHECK(encode_key(key) != 0, "key code %04X reads as no key", key);
+        FUZZ_CHECK(KeyBuffer::encode(key) != 0, "key code %04X reads as no key", key);
         keys.push_back(key);
     }
     FUZZ_CHECK(!terminal_key_waiting(), "a key still waits after the last was read");

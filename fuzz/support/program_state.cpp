@@ -6,24 +6,12 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "keyboard/frequency_entry.h"
-#include "keyboard/line_editor.h"
-#include "link/comm_loop.h"
-#include "link/key_buffer.h"
-#include "link/timeout.h"
-#include "platform/doubles.h"
+#include "platform/console.h"
 #include "platform/screen_model.h"
-#include "receiver/identity.h"
-#include "receiver/receiver_state.h"
-#include "scripted_peer.h"
 
 namespace telvyra::fuzz {
 
 namespace {
-
-template <std::size_t N> void clear(char (&text)[N]) {
-    std::memset(text, 0, N);
-}
 
 // Terminated within the array, of one of the lengths allowed, every character in [low, high].
 template <std::size_t N>
@@ -40,16 +28,16 @@ void check_text(const char (&text)[N], const char* name, std::initializer_list<s
 }
 
 // "dddd.dddd MHz" with its leading zeros blanked, or empty before the first reading.
-void check_frequency_text() {
-    check_text(frequency, "frequency", {0, 13}, ' ', 'z');
-    if (frequency[0] == '\0') return;
+void check_frequency_text(const char (&text)[20]) {
+    check_text(text, "frequency", {0, 13}, ' ', 'z');
+    if (text[0] == '\0') return;
     for (int i = 0; i < 13; ++i) {
-        const char c = frequency[i];
+        const char c = text[i];
         const bool ok = i == 4              ? c == '.'
                         : i >= 9            ? c == " MHz"[i - 9]
-                        : i < 2 && c == ' ' ? i == 0 || frequency[0] == ' '
+                        : i < 2 && c == ' ' ? i == 0 || text[0] == ' '
                                             : c >= '0' && c <= '9';
-        FUZZ_CHECK(ok, "frequency \"%s\"", frequency);
+        FUZZ_CHECK(ok, "frequency \"%s\"", text);
     }
 }
 
@@ -62,86 +50,71 @@ std::string screen_text_at(int row, int column, std::size_t length) {
 } // namespace
 
 void reset_program(bool emulation) {
-    platform_use_doubles();
+    // A new screen: the fields of the new rig know nothing of what an earlier run drew.
+    console_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+    console_background(0);
+    console_clear();
     test::reset_link();
-    device = emulation ? DEVICE_EMULATION : DEVICE_NATIVE;
-    std::memset(response, 0, sizeof response);
-    entry = 0;
-    pos = 0;
-    input_error = 0;
-    clear(key_buf);
-
-    volume_squelch_control_status = dtmf_pending = squelch_status = ctcss_active = 0;
-    nrz_active = tape_control = speaker_control = audio_status = scan_mode = 0;
-    nrz_mode = NRZ_DCS;
-    n_frequency = 0;
-    clear(frequency);
-    mode = MODE_NARROW_FM;
-    clear(volume_setting);
-    clear(squelch_setting);
-    volume_squelch_control_indicator = INDICATOR_VOLUME;
-    clear(signal);
-    clear(ctcss);
-    clear(dcs);
-    clear(ltr_area);
-    clear(ltr_goto);
-    clear(ltr_home);
-    clear(ltr_id);
-    clear(ltr_free);
-    dtmf_digit = 0;
-    clear(dtmf_buffer);
-    dtmf_buffer_pointer = 0;
-    last_dtmf_call = 0;
-    MemoryZeroEmpty = 0;
+    test::pic().identity = emulation ? Identity::emulation : Identity::native;
 }
 
 void check_link_state() {
-    FUZZ_CHECK(rxhp >= 0 && rxhp <= FRAME_BUFFER_SIZE, "rxhp %d", rxhp);
-    FUZZ_CHECK(txtp >= 0 && txtp < FRAME_BUFFER_SIZE, "txtp %d", txtp);
-    FUZZ_CHECK(kbtp >= 0 && kbhp >= kbtp && kbhp - kbtp <= 1 && kbhp < 256, "kbhp %d kbtp %d", kbhp,
-               kbtp);
-    FUZZ_CHECK(count >= 0 && count <= 5, "count %d", count);
-    for (int i = 0; i < rxhp; ++i)
-        FUZZ_CHECK(response[i] != 0xFE, "FE held at %d of %d", i, rxhp);
+    const Link& link = test::link();
+    const int held = link.reply_length();
+    FUZZ_CHECK(held >= 0 && held <= Link::FRAME_BUFFER_SIZE, "%d bytes held", held);
+    FUZZ_CHECK(link.failed_attempts() >= 0 && link.failed_attempts() <= Link::FAILURE_LIMIT,
+               "%d failed attempts", link.failed_attempts());
+    for (int i = 0; i < held; ++i)
+        FUZZ_CHECK(link.reply_byte(i) != 0xFE, "FE held at %d of %d", i, held);
+    const KeyBuffer& keys = test::keys();
+    FUZZ_CHECK(keys.tail() >= 0 && keys.head() >= keys.tail() && keys.head() - keys.tail() <= 1 &&
+                   keys.head() < 256,
+               "key buffer head %d tail %d", keys.head(), keys.tail());
 }
 
 void check_receiver_state() {
-    check_frequency_text();
+    const ReceiverPicture& p = test::pic();
+    check_frequency_text(p.frequency_text);
     // Texts decoded from BCD nibbles: "0" to "9", or ":" to "?" from a nibble above 9 when a
     // rejected reply left its text behind.
-    check_text(volume_setting, "volume_setting", {0, 2}, '0', '?');
-    check_text(squelch_setting, "squelch_setting", {0, 2}, '0', '?');
-    check_text(signal, "signal", {0, 2, 3}, '0', '?');
-    check_text(ctcss, "ctcss", {0, 4, 5}, '.', '?');
-    check_text(dcs, "dcs", {0, 3}, '0', '?');
-    check_text(ltr_area, "ltr_area", {0, 1}, '0', '?');
-    check_text(ltr_goto, "ltr_goto", {0, 2}, '0', '?');
-    check_text(ltr_home, "ltr_home", {0, 2}, '0', '?');
-    check_text(ltr_id, "ltr_id", {0, 3}, '0', '?');
-    check_text(ltr_free, "ltr_free", {0, 2}, '0', '?');
-    const std::size_t line = strnlen(dtmf_buffer, DTMF_LINE_SIZE);
-    FUZZ_CHECK(dtmf_buffer[DTMF_LINE_MAX] == '\0' && dtmf_buffer_pointer >= 0 &&
-                   dtmf_buffer_pointer <= DTMF_LINE_MAX &&
-                   line == static_cast<std::size_t>(dtmf_buffer_pointer),
-               "DTMF line of %zu characters, pointer %d", line, dtmf_buffer_pointer);
+    check_text(p.volume_setting, "volume_setting", {0, 2}, '0', '?');
+    check_text(p.squelch_setting, "squelch_setting", {0, 2}, '0', '?');
+    check_text(p.signal_strength, "signal_strength", {0, 2, 3}, '0', '?');
+    check_text(p.ctcss, "ctcss", {0, 4, 5}, '.', '?');
+    check_text(p.dcs, "dcs", {0, 3}, '0', '?');
+    check_text(p.ltr_area, "ltr_area", {0, 1}, '0', '?');
+    check_text(p.ltr_goto, "ltr_goto", {0, 2}, '0', '?');
+    check_text(p.ltr_home, "ltr_home", {0, 2}, '0', '?');
+    check_text(p.ltr_id, "ltr_id", {0, 3}, '0', '?');
+    check_text(p.ltr_free, "ltr_free", {0, 2}, '0', '?');
+    const DtmfLine& dtmf = p.dtmf_line;
+    const std::size_t line = strnlen(dtmf.text, DTMF_LINE_SIZE);
+    FUZZ_CHECK(dtmf.text[DTMF_LINE_MAX] == '\0' && dtmf.length >= 0 &&
+                   dtmf.length <= DTMF_LINE_MAX && line == static_cast<std::size_t>(dtmf.length),
+               "DTMF line of %zu characters, length %d", line, dtmf.length);
     for (std::size_t i = 0; i < line; ++i)
-        FUZZ_CHECK(std::strchr("0123456789ABCD*# ", dtmf_buffer[i]) != nullptr, "DTMF line \"%s\"",
-                   dtmf_buffer);
-    FUZZ_CHECK(mode == MODE_NARROW_FM || mode == MODE_WIDE_FM || mode == MODE_AM, "mode %d", mode);
-    FUZZ_CHECK(nrz_mode == NRZ_DCS || nrz_mode == NRZ_LTR, "nrz_mode %d", nrz_mode);
-    FUZZ_CHECK(device == DEVICE_NATIVE || device == DEVICE_EMULATION, "device %d", device);
+        FUZZ_CHECK(std::strchr("0123456789ABCD*# ", dtmf.text[i]) != nullptr, "DTMF line \"%s\"",
+                   dtmf.text);
+    const Modulation m = p.modulation;
+    FUZZ_CHECK(m == Modulation::narrow_fm || m == Modulation::wide_fm || m == Modulation::am,
+               "modulation %d", static_cast<int>(m));
+    FUZZ_CHECK(p.decoder == DataDecoder::dcs || p.decoder == DataDecoder::ltr, "decoder %d",
+               static_cast<int>(p.decoder));
+    FUZZ_CHECK(p.identity == Identity::native || p.identity == Identity::emulation, "identity %d",
+               static_cast<int>(p.identity));
 }
 
 void check_screen_shows_state() {
-    if (entry == 0 && frequency[0] != '\0') {
-        const std::string shown = screen_text_at(13, 8, std::strlen(frequency));
-        FUZZ_CHECK(shown == frequency, "frequency field \"%s\", frequency \"%s\"", shown.c_str(),
-                   frequency);
+    const ReceiverPicture& p = test::pic();
+    if (!test::entry().is_open() && p.frequency_text[0] != '\0') {
+        const std::string shown = screen_text_at(13, 8, std::strlen(p.frequency_text));
+        FUZZ_CHECK(shown == p.frequency_text, "frequency field \"%s\", frequency \"%s\"",
+                   shown.c_str(), p.frequency_text);
     }
-    if (dtmf_buffer_pointer > 0) {
-        const std::string shown = screen_text_at(22, 9, std::strlen(dtmf_buffer));
-        FUZZ_CHECK(shown == dtmf_buffer, "DTMF row \"%s\", line \"%s\"", shown.c_str(),
-                   dtmf_buffer);
+    if (p.dtmf_line.length > 0) {
+        const std::string shown = screen_text_at(22, 9, std::strlen(p.dtmf_line.text));
+        FUZZ_CHECK(shown == p.dtmf_line.text, "DTMF row \"%s\", line \"%s\"", shown.c_str(),
+                   p.dtmf_line.text);
     }
 }
 

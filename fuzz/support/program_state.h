@@ -1,20 +1,20 @@
-// The program's state as its fuzz targets set it up and judge it: the link and the receiver's
-// picture reset to what the search leaves behind, and the checks of what must hold of both.
+// The program's state as its fuzz targets set it up and judge it: the unit tests' program rig,
+// built afresh as the search leaves it, and the checks of what must hold of it.
 #pragma once
+#include "program_rig.h"
 
 namespace telvyra::fuzz {
 
-// The platform's test doubles in place, the clock at 0, COM1, no key waiting, the link as the
-// search leaves it (address 80, no failure counted) and the receiver's picture as at start,
-// with the identity of the given mode recognised.
+// A cleared screen and a new rig on the platform's test doubles (clock at 0, COM1, no key
+// waiting, no failure counted, address 80), with the identity of the given mode recognised.
 void reset_program(bool emulation);
 
-// Indices of the frame buffers and the keyboard buffer inside their buffers, the failure count
-// 0 to 5, and no FE held in response (a FE always starts the frame again).
+// The received bytes inside their buffer with no FE among them (a FE always starts the frame
+// again), the failure count within its limit, and the key buffer holding at most one key.
 void check_link_state();
 
 // Every text of the receiver's picture terminated within its size, with the length and the
-// characters its decoder can give; the DTMF line as long as its pointer says; modes known.
+// characters its decoder can give; the DTMF line as long as it says; the identity known.
 void check_receiver_state();
 
 // The operating screen shows the picture: the frequency (unless it is being typed) and the

@@ -1,18 +1,39 @@
 // The operating loop: the start sequence, the operating screen, then poll, refresh, frequency
 // entry and hot keys, cycle after cycle, until the link fails or the operator leaves.
 #pragma once
-#include <cstdint>
+
+#include "keyboard/frequency_entry.h"
+#include "keyboard/hot_keys.h"
+#include "keyboard/key_buffer.h"
+#include "keyboard/key_outcome.h"
+#include "receiver/receiver.h"
+#include "receiver/results.h"
+#include "screen/operating_screen.h"
 
 namespace telvyra {
 
-extern int32_t now;          // tick count taken after a DTMF digit was read
-extern char temp_dtmf_digit; // the digit just read, kept while a separating space goes in
+class OperatingLoop {
+  public:
+    OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry, OperatingScreen& screen);
 
-// RESULT_TIMEOUT when the link failed, RESULT_EXIT when the operator pressed CTRL-X.
-int16_t Telvyra_direct_frequency_entry();
+    // link_failed when the link failed, exit when the operator pressed CTRL-X.
+    KeyOutcome run();
 
-// One poll cycle: RESULT_TIMEOUT when a read timed out, otherwise the result of the last
-// command it sent.
-int16_t reads();
+    // The receiver's picture brought up to date before the screen is built.
+    CommandResult start_sequence();
+    // One poll cycle: link_failed when a query found the link failed, otherwise the result of
+    // the last query it sent.
+    CommandResult poll_cycle();
+
+  private:
+    // The digit just read goes on the DTMF line, behind a space when it ends a pause.
+    void add_dtmf_digit();
+
+    Receiver& rx_;
+    KeyBuffer& keys_;
+    FrequencyEntry& entry_;
+    OperatingScreen& screen_;
+    HotKeys hot_keys_;
+};
 
 } // namespace telvyra

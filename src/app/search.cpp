@@ -1,27 +1,39 @@
+// The device search step.
 #include "app/search.h"
 
-#include "app/problem_line.h"
-#include "keyboard/line_editor.h"
-#include "link/key_buffer.h"
-#include "link/result_codes.h"
-#include "link/uart_setup.h"
-#include "platform/console.h"
+#include "keyboard/key_codes.h"
 #include "receiver/identity.h"
+#include "screen/search_view.h"
 
 namespace telvyra {
 
-int16_t search_for_product() {
-    address = 0x80;
-    const int16_t result = get_id();
-    show_port_problem(port_problem());
-    if (result == RESULT_VALID) {
-        console_goto(24, 12);
-        console_write("                                       ");
-        return RESULT_VALID;
+namespace {
+constexpr uint8_t SEARCH_ADDRESS = 0x80;
+} // namespace
+
+const char* name_of(SearchOutcome outcome) {
+    switch (outcome) {
+    case SearchOutcome::answered:
+        return "answered";
+    case SearchOutcome::silent:
+        return "silent";
+    case SearchOutcome::exit:
+        return "exit";
+    }
+    return "?";
+}
+
+SearchOutcome search_for_product(Receiver& rx, KeyBuffer& keys, ProblemLine& problem_line) {
+    rx.address = SEARCH_ADDRESS;
+    const CommandResult result = query_identity_once(rx);
+    problem_line.show(rx.link.port().problem());
+    if (result == CommandResult::valid) {
+        blank_search_message();
+        return SearchOutcome::answered;
     }
     // A key is looked at only after a query without a reply; any other key is used up.
-    if (read_kb() == KEY_CTRL_X) return RESULT_EXIT;
-    return RESULT_TIMEOUT;
+    if (keys.take() == key_code::CTRL_X) return SearchOutcome::exit;
+    return SearchOutcome::silent;
 }
 
 } // namespace telvyra

@@ -1,10 +1,19 @@
+// One step of the device search: one identity query, and the CTRL-X test when it got no reply.
 #pragma once
-#include <cstdint>
+
+#include "keyboard/key_buffer.h"
+#include "receiver/receiver.h"
+#include "screen/problem_line.h"
 
 namespace telvyra {
 
-// One search step: one identity query, and the CTRL-X test when it got no reply.
-// RESULT_VALID (the message on row 12 blanked), RESULT_EXIT or RESULT_TIMEOUT.
-int16_t search_for_product();
+enum class SearchOutcome {
+    answered, // the receiver replied (the message on row 12 blanked); its identity may be unknown
+    silent,   // no reply
+    exit,     // no reply, and the operator pressed CTRL-X
+};
+const char* name_of(SearchOutcome outcome);
+
+SearchOutcome search_for_product(Receiver& rx, KeyBuffer& keys, ProblemLine& problem_line);
 
 } // namespace telvyra

@@ -3,13 +3,32 @@
 #pragma once
 #include <cstdint>
 
+#include "keyboard/key_buffer.h"
+#include "keyboard/key_outcome.h"
+#include "keyboard/line_editor.h"
+#include "receiver/receiver.h"
+
 namespace telvyra {
 
-extern int16_t entry; // 1 while the entry line is open
+class FrequencyEntry {
+  public:
+    bool is_open() const { return open_; }
+    void open() { open_ = true; }
+    void close() { open_ = false; }
 
-// One pass: at most one key through the line editor. 0 in all ordinary cases, RESULT_TIMEOUT
-// when a command found the link lost, RESULT_EXIT on CTRL-X.
-int16_t keyboard_entry();
+    // One pass: at most one key through the line editor, while the line is open.
+    KeyOutcome take_key(KeyBuffer& keys, Receiver& rx);
+
+    LineEditor& editor() { return editor_; }
+    const LineEditor& editor() const { return editor_; }
+
+  private:
+    // Enter with a text: check it and, when it passes, tune the receiver.
+    KeyOutcome enter_frequency(Receiver& rx);
+
+    bool open_ = false;
+    LineEditor editor_;
+};
 
 // The typed text read as megahertz, in hertz. Digits behind the sixth decimal place are parts
 // of a hertz: they leave the value as it is and set below_one_hertz when one of them is not 0.

@@ -1,28 +1,22 @@
+// The hot keys: their table and what each one does.
 #include "keyboard/hot_keys.h"
 
-#include "keyboard/frequency_entry.h"
-#include "keyboard/line_editor.h"
-#include "link/key_buffer.h"
-#include "link/result_codes.h"
-#include "platform/console.h"
+#include "keyboard/key_codes.h"
 #include "receiver/audio.h"
-#include "receiver/identity.h"
 #include "receiver/modes.h"
-#include "receiver/receiver_state.h"
 #include "receiver/tape.h"
-#include "receiver/tones.h"
-#include "screen/main_screen.h"
+#include "screen/entry_view.h"
 
 namespace telvyra {
 
 namespace {
 
-constexpr int COLOR_DARK_GREY = 8;
-constexpr int COLOR_WHITE = 15;
+bool lost(CommandResult result) {
+    return result == CommandResult::link_failed;
+}
 
-void write_at(int column, int row, const char* text) {
-    console_goto(column, row);
-    console_write(text);
+KeyOutcome outcome_of(CommandResult result) {
+    return lost(result) ? KeyOutcome::link_failed : KeyOutcome::handled;
 }
 
 // The level as the last setting query left it: its leading decimal digits.
@@ -33,188 +27,182 @@ int16_t level_of(const char* setting) {
     return value;
 }
 
-// Volume or squelch, as the indicator selects, stepped and sent when it stays within 0 to 99.
-int16_t step_selected_level(int16_t step) {
-    const bool volume = volume_squelch_control_indicator == INDICATOR_VOLUME;
-    if (!volume && volume_squelch_control_indicator != INDICATOR_SQUELCH) return 0;
-    const int16_t value =
-        static_cast<int16_t>(level_of(volume ? volume_setting : squelch_setting) + step);
-    if (value < 0 || value > 99) return 0;
-    const int16_t result = volume ? Write_volume(value) : Write_squelch(value);
-    return result == RESULT_TIMEOUT ? RESULT_TIMEOUT : 0;
+} // namespace
+
+const HotKeys::Binding HotKeys::BINDINGS[] = {
+    {key_code::CTRL_X, &HotKeys::leave},
+    {'N', &HotKeys::narrow_fm},
+    {'W', &HotKeys::wide_fm},
+    {'A', &HotKeys::am},
+    {'T', &HotKeys::toggle_tape_relay},
+    {'R', &HotKeys::take_remote_control},
+    {'L', &HotKeys::give_local_control},
+    {key_code::CURSOR_LEFT, &HotKeys::select_volume},
+    {key_code::CURSOR_RIGHT, &HotKeys::select_squelch},
+    {key_code::CURSOR_UP, &HotKeys::step_up},
+    {key_code::UP_TEN, &HotKeys::step_up_ten},
+    {key_code::CURSOR_DOWN, &HotKeys::step_down},
+    {key_code::DOWN_TEN, &HotKeys::step_down_ten},
+    {'F', &HotKeys::open_frequency_entry},
+    {'/', &HotKeys::toggle_decoder},
+    {'D', &HotKeys::clear_dtmf_line},
+    {'S', &HotKeys::toggle_speaker},
+    {'M', &HotKeys::switch_emulation},
+    {'O', &HotKeys::toggle_store_and_scan},
+};
+
+HotKeys::HotKeys(KeyBuffer& keys, Receiver& rx, FrequencyEntry& entry, OperatingScreen& screen)
+    : keys_(keys), rx_(rx), entry_(entry), screen_(screen) {}
+
+KeyOutcome HotKeys::take_key() {
+    int16_t key = keys_.take();
+    if (key >= 'a' && key <= 'z') key = static_cast<int16_t>(key - 'a' + 'A');
+    for (const Binding& binding : BINDINGS)
+        if (binding.key == key) return (this->*binding.action)();
+    return KeyOutcome::handled;
 }
 
-int16_t select_modulation(int16_t wanted, int16_t (*command)()) {
-    if (scan_mode != 0 || mode == wanted) return 0;
-    if (command() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-    mode = wanted;
-    return 0;
+KeyOutcome HotKeys::leave() {
+    return KeyOutcome::exit;
 }
 
-int16_t toggle_tape_relay() {
-    if (tape_control != 0) {
-        if (Disable_tape_recorder() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-        write_at(32, 19, "Off");
-    } else {
-        if (Enable_tape_recorder() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-        write_at(32, 19, "On ");
-    }
-    return 0;
+KeyOutcome HotKeys::select_modulation(Modulation wanted, CommandResult (*command)(Receiver&)) {
+    ReceiverPicture& picture = rx_.picture;
+    if (picture.scan_mode != 0 || picture.modulation == wanted) return KeyOutcome::handled;
+    if (lost(command(rx_))) return KeyOutcome::link_failed;
+    picture.modulation = wanted;
+    return KeyOutcome::handled;
+}
+
+KeyOutcome HotKeys::narrow_fm() {
+    return select_modulation(Modulation::narrow_fm, Enable_NFM_mode);
+}
+
+KeyOutcome HotKeys::wide_fm() {
+    return select_modulation(Modulation::wide_fm, Enable_WFM_mode);
+}
+
+KeyOutcome HotKeys::am() {
+    return select_modulation(Modulation::am, Enable_AM_mode);
+}
+
+KeyOutcome HotKeys::toggle_tape_relay() {
+    const bool on = rx_.picture.tape_control != 0;
+    if (lost(on ? Disable_tape_recorder(rx_) : Enable_tape_recorder(rx_)))
+        return KeyOutcome::link_failed;
+    screen_.show_tape_relay(!on);
+    return KeyOutcome::handled;
 }
 
 // The receiver keeps its levels: the ones last read are sent back once control is remote.
-int16_t take_remote_control() {
-    if (volume_squelch_control_status != 0) return 0;
-    if (Enable_remote_volume_squelch() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-    if (Write_volume(level_of(volume_setting)) == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-    if (Write_squelch(level_of(squelch_setting)) == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-    return 0;
+KeyOutcome HotKeys::take_remote_control() {
+    const ReceiverPicture& picture = rx_.picture;
+    if (picture.remote_control != 0) return KeyOutcome::handled;
+    if (lost(Enable_remote_volume_squelch(rx_))) return KeyOutcome::link_failed;
+    if (lost(Write_volume(rx_, level_of(picture.volume_setting)))) return KeyOutcome::link_failed;
+    return outcome_of(Write_squelch(rx_, level_of(picture.squelch_setting)));
 }
 
-int16_t give_local_control() {
-    if (volume_squelch_control_status == 0) return 0;
-    if (Enable_local_volume_squelch() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-    return 0;
+KeyOutcome HotKeys::give_local_control() {
+    if (rx_.picture.remote_control == 0) return KeyOutcome::handled;
+    return outcome_of(Enable_local_volume_squelch(rx_));
 }
 
-void select_level(int16_t indicator) {
-    if (volume_squelch_control_status != 0) volume_squelch_control_indicator = indicator;
+void HotKeys::select_level(LevelControl level) {
+    if (rx_.picture.remote_control != 0) rx_.picture.selected_level = level;
 }
 
-int16_t step_level(int16_t step) {
-    if (volume_squelch_control_status == 0) return 0;
-    return step_selected_level(step);
+KeyOutcome HotKeys::select_volume() {
+    select_level(LevelControl::volume);
+    return KeyOutcome::handled;
 }
 
-void open_frequency_entry() {
-    if (scan_mode != 0) return;
-    entry = 1;
-    write_at(8, 13, "             ");
+KeyOutcome HotKeys::select_squelch() {
+    select_level(LevelControl::squelch);
+    return KeyOutcome::handled;
 }
 
-int16_t toggle_decoder() {
-    if (scan_mode != 0 || device == DEVICE_EMULATION) return 0;
-    if (nrz_mode == NRZ_DCS) {
-        if (Enable_LTR_mode() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-        console_foreground(COLOR_DARK_GREY);
-        write_at(48, 15, "DCS");
-        console_foreground(mainfields);
-        write_at(48, 18, "LTR");
-        console_foreground(COLOR_WHITE);
-    } else if (nrz_mode == NRZ_LTR) {
-        if (Enable_DCS_mode() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-        console_foreground(COLOR_DARK_GREY);
-        write_at(48, 18, "LTR");
-        console_foreground(mainfields);
-        write_at(48, 15, "DCS");
-        write_at(47, 12, "CTCSS");
-        console_foreground(COLOR_WHITE);
+// Volume or squelch, as the marker selects, stepped and sent when it stays within 0 to 99.
+KeyOutcome HotKeys::step_level(int16_t step) {
+    const ReceiverPicture& picture = rx_.picture;
+    if (picture.remote_control == 0) return KeyOutcome::handled;
+    const bool volume = picture.selected_level == LevelControl::volume;
+    const int16_t value = static_cast<int16_t>(
+        level_of(volume ? picture.volume_setting : picture.squelch_setting) + step);
+    if (value < 0 || value > 99) return KeyOutcome::handled;
+    return outcome_of(volume ? Write_volume(rx_, value) : Write_squelch(rx_, value));
+}
+
+KeyOutcome HotKeys::step_up() {
+    return step_level(1);
+}
+
+KeyOutcome HotKeys::step_up_ten() {
+    return step_level(10);
+}
+
+KeyOutcome HotKeys::step_down() {
+    return step_level(-1);
+}
+
+KeyOutcome HotKeys::step_down_ten() {
+    return step_level(-10);
+}
+
+KeyOutcome HotKeys::open_frequency_entry() {
+    if (rx_.picture.scan_mode != 0) return KeyOutcome::handled;
+    entry_.open();
+    blank_typed_text();
+    return KeyOutcome::handled;
+}
+
+KeyOutcome HotKeys::toggle_decoder() {
+    const ReceiverPicture& picture = rx_.picture;
+    if (picture.scan_mode != 0 || picture.identity == Identity::emulation)
+        return KeyOutcome::handled;
+    if (picture.decoder == DataDecoder::dcs) {
+        if (lost(Enable_LTR_mode(rx_))) return KeyOutcome::link_failed;
+        screen_.show_decoder_choice(DataDecoder::ltr);
+    } else if (picture.decoder == DataDecoder::ltr) {
+        if (lost(Enable_DCS_mode(rx_))) return KeyOutcome::link_failed;
+        screen_.show_decoder_choice(DataDecoder::dcs);
     }
-    return 0;
+    return KeyOutcome::handled;
 }
 
-void clear_dtmf_line() {
-    empty_dtmf_line();
-    char blanks[DTMF_LINE_SIZE + 1];
-    for (int i = 0; i < DTMF_LINE_SIZE; ++i)
-        blanks[i] = ' ';
-    blanks[DTMF_LINE_SIZE] = 0;
-    write_at(9, 22, blanks);
+KeyOutcome HotKeys::clear_dtmf_line() {
+    rx_.picture.dtmf_line.empty();
+    screen_.blank_dtmf_line();
+    return KeyOutcome::handled;
 }
 
-int16_t toggle_speaker() {
-    if (scan_mode != 0) return 0;
-    if (speaker_control != 0) {
-        if (Disable_speaker_audio() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-        write_at(65, 13, "Muted");
-    } else {
-        if (Enable_speaker_audio() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-        write_at(65, 13, " On  ");
-    }
-    return 0;
+KeyOutcome HotKeys::toggle_speaker() {
+    const ReceiverPicture& picture = rx_.picture;
+    if (picture.scan_mode != 0) return KeyOutcome::handled;
+    const bool on = picture.speaker_control != 0;
+    if (lost(on ? Disable_speaker_audio(rx_) : Enable_speaker_audio(rx_)))
+        return KeyOutcome::link_failed;
+    screen_.show_speaker(!on);
+    return KeyOutcome::handled;
 }
 
-int16_t switch_emulation() {
-    if (scan_mode != 0 || nrz_mode == NRZ_LTR) return 0;
-    if (Switch_Telvyra_mode() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-    return 0;
+KeyOutcome HotKeys::switch_emulation() {
+    const ReceiverPicture& picture = rx_.picture;
+    if (picture.scan_mode != 0 || picture.decoder == DataDecoder::ltr) return KeyOutcome::handled;
+    return outcome_of(Switch_Telvyra_mode(rx_));
 }
 
-int16_t toggle_store_and_scan() {
-    if (scan_mode != 0) {
-        scan_mode = 0;
-        if (Disable_scan_mode() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-        if (Store_operating_parameters() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-        fldStoreScan.Text("Off");
-    } else if (device != DEVICE_EMULATION) {
-        scan_mode = 1;
-        if (Enable_scan_mode() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-        if (Store_operating_parameters() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-        fldStoreScan.Text("On");
-    }
-    return 0;
-}
-
-} // namespace
-
-int16_t scan_keys() {
-    switch (read_kb()) {
-    case KEY_CTRL_X:
-        return RESULT_EXIT;
-    case 'N':
-    case 'n':
-        return select_modulation(MODE_NARROW_FM, Enable_NFM_mode);
-    case 'W':
-    case 'w':
-        return select_modulation(MODE_WIDE_FM, Enable_WFM_mode);
-    case 'A':
-    case 'a':
-        return select_modulation(MODE_AM, Enable_AM_mode);
-    case 'T':
-    case 't':
-        return toggle_tape_relay();
-    case 'R':
-    case 'r':
-        return take_remote_control();
-    case 'L':
-    case 'l':
-        return give_local_control();
-    case KEY_LEFT:
-        select_level(INDICATOR_VOLUME);
-        return 0;
-    case KEY_RIGHT:
-        select_level(INDICATOR_SQUELCH);
-        return 0;
-    case KEY_UP:
-        return step_level(1);
-    case KEY_UP_TEN:
-        return step_level(10);
-    case KEY_DOWN:
-        return step_level(-1);
-    case KEY_DOWN_TEN:
-        return step_level(-10);
-    case 'F':
-    case 'f':
-        open_frequency_entry();
-        return 0;
-    case '/':
-        return toggle_decoder();
-    case 'D':
-    case 'd':
-        clear_dtmf_line();
-        return 0;
-    case 'S':
-    case 's':
-        return toggle_speaker();
-    case 'M':
-    case 'm':
-        return switch_emulation();
-    case 'O':
-    case 'o':
-        return toggle_store_and_scan();
-    default:
-        return 0;
-    }
+// The scan flag changes before the commands go, as the operator asked for it.
+KeyOutcome HotKeys::toggle_store_and_scan() {
+    ReceiverPicture& picture = rx_.picture;
+    const bool scanning = picture.scan_mode != 0;
+    if (!scanning && picture.identity == Identity::emulation) return KeyOutcome::handled;
+    picture.scan_mode = scanning ? 0 : 1;
+    if (lost(scanning ? Disable_scan_mode(rx_) : Enable_scan_mode(rx_)))
+        return KeyOutcome::link_failed;
+    if (lost(Store_operating_parameters(rx_))) return KeyOutcome::link_failed;
+    screen_.show_store_and_scan(!scanning);
+    return KeyOutcome::handled;
 }
 
 } // namespace telvyra

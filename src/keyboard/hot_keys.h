@@ -2,18 +2,58 @@
 #pragma once
 #include <cstdint>
 
+#include "keyboard/frequency_entry.h"
+#include "keyboard/key_buffer.h"
+#include "keyboard/key_outcome.h"
+#include "receiver/receiver.h"
+#include "receiver/results.h"
+#include "screen/operating_screen.h"
+
 namespace telvyra {
 
-// Key codes of keys without a character code (127 plus the scan code), and the two character
-// codes that step a level by ten.
-constexpr int16_t KEY_UP = 199;
-constexpr int16_t KEY_LEFT = 202;
-constexpr int16_t KEY_RIGHT = 204;
-constexpr int16_t KEY_DOWN = 207;
-constexpr int16_t KEY_UP_TEN = 133;
-constexpr int16_t KEY_DOWN_TEN = 136;
+class HotKeys {
+  public:
+    HotKeys(KeyBuffer& keys, Receiver& rx, FrequencyEntry& entry, OperatingScreen& screen);
 
-// RESULT_EXIT for CTRL-X, RESULT_TIMEOUT when a command found the link lost, else 0.
-int16_t scan_keys();
+    // Takes the next key from the buffer and carries it out.
+    KeyOutcome take_key();
+
+  private:
+    using Action = KeyOutcome (HotKeys::*)();
+    struct Binding {
+        int16_t key; // letters in upper case stand for both cases
+        Action action;
+    };
+    static const Binding BINDINGS[];
+
+    KeyOutcome leave();
+    KeyOutcome narrow_fm();
+    KeyOutcome wide_fm();
+    KeyOutcome am();
+    KeyOutcome toggle_tape_relay();
+    KeyOutcome take_remote_control();
+    KeyOutcome give_local_control();
+    KeyOutcome select_volume();
+    KeyOutcome select_squelch();
+    KeyOutcome step_up();
+    KeyOutcome step_up_ten();
+    KeyOutcome step_down();
+    KeyOutcome step_down_ten();
+    KeyOutcome open_frequency_entry();
+    KeyOutcome toggle_decoder();
+    KeyOutcome clear_dtmf_line();
+    KeyOutcome toggle_speaker();
+    KeyOutcome switch_emulation();
+    KeyOutcome toggle_store_and_scan();
+
+    KeyOutcome select_modulation(Modulation wanted, CommandResult (*command)(Receiver&));
+    void select_level(LevelControl level);
+    KeyOutcome step_level(int16_t step);
+
+    KeyBuffer& keys_;
+    Receiver& rx_;
+    FrequencyEntry& entry_;
+    OperatingScreen& screen_;
+};
 
 } // namespace telvyra

@@ -4,10 +4,15 @@
 
 namespace telvyra {
 
+// The rate of the PC's tick count: the timer's 1193180 Hz divided by 65536, about 18.2.
+constexpr double TICKS_PER_SECOND = 1193180.0 / 65536.0;
+
 // Seconds on CLOCK_MONOTONIC: the platform's own timing (retries, coalescing), never jumps.
 double monotonic_seconds();
+// Monotonic seconds since the program started (since the first call).
+double seconds_since_start();
 
-// Ticks since program start at 1193180 / 65536 per second; never jumps.
+// Ticks since program start at TICKS_PER_SECOND; never jumps.
 int32_t tick_count();
 // Real time until the tick count next changes, in seconds (0 to 1/18.2), so a sleeper can wake
 // exactly when a wait loop's time check could come out differently.

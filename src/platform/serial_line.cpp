@@ -1,7 +1,6 @@
+// The serial line under each virtual 8250: a POSIX serial device.
 #include "platform/serial_line.h"
 
-#include "platform/doubles.h"
-#include "platform/doubles_internal.h"
 #include "platform/serial_device.h"
 
 namespace telvyra {
@@ -11,34 +10,28 @@ bool written_since_idle = false;
 }
 
 void serial_line_configure(int com, long baud, bool format8n1, bool dtr, bool rts) {
-    if (platform_doubles_active())
-        double_serial_configure(baud, dtr, rts);
-    else
-        device_configure(com, baud, format8n1, dtr, rts);
+    device_configure(com, baud, format8n1, dtr, rts);
 }
 
 bool serial_line_can_write(int com) {
-    return platform_doubles_active() ? true : device_can_write(com);
+    return device_can_write(com);
 }
 
 void serial_line_write(int com, uint8_t byte) {
     written_since_idle = true;
-    if (platform_doubles_active())
-        double_serial_write(byte);
-    else
-        device_write(com, byte);
+    device_write(com, byte);
 }
 
 bool serial_line_has_byte(int com) {
-    return platform_doubles_active() ? double_serial_has_byte() : device_has_byte(com);
+    return device_has_byte(com);
 }
 
 uint8_t serial_line_read(int com) {
-    return platform_doubles_active() ? double_serial_read() : device_read(com);
+    return device_read(com);
 }
 
 const char* serial_line_problem(int com) {
-    return platform_doubles_active() ? "" : device_problem(com);
+    return device_problem(com);
 }
 
 bool serial_line_take_written_flag() {

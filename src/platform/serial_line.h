@@ -1,5 +1,5 @@
-// The serial line under each virtual 8250: the in-process double in tests, a POSIX serial
-// device otherwise. com is 0 to 3 for COM1 to COM4.
+// The serial line under each virtual 8250: a POSIX serial device (tests link an in-process
+// double in its place). com is 0 to 3 for COM1 to COM4.
 #pragma once
 #include <cstdint>
 

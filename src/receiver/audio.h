@@ -2,15 +2,18 @@
 #pragma once
 #include <cstdint>
 
+#include "receiver/receiver.h"
+#include "receiver/results.h"
+
 namespace telvyra {
 
-int16_t Enable_speaker_audio();
-int16_t Disable_speaker_audio();
-int16_t Enable_remote_volume_squelch();
-int16_t Enable_local_volume_squelch();
-int16_t Write_volume(int16_t value);
-int16_t Write_squelch(int16_t value);
-int16_t Read_volume_setting();
-int16_t Read_squelch_setting();
+CommandResult Enable_speaker_audio(Receiver& rx);
+CommandResult Disable_speaker_audio(Receiver& rx);
+CommandResult Enable_remote_volume_squelch(Receiver& rx);
+CommandResult Enable_local_volume_squelch(Receiver& rx);
+CommandResult Write_volume(Receiver& rx, int16_t value);
+CommandResult Write_squelch(Receiver& rx, int16_t value);
+CommandResult Read_volume_setting(Receiver& rx);
+CommandResult Read_squelch_setting(Receiver& rx);
 
 } // namespace telvyra

@@ -1,78 +1,94 @@
+// The frame template and the attempt rules of the receiver's commands.
 #include "receiver/command_rules.h"
-
-#include "link/comm_loop.h"
-#include "link/result_codes.h"
-#include "link/send_command.h"
-#include "link/timeout.h"
-#include "receiver/identity.h"
 
 namespace telvyra {
 
-void write_frame(const uint8_t* body, int length) {
-    int n = 0;
-    command[n++] = 0xFE;
-    command[n++] = 0xFE;
-    command[n++] = static_cast<uint8_t>(address & 0xFF);
-    command[n++] = 0xE0;
-    for (int i = 0; i < length; ++i)
-        command[n++] = body[i];
-    command[n++] = 0xFD;
-    command[n] = FRAME_END_MARK;
+namespace {
+
+constexpr uint8_t PREAMBLE = 0xFE, PROGRAM_ADDRESS = 0xE0, END_OF_FRAME = 0xFD;
+
+CommandResult verdict_result(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::valid:
+        return CommandResult::valid;
+    case Verdict::unknown_value:
+        return CommandResult::invalid;
+    case Verdict::no_digit:
+        return CommandResult::no_digit;
+    case Verdict::bad_data:
+        break;
+    }
+    return CommandResult::invalid;
 }
 
-int16_t acknowledged_command(const uint8_t* body, int length) {
+} // namespace
+
+void load_command_frame(Receiver& rx, const uint8_t* body, int length, int reply_length) {
+    uint8_t frame[Link::FRAME_BUFFER_SIZE];
+    int n = 0;
+    frame[n++] = PREAMBLE;
+    frame[n++] = PREAMBLE;
+    frame[n++] = rx.address;
+    frame[n++] = PROGRAM_ADDRESS;
+    for (int i = 0; i < length && n < Link::FRAME_BUFFER_SIZE - 2; ++i)
+        frame[n++] = body[i];
+    frame[n++] = END_OF_FRAME;
+    rx.link.load_frame(frame, n, reply_length);
+}
+
+CommandResult acknowledged_command(Receiver& rx, const uint8_t* body, int length) {
     for (int attempts = 0;;) {
-        write_frame(body, length);
-        expected = 4;
-        Send_command();
-        if (count >= 5) return RESULT_TIMEOUT;
-        if (response[2] == REPLY_ACK) return RESULT_OK;
-        if (response[2] != REPLY_REFUSED) return RESULT_INVALID;
-        if (++attempts >= MAX_ATTEMPTS) return RESULT_REFUSED;
+        load_command_frame(rx, body, length, Link::ACK_LENGTH);
+        rx.link.exchange();
+        if (rx.link.failed()) return CommandResult::link_failed;
+        const uint8_t answer = rx.link.reply_byte(REPLY_BODY);
+        if (answer == REPLY_ACK) return CommandResult::acknowledged;
+        if (answer != REPLY_REFUSED) return CommandResult::invalid;
+        if (++attempts >= MAX_ATTEMPTS) return CommandResult::refused;
     }
 }
 
-int16_t query_exchange(const uint8_t* body, int length, int16_t reply_length) {
-    write_frame(body, length);
-    expected = reply_length;
-    Send_command();
-    if (count >= 5) return RESULT_TIMEOUT;
-    if (response[2] == REPLY_REFUSED) return RESULT_REFUSED;
-    return RESULT_VALID;
+CommandResult query_exchange(Receiver& rx, const uint8_t* body, int length, int reply_length) {
+    load_command_frame(rx, body, length, reply_length);
+    rx.link.exchange();
+    if (rx.link.failed()) return CommandResult::link_failed;
+    if (rx.link.reply_byte(REPLY_BODY) == REPLY_REFUSED) return CommandResult::refused;
+    return CommandResult::valid;
 }
 
-int16_t data_query(const uint8_t* body, int length, int16_t reply_length, ReplyDecoder decode,
-                   int16_t bad_data_result, AttemptCounters counters) {
+CommandResult data_query(Receiver& rx, const uint8_t* body, int length, int reply_length,
+                         ReplyDecoder decode, CommandResult bad_data_result,
+                         AttemptCounters counters) {
     int attempts[2] = {0, 0};
     int& refusals = attempts[0];
     int& bad_data = counters == AttemptCounters::apart ? attempts[1] : attempts[0];
     for (;;) {
-        const int16_t exchange = query_exchange(body, length, reply_length);
-        if (exchange == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-        if (exchange == RESULT_REFUSED) {
-            if (++refusals >= MAX_ATTEMPTS) return RESULT_REFUSED;
+        const CommandResult exchange = query_exchange(rx, body, length, reply_length);
+        if (exchange == CommandResult::link_failed) return exchange;
+        if (exchange == CommandResult::refused) {
+            if (++refusals >= MAX_ATTEMPTS) return CommandResult::refused;
             continue;
         }
-        const int16_t decoded = decode();
-        if (decoded != DECODE_BAD_DATA) return decoded;
+        const Verdict verdict = decode(rx.link.reply(), rx.picture);
+        if (verdict != Verdict::bad_data) return verdict_result(verdict);
         if (++bad_data >= MAX_ATTEMPTS) return bad_data_result;
     }
 }
 
-int16_t vendor_command(uint8_t sub_command) {
+CommandResult vendor_command(Receiver& rx, uint8_t sub_command) {
     const uint8_t body[] = {VENDOR_CODE, sub_command};
-    return acknowledged_command(body, sizeof body);
+    return acknowledged_command(rx, body, sizeof body);
 }
 
-int16_t vendor_command(uint8_t sub_command, uint8_t data) {
+CommandResult vendor_command(Receiver& rx, uint8_t sub_command, uint8_t data) {
     const uint8_t body[] = {VENDOR_CODE, sub_command, data};
-    return acknowledged_command(body, sizeof body);
+    return acknowledged_command(rx, body, sizeof body);
 }
 
-int16_t vendor_query(uint8_t sub_command, int16_t reply_length, ReplyDecoder decode,
-                     int16_t bad_data_result) {
+CommandResult vendor_query(Receiver& rx, uint8_t sub_command, int reply_length, ReplyDecoder decode,
+                           CommandResult bad_data_result) {
     const uint8_t body[] = {VENDOR_CODE, sub_command};
-    return data_query(body, sizeof body, reply_length, decode, bad_data_result);
+    return data_query(rx, body, sizeof body, reply_length, decode, bad_data_result);
 }
 
 } // namespace telvyra

@@ -1,11 +1,8 @@
+// The COMMON commands: frequency, mode, status, signal strength, memory and the cellular probe.
 #include "receiver/common.h"
 
-#include "link/comm_loop.h"
-#include "link/result_codes.h"
 #include "receiver/command_rules.h"
 #include "receiver/frequency_text.h"
-#include "receiver/identity.h"
-#include "receiver/receiver_state.h"
 
 namespace telvyra {
 
@@ -14,78 +11,79 @@ namespace {
 constexpr int32_t CELLULAR_PROBE_HZ = 870'000'000;
 
 // The reply lengths, E0 through FD.
-constexpr int16_t FREQUENCY_REPLY = 9;
-constexpr int16_t MEMORY_REPLY = 13;
-constexpr int16_t MODE_REPLY = 5;
-constexpr int16_t STATUS_REPLY_NATIVE = 9;
-constexpr int16_t STATUS_REPLY_EMULATION = 8;
-constexpr int16_t SIGNAL_REPLY = 7;
+constexpr int FREQUENCY_REPLY = 9;
+constexpr int MEMORY_REPLY = 13;
+constexpr int MODE_REPLY = 5;
+constexpr int STATUS_REPLY_NATIVE = 9;
+constexpr int STATUS_REPLY_EMULATION = 8;
+constexpr int SIGNAL_REPLY = 7;
 
-// A wrong digit anywhere, the 1 Hz and 10 Hz byte included, would make n_frequency wrong.
-int16_t decode_frequency_reply() {
-    if (!bcd_digits_valid(&response[3], FREQUENCY_BYTES)) return DECODE_BAD_DATA;
-    decode_frequency(&response[3]);
-    return RESULT_VALID;
+// The modulations by the byte that stands for them in the mode reply.
+constexpr struct {
+    uint8_t code;
+    Modulation modulation;
+} MODULATION_CODES[] = {
+    {0x02, Modulation::am}, {0x05, Modulation::narrow_fm}, {0x06, Modulation::wide_fm}};
+
+// A wrong digit anywhere, the 1 Hz and 10 Hz byte included, would make the frequency wrong.
+Verdict decode_frequency_reply(const uint8_t* reply, ReceiverPicture& picture) {
+    if (!bcd_digits_valid(&reply[3], FREQUENCY_BYTES)) return Verdict::bad_data;
+    decode_frequency(&reply[3], picture);
+    return Verdict::valid;
 }
 
 // An empty channel reads as frequency 0; a damaged digit must not pass for it or for a channel.
-int16_t decode_memory_reply() {
-    if (!bcd_digits_valid(&response[4], FREQUENCY_BYTES)) return DECODE_BAD_DATA;
-    decode_frequency(&response[4]);
-    return RESULT_VALID;
+Verdict decode_memory_reply(const uint8_t* reply, ReceiverPicture& picture) {
+    if (!bcd_digits_valid(&reply[4], FREQUENCY_BYTES)) return Verdict::bad_data;
+    decode_frequency(&reply[4], picture);
+    return Verdict::valid;
 }
 
-int16_t decode_mode_reply() {
-    switch (response[3]) {
-    case 0x02:
-        mode = MODE_AM;
-        return RESULT_VALID;
-    case 0x05:
-        mode = MODE_NARROW_FM;
-        return RESULT_VALID;
-    case 0x06:
-        mode = MODE_WIDE_FM;
-        return RESULT_VALID;
-    default:
-        return RESULT_INVALID;
+Verdict decode_mode_reply(const uint8_t* reply, ReceiverPicture& picture) {
+    for (const auto& entry : MODULATION_CODES) {
+        if (entry.code != reply[3]) continue;
+        picture.modulation = entry.modulation;
+        return Verdict::valid;
     }
+    return Verdict::unknown_value;
 }
 
-int16_t decode_status_reply() {
-    const uint8_t first = response[4];
-    const uint8_t second = response[5];
-    const bool native = device != DEVICE_EMULATION;
-    if (native) volume_squelch_control_status = first & 0x01;
-    dtmf_pending = first & 0x02;
-    squelch_status = first & 0x10;
-    ctcss_active = first & 0x20;
-    nrz_active = first & 0x40;
-    tape_control = second & 0x01;
-    speaker_control = second & 0x02;
-    audio_status = second & 0x10;
+Verdict decode_status_reply(const uint8_t* reply, ReceiverPicture& picture) {
+    const uint8_t first = reply[4];
+    const uint8_t second = reply[5];
+    const bool native = picture.identity != Identity::emulation;
+    if (native) picture.remote_control = first & 0x01;
+    picture.dtmf_pending = first & 0x02;
+    picture.squelch_status = first & 0x10;
+    picture.ctcss_active = first & 0x20;
+    picture.nrz_active = first & 0x40;
+    picture.tape_control = second & 0x01;
+    picture.speaker_control = second & 0x02;
+    picture.audio_status = second & 0x10;
     if (native) {
-        scan_mode = second & 0x40;
-        const uint8_t decoder = response[7] & 0x07;
-        if (decoder == 0x00) nrz_mode = NRZ_DCS;
-        if (decoder == 0x01) nrz_mode = NRZ_LTR;
+        picture.scan_mode = second & 0x40;
+        const uint8_t decoder = reply[7] & 0x07;
+        if (decoder == 0x00) picture.decoder = DataDecoder::dcs;
+        if (decoder == 0x01) picture.decoder = DataDecoder::ltr;
     }
-    return RESULT_VALID;
+    return Verdict::valid;
 }
 
-int16_t decode_signal_reply() {
-    signal[0] = static_cast<char>('0' + (response[4] & 0x0F));
-    signal[1] = static_cast<char>('0' + (response[5] >> 4));
-    signal[2] = static_cast<char>('0' + (response[5] & 0x0F));
+Verdict decode_signal_reply(const uint8_t* reply, ReceiverPicture& picture) {
+    char* signal = picture.signal_strength;
+    signal[0] = static_cast<char>('0' + (reply[4] & 0x0F));
+    signal[1] = static_cast<char>('0' + (reply[5] >> 4));
+    signal[2] = static_cast<char>('0' + (reply[5] & 0x0F));
     signal[3] = '\0';
     const bool valid =
         (signal[0] == '0' || signal[0] == '1') && signal[1] <= '9' && signal[2] <= '9';
-    if (!valid) return DECODE_BAD_DATA;
+    if (!valid) return Verdict::bad_data;
     if (signal[0] == '0') {
         signal[0] = signal[1];
         signal[1] = signal[2];
         signal[2] = '\0';
     }
-    return RESULT_VALID;
+    return Verdict::valid;
 }
 
 } // namespace
@@ -104,46 +102,47 @@ bool frequency_blocked(int64_t freq) {
     return frequency_out_of_range(freq) || !frequency_on_raster(freq);
 }
 
-int16_t Write_frequency(int32_t freq) {
-    if (frequency_blocked(freq)) return RESULT_INVALID;
+CommandResult Write_frequency(Receiver& rx, int32_t freq) {
+    if (frequency_blocked(freq)) return CommandResult::invalid;
     uint8_t body[1 + FREQUENCY_BYTES] = {0x05};
     pack_frequency(freq, &body[1]);
-    return acknowledged_command(body, sizeof body);
+    return acknowledged_command(rx, body, sizeof body);
 }
 
-int16_t Read_frequency() {
+CommandResult Read_frequency(Receiver& rx) {
     static constexpr uint8_t body[] = {0x03};
-    return data_query(body, sizeof body, FREQUENCY_REPLY, decode_frequency_reply, RESULT_REFUSED,
-                      AttemptCounters::apart);
+    return data_query(rx, body, sizeof body, FREQUENCY_REPLY, decode_frequency_reply,
+                      CommandResult::refused, AttemptCounters::apart);
 }
 
-int16_t Read_memory(int16_t ml) {
+CommandResult Read_memory(Receiver& rx, int16_t ml) {
     // Outside 0 to 99 the channel byte would not be BCD, and -1 would even be the end mark.
-    if (ml < 0 || ml > 99) return RESULT_INVALID;
+    if (ml < 0 || ml > 99) return CommandResult::invalid;
     const uint8_t channel = static_cast<uint8_t>((ml / 10) << 4 | ml % 10);
     const uint8_t body[] = {VENDOR_CODE, 0x19, channel};
-    return data_query(body, sizeof body, MEMORY_REPLY, decode_memory_reply, RESULT_REFUSED);
+    return data_query(rx, body, sizeof body, MEMORY_REPLY, decode_memory_reply,
+                      CommandResult::refused);
 }
 
-int16_t Read_mode() {
+CommandResult Read_mode(Receiver& rx) {
     static constexpr uint8_t body[] = {0x04};
-    return data_query(body, sizeof body, MODE_REPLY, decode_mode_reply, RESULT_REFUSED);
+    return data_query(rx, body, sizeof body, MODE_REPLY, decode_mode_reply, CommandResult::refused);
 }
 
-int16_t Read_status() {
-    const int16_t length =
-        device == DEVICE_EMULATION ? STATUS_REPLY_EMULATION : STATUS_REPLY_NATIVE;
-    const int16_t result = vendor_query(0x05, length, decode_status_reply, RESULT_REFUSED);
-    return result == RESULT_VALID ? 0 : result;
+CommandResult Read_status(Receiver& rx) {
+    const int length =
+        rx.picture.identity == Identity::emulation ? STATUS_REPLY_EMULATION : STATUS_REPLY_NATIVE;
+    return vendor_query(rx, 0x05, length, decode_status_reply, CommandResult::refused);
 }
 
-int16_t Read_signal_strength() {
+CommandResult Read_signal_strength(Receiver& rx) {
     static constexpr uint8_t body[] = {0x15, 0x02};
-    return data_query(body, sizeof body, SIGNAL_REPLY, decode_signal_reply, RESULT_REFUSED);
+    return data_query(rx, body, sizeof body, SIGNAL_REPLY, decode_signal_reply,
+                      CommandResult::refused);
 }
 
-int16_t Check_cellular() {
-    return Write_frequency(CELLULAR_PROBE_HZ);
+CommandResult Check_cellular(Receiver& rx) {
+    return Write_frequency(rx, CELLULAR_PROBE_HZ);
 }
 
 } // namespace telvyra

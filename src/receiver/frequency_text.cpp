@@ -1,6 +1,5 @@
+// Frequencies between hertz, their five BCD bytes and their display text.
 #include "receiver/frequency_text.h"
-
-#include "receiver/receiver_state.h"
 
 namespace telvyra {
 
@@ -19,7 +18,7 @@ bool bcd_digits_valid(const uint8_t* bytes, int count) {
     return true;
 }
 
-void decode_frequency(const uint8_t bcd[FREQUENCY_BYTES]) {
+void decode_frequency(const uint8_t bcd[FREQUENCY_BYTES], ReceiverPicture& picture) {
     char digits[10];
     for (int i = 0; i < FREQUENCY_BYTES; ++i) {
         const uint8_t byte = bcd[FREQUENCY_BYTES - 1 - i];
@@ -29,9 +28,10 @@ void decode_frequency(const uint8_t bcd[FREQUENCY_BYTES]) {
     uint64_t hertz = 0;
     for (const char digit : digits)
         hertz = hertz * 10 + static_cast<uint64_t>(digit - '0');
-    n_frequency = static_cast<uint32_t>(hertz);
+    picture.frequency_hz = static_cast<uint32_t>(hertz);
 
     // "dddd.dddd MHz": the 10 Hz and 1 Hz digits are not shown.
+    char* frequency = picture.frequency_text;
     int n = 0;
     for (int i = 0; i < 4; ++i)
         frequency[n++] = digits[i];

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "receiver/receiver_picture.h"
+
 namespace telvyra {
 
 constexpr int FREQUENCY_BYTES = 5;
@@ -13,7 +15,7 @@ void pack_frequency(int64_t freq, uint8_t bcd[FREQUENCY_BYTES]);
 // True when every nibble of the count bytes is a decimal digit.
 bool bcd_digits_valid(const uint8_t* bytes, int count);
 
-// Sets n_frequency and the display text frequency from five BCD bytes.
-void decode_frequency(const uint8_t bcd[FREQUENCY_BYTES]);
+// Sets the picture's frequency in hertz and its display text from five BCD bytes.
+void decode_frequency(const uint8_t bcd[FREQUENCY_BYTES], ReceiverPicture& picture);
 
 } // namespace telvyra

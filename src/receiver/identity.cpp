@@ -1,48 +1,43 @@
+// The identity query and what its reply says of the receiver's mode.
 #include "receiver/identity.h"
 
-#include "link/comm_loop.h"
-#include "link/result_codes.h"
-#include "link/send_command.h"
-#include "link/timeout.h"
 #include "receiver/command_rules.h"
 
 namespace telvyra {
 
-int16_t address = 0;
-int16_t device = 0;
-uint8_t id[3] = {};
-
 namespace {
 
 constexpr uint8_t IDENTITY_QUERY[2] = {VENDOR_CODE, 0x09};
-constexpr int16_t IDENTITY_REPLY_LENGTH = 10;
+constexpr int IDENTITY_REPLY_LENGTH = 10;
 
-void write_identity_query() {
-    write_frame(IDENTITY_QUERY, 2);
-    expected = IDENTITY_REPLY_LENGTH;
-}
+// The identities by the three bytes that name them; the version bytes are not interpreted.
+constexpr struct {
+    char name[4];
+    Identity identity;
+} IDENTITIES[] = {{"TLV", Identity::native}, {"418", Identity::emulation}};
 
-// Takes the identity bytes of the reply; the version bytes are not interpreted.
-int16_t decode_identity() {
-    for (int i = 0; i < 3; ++i) id[i] = response[4 + i];
-    if (id[0] == 'T' && id[1] == 'L' && id[2] == 'V') device = DEVICE_NATIVE;
-    if (id[0] == '4' && id[1] == '1' && id[2] == '8') device = DEVICE_EMULATION;
-    return RESULT_VALID;
+// An identity the program does not know leaves the one last recognised.
+CommandResult take_identity(Receiver& rx) {
+    const uint8_t* id = &rx.link.reply()[4];
+    for (const auto& known : IDENTITIES)
+        if (id[0] == known.name[0] && id[1] == known.name[1] && id[2] == known.name[2])
+            rx.picture.identity = known.identity;
+    return CommandResult::valid;
 }
 
 } // namespace
 
-int16_t get_id() {
-    write_identity_query();
-    if (comm_loop() == RESULT_TIMEOUT) return RESULT_TIMEOUT;
-    return decode_identity();
+CommandResult query_identity_once(Receiver& rx) {
+    load_command_frame(rx, IDENTITY_QUERY, sizeof IDENTITY_QUERY, IDENTITY_REPLY_LENGTH);
+    if (rx.link.attempt() == AttemptResult::timed_out) return CommandResult::link_failed;
+    return take_identity(rx);
 }
 
-int16_t read_id() {
-    write_identity_query();
-    Send_command();
-    if (count >= 5) return RESULT_TIMEOUT;
-    return decode_identity();
+CommandResult read_identity(Receiver& rx) {
+    load_command_frame(rx, IDENTITY_QUERY, sizeof IDENTITY_QUERY, IDENTITY_REPLY_LENGTH);
+    rx.link.exchange();
+    if (rx.link.failed()) return CommandResult::link_failed;
+    return take_identity(rx);
 }
 
 } // namespace telvyra

@@ -1,17 +1,15 @@
 // The receiver's identity: native Telvyra mode or ZR418 emulation mode.
 #pragma once
-#include <cstdint>
+
+#include "receiver/receiver.h"
+#include "receiver/results.h"
 
 namespace telvyra {
 
-constexpr int16_t DEVICE_NATIVE = 22;    // answered "TLV"
-constexpr int16_t DEVICE_EMULATION = 23; // answered "418"
-
-extern int16_t address; // the receiver's bus address; its low byte is every command's destination
-extern int16_t device;  // the identity last recognised, 0 before any
-extern uint8_t id[3];   // the identity bytes of the last identity reply
-
-int16_t get_id();  // one attempt of the wait loop, without count: the device search
-int16_t read_id(); // through Send_command: after the emulation switch
+// One attempt of the wait loop, outside the failure count: the device search. link_failed
+// when that attempt got no reply.
+CommandResult query_identity_once(Receiver& rx);
+// Through the failure count, as every command: after the emulation switch.
+CommandResult read_identity(Receiver& rx);
 
 } // namespace telvyra

@@ -1,17 +1,20 @@
 // MODES: modulation, data decoder, scan, store and the native / emulation switch.
 #pragma once
-#include <cstdint>
+
+#include "receiver/receiver.h"
+#include "receiver/results.h"
 
 namespace telvyra {
 
-int16_t Enable_AM_mode();
-int16_t Enable_NFM_mode();
-int16_t Enable_WFM_mode();
-int16_t Enable_DCS_mode();
-int16_t Enable_LTR_mode();
-int16_t Enable_scan_mode();
-int16_t Disable_scan_mode();
-int16_t Store_operating_parameters();
-int16_t Switch_Telvyra_mode();
+CommandResult Enable_AM_mode(Receiver& rx);
+CommandResult Enable_NFM_mode(Receiver& rx);
+CommandResult Enable_WFM_mode(Receiver& rx);
+CommandResult Enable_DCS_mode(Receiver& rx);
+CommandResult Enable_LTR_mode(Receiver& rx);
+CommandResult Enable_scan_mode(Receiver& rx);
+CommandResult Disable_scan_mode(Receiver& rx);
+CommandResult Store_operating_parameters(Receiver& rx);
+// After an acknowledged switch the receiver's new identity is read, which sets the picture's.
+CommandResult Switch_Telvyra_mode(Receiver& rx);
 
 } // namespace telvyra

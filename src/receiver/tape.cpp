@@ -1,14 +1,15 @@
+// The TAPE commands: the tape-recorder relay.
 #include "receiver/tape.h"
 
 #include "receiver/command_rules.h"
 
 namespace telvyra {
 
-int16_t Enable_tape_recorder() {
-    return vendor_command(0x03);
+CommandResult Enable_tape_recorder(Receiver& rx) {
+    return vendor_command(rx, 0x03);
 }
-int16_t Disable_tape_recorder() {
-    return vendor_command(0x04);
+CommandResult Disable_tape_recorder(Receiver& rx) {
+    return vendor_command(rx, 0x04);
 }
 
 } // namespace telvyra

@@ -1,10 +1,12 @@
 // TAPE: the tape-recorder relay.
 #pragma once
-#include <cstdint>
+
+#include "receiver/receiver.h"
+#include "receiver/results.h"
 
 namespace telvyra {
 
-int16_t Enable_tape_recorder();
-int16_t Disable_tape_recorder();
+CommandResult Enable_tape_recorder(Receiver& rx);
+CommandResult Disable_tape_recorder(Receiver& rx);
 
 } // namespace telvyra

@@ -1,14 +1,14 @@
-// TONES: the CTCSS, DCS, DTMF and LTR decoders, and the DTMF line.
+// TONES: the CTCSS, DCS, DTMF and LTR decoders.
 #pragma once
-#include <cstdint>
+
+#include "receiver/receiver.h"
+#include "receiver/results.h"
 
 namespace telvyra {
 
-int16_t Read_CTCSS();
-int16_t Read_DCS();
-int16_t Read_DTMF_digit();
-int16_t Read_LTR_data();
-void dtmf();            // appends dtmf_digit to the DTMF line
-void empty_dtmf_line(); // all of it zero, nothing in it
+CommandResult Read_CTCSS(Receiver& rx);
+CommandResult Read_DCS(Receiver& rx);
+CommandResult Read_DTMF_digit(Receiver& rx);
+CommandResult Read_LTR_data(Receiver& rx);
 
 } // namespace telvyra

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "receiver/receiver_state.h"
+#include "program_rig.h"
 
 namespace telvyra::test {
 
@@ -14,23 +14,24 @@ template <std::size_t N> void fill(char (&text)[N]) {
 } // namespace
 
 void scramble_receiver_state() {
-    volume_squelch_control_status = dtmf_pending = squelch_status = ctcss_active = nrz_active = -1;
-    tape_control = speaker_control = audio_status = scan_mode = -1;
-    nrz_mode = -1;
-    n_frequency = 12345u;
-    fill(frequency);
-    mode = -1;
-    fill(volume_setting);
-    fill(squelch_setting);
-    fill(telvyra::signal);
-    fill(ctcss);
-    fill(dcs);
-    fill(ltr_area);
-    fill(ltr_goto);
-    fill(ltr_home);
-    fill(ltr_id);
-    fill(ltr_free);
-    dtmf_digit = '~';
+    ReceiverPicture& p = pic();
+    p.remote_control = p.dtmf_pending = p.squelch_status = p.ctcss_active = p.nrz_active = -1;
+    p.tape_control = p.speaker_control = p.audio_status = p.scan_mode = -1;
+    p.decoder = static_cast<DataDecoder>(-1);
+    p.frequency_hz = 12345u;
+    fill(p.frequency_text);
+    p.modulation = static_cast<Modulation>(-1);
+    fill(p.volume_setting);
+    fill(p.squelch_setting);
+    fill(p.signal_strength);
+    fill(p.ctcss);
+    fill(p.dcs);
+    fill(p.ltr_area);
+    fill(p.ltr_goto);
+    fill(p.ltr_home);
+    fill(p.ltr_id);
+    fill(p.ltr_free);
+    p.dtmf_digit = '~';
 }
 
 } // namespace telvyra::test

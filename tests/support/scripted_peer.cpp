@@ -3,12 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "link/comm_loop.h"
-#include "link/key_buffer.h"
-#include "link/timeout.h"
-#include "link/uart_setup.h"
-#include "platform/doubles.h"
-#include "receiver/identity.h"
+#include "platform_doubles.h"
 
 namespace telvyra::test {
 
@@ -16,7 +11,8 @@ Bytes hex(const std::string& text) {
     Bytes out;
     std::istringstream in(text);
     std::string word;
-    while (in >> word) out.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
+    while (in >> word)
+        out.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
     return out;
 }
 
@@ -31,22 +27,14 @@ std::string to_hex(const Bytes& bytes) {
     return out;
 }
 
-Bytes ack() { return hex("FE FE E0 80 FB FD"); }
-Bytes refusal() { return hex("FE FE E0 80 FA FD"); }
-Bytes reply(const std::string& body) { return hex("FE FE E0 80 " + body + " FD"); }
-
-void reset_link() {
-    serial_double_reset();
-    keyboard_double_clear();
-    set_idle_hook(nullptr);
-    manual_clock_set_ms(0);
-    manual_clock_set_idle_step_ms(1.0);
-    base = 0x3F8;
-    address = 0x80;
-    count = 0;
-    previous = 0;
-    kbhp = kbtp = 0;
-    rxhp = txtp = 0;
+Bytes ack() {
+    return hex("FE FE E0 80 FB FD");
+}
+Bytes refusal() {
+    return hex("FE FE E0 80 FA FD");
+}
+Bytes reply(const std::string& body) {
+    return hex("FE FE E0 80 " + body + " FD");
 }
 
 ScriptedPeer::ScriptedPeer() {
@@ -54,15 +42,22 @@ ScriptedPeer::ScriptedPeer() {
     serial_double_attach([this](uint8_t byte) { take(byte); });
 }
 
-ScriptedPeer::~ScriptedPeer() { serial_double_reset(); }
+ScriptedPeer::~ScriptedPeer() {
+    serial_double_reset();
+}
 
-void ScriptedPeer::then(Bytes reply) { replies_.push_back(std::move(reply)); }
+void ScriptedPeer::then(Bytes reply) {
+    replies_.push_back(std::move(reply));
+}
 
-void ScriptedPeer::otherwise(Responder responder) { responder_ = std::move(responder); }
+void ScriptedPeer::otherwise(Responder responder) {
+    responder_ = std::move(responder);
+}
 
 std::vector<std::string> ScriptedPeer::frames_hex() const {
     std::vector<std::string> out;
-    for (const Bytes& frame : frames_) out.push_back(to_hex(frame));
+    for (const Bytes& frame : frames_)
+        out.push_back(to_hex(frame));
     return out;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "program_rig.h"
+
 namespace telvyra::test {
 
 using Bytes = std::vector<uint8_t>;
@@ -19,10 +21,6 @@ std::string to_hex(const Bytes& bytes);
 Bytes ack();                          // FE FE E0 80 FB FD
 Bytes refusal();                      // FE FE E0 80 FA FD
 Bytes reply(const std::string& body); // FE FE E0 80 <body> FD
-
-// Puts the link and the platform doubles into the state the search leaves them in: COM1,
-// address 0x80, count and previous 0, empty keyboard buffer, clock at 0.
-void reset_link();
 
 class ScriptedPeer {
   public:

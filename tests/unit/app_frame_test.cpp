@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/frame.h"
-#include "link/uart_setup.h"
-#include "platform/doubles.h"
+#include "app/port_choice.h"
 #include "platform/screen_model.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
+#include "screen/operating_frame.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
 
@@ -42,7 +43,7 @@ class FrameTest : public ::testing::Test {
 };
 
 TEST_F(FrameTest, BorderDrawsEveryFrameCellInLightBlue) {
-    border();
+    draw_border();
     for (int row = 1; row <= SCREEN_ROWS; ++row)
         for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
             const uint8_t expected = frame_character(column, row);
@@ -60,8 +61,8 @@ TEST_F(FrameTest, BorderDrawsEveryFrameCellInLightBlue) {
 TEST_F(FrameTest, InitializeDrawsTheHeadingAfterThePortDialog) {
     reset_link();
     keyboard_double_push(0x1C0D); // Enter keeps COM1
-    Initialize();
-    EXPECT_EQ(base, 0x3F8);
+    set_up_port_and_frame(rig().port);
+    EXPECT_EQ(rig().port.base(), 0x3F8);
     EXPECT_EQ(serial_double_baud(), 9600);
     EXPECT_EQ(screen_cell(1, 1).ch, 201);
     EXPECT_EQ(text_at(40, 12, 1), " ") << "the screen was cleared";
@@ -74,7 +75,7 @@ TEST_F(FrameTest, InitializeDrawsTheHeadingAfterThePortDialog) {
 }
 
 TEST_F(FrameTest, ClearingBlanksOnlyTheWorkingAreas) {
-    border();
+    draw_border();
     Cell before[SCREEN_ROWS][SCREEN_COLUMNS];
     for (int row = 1; row <= SCREEN_ROWS; ++row)
         for (int column = 1; column <= SCREEN_COLUMNS; ++column)
@@ -82,7 +83,7 @@ TEST_F(FrameTest, ClearingBlanksOnlyTheWorkingAreas) {
     console_foreground(15);
     console_background(0);
 
-    clr_ol_fields();
+    clear_working_areas();
 
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         const bool working = (row >= 5 && row <= 9) || (row >= 11 && row <= 20) || row == 22;

@@ -2,13 +2,12 @@
 
 #include <string>
 
-#include "app/problem_line.h"
 #include "app/search.h"
-#include "link/key_buffer.h"
-#include "link/result_codes.h"
 #include "platform/console.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
 #include "receiver/identity.h"
+#include "screen/problem_line.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
 
@@ -25,8 +24,8 @@ struct SearchCase {
     const char* name;
     Bytes reply;
     uint16_t key; // pressed while the query runs; 0: none
-    int16_t result;
-    int16_t device_after;
+    SearchOutcome result;
+    Identity device_after;
     bool message_blanked;
     int16_t key_left; // what the keyboard buffer still holds afterwards
 };
@@ -45,19 +44,18 @@ TEST_P(SearchStep, QueriesOnceAndLooksAtAKeyOnlyWithoutAReply) {
     const SearchCase& c = GetParam();
     ScriptedPeer peer;
     peer.then(c.reply);
-    address = 0;
-    device = 0;
+    rx().address = 0;
     if (c.key != 0) keyboard_double_push(c.key);
 
-    EXPECT_EQ(search_for_product(), c.result);
+    EXPECT_EQ(search_for_product(rx(), keys(), rig().problem_line), c.result);
 
-    EXPECT_EQ(device, c.device_after);
+    EXPECT_EQ(pic().identity, c.device_after);
     ASSERT_EQ(peer.frames().size(), 1u);
     EXPECT_EQ(to_hex(peer.frames()[0]), "FE FE 80 E0 7F 09 FD") << "addressed to 80";
     EXPECT_EQ(text_at(24, 12, 39),
               c.message_blanked ? std::string(39, ' ') : std::string(MESSAGE) + "     ");
     EXPECT_EQ(keyboard_double_pending(), 0u) << "the wait loop took the key";
-    EXPECT_EQ(read_kb(), c.key_left);
+    EXPECT_EQ(keys().take(), c.key_left);
 }
 
 const Bytes NATIVE = reply("7F 09 54 4C 56 02 10");
@@ -67,26 +65,28 @@ const Bytes UNKNOWN = reply("7F 09 41 42 43 01 00");
 INSTANTIATE_TEST_SUITE_P(
     Table, SearchStep,
     ::testing::Values(
-        SearchCase{"Native", NATIVE, 0, RESULT_VALID, DEVICE_NATIVE, true, 0},
-        SearchCase{"Emulation", EMULATION, 0, RESULT_VALID, DEVICE_EMULATION, true, 0},
-        SearchCase{"UnknownIdentityBlanksTheMessage", UNKNOWN, 0, RESULT_VALID, 0, true, 0},
-        SearchCase{"Silent", Bytes{}, 0, RESULT_TIMEOUT, 0, false, 0},
-        SearchCase{"CtrlXDuringAFailedQuery", Bytes{}, CTRL_X, RESULT_EXIT, 0, false, 0},
-        SearchCase{"OtherKeyIsUsedUp", Bytes{}, KEY_A, RESULT_TIMEOUT, 0, false, 0},
-        SearchCase{"CtrlXDuringAnAnsweredQueryStaysBuffered", NATIVE, CTRL_X, RESULT_VALID,
-                   DEVICE_NATIVE, true, 24}),
+        SearchCase{"Native", NATIVE, 0, SearchOutcome::answered, Identity::native, true, 0},
+        SearchCase{"Emulation", EMULATION, 0, SearchOutcome::answered, Identity::emulation, true,
+                   0},
+        SearchCase{"UnknownIdentityBlanksTheMessage", UNKNOWN, 0, SearchOutcome::answered,
+                   Identity::unknown, true, 0},
+        SearchCase{"Silent", Bytes{}, 0, SearchOutcome::silent, Identity::unknown, false, 0},
+        SearchCase{"CtrlXDuringAFailedQuery", Bytes{}, CTRL_X, SearchOutcome::exit,
+                   Identity::unknown, false, 0},
+        SearchCase{"OtherKeyIsUsedUp", Bytes{}, KEY_A, SearchOutcome::silent, Identity::unknown,
+                   false, 0},
+        SearchCase{"CtrlXDuringAnAnsweredQueryStaysBuffered", NATIVE, CTRL_X,
+                   SearchOutcome::answered, Identity::native, true, 24}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class ProblemLine : public ::testing::Test {
+class ProblemLineTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        show_port_problem("");
-        fill_screen('X');
-    }
-    void TearDown() override { show_port_problem(""); }
+    void SetUp() override { fill_screen('X'); }
+    void show_port_problem(const char* problem) { line.show(problem); }
+    ProblemLine line;
 };
 
-TEST_F(ProblemLine, DrawnWhenItChangesAndBlankedWhenItIsGone) {
+TEST_F(ProblemLineTest, DrawnWhenItChangesAndBlankedWhenItIsGone) {
     console_foreground(15);
     show_port_problem("COM1: /dev/ttyUSB0: Permission denied");
     expect_drawn(3, 22, "COM1: /dev/ttyUSB0: Permission denied", 7);
@@ -108,7 +108,7 @@ TEST_F(ProblemLine, DrawnWhenItChangesAndBlankedWhenItIsGone) {
     EXPECT_EQ(text_at(1, 22, 1), "X");
 }
 
-TEST_F(ProblemLine, LongReasonStaysInsideTheFrame) {
+TEST_F(ProblemLineTest, LongReasonStaysInsideTheFrame) {
     const std::string long_reason = "COM2: " + std::string(100, 'p');
     show_port_problem(long_reason.c_str());
     EXPECT_EQ(text_at(3, 22, 76), long_reason.substr(0, 76));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/title.h"
 #include "platform/console.h"
 #include "platform/screen_model.h"
+#include "screen/title_box.h"
 #include "screen_checks.h"
 
 using namespace telvyra;

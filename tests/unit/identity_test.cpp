@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "link/result_codes.h"
-#include "link/timeout.h"
+#include "program_rig.h"
 #include "receiver/identity.h"
 #include "scripted_peer.h"
 
@@ -13,9 +12,9 @@ namespace {
 struct IdentityCase {
     const char* name;
     Bytes reply;
-    int16_t device_before;
-    int16_t result;
-    int16_t device_after;
+    Identity device_before;
+    CommandResult result;
+    Identity device_after;
 };
 
 class GetIdentity : public ::testing::TestWithParam<IdentityCase> {
@@ -27,25 +26,29 @@ TEST_P(GetIdentity, OneAttemptDecidesTheDevice) {
     const IdentityCase& c = GetParam();
     ScriptedPeer peer;
     peer.then(c.reply);
-    device = c.device_before;
-    EXPECT_EQ(get_id(), c.result);
-    EXPECT_EQ(device, c.device_after);
+    pic().identity = c.device_before;
+    EXPECT_EQ(query_identity_once(rx()), c.result);
+    EXPECT_EQ(pic().identity, c.device_after);
     ASSERT_EQ(peer.frames().size(), 1u);
     EXPECT_EQ(to_hex(peer.frames()[0]), "FE FE 80 E0 7F 09 FD");
-    EXPECT_EQ(count, 0) << "the search's query never touches the failure count";
+    EXPECT_EQ(link().failed_attempts(), 0) << "the search's query never touches the failure count";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, GetIdentity,
-    ::testing::Values(
-        IdentityCase{"Native", reply("7F 09 54 4C 56 02 10"), 0, RESULT_VALID, DEVICE_NATIVE},
-        IdentityCase{"Emulation", reply("7F 09 34 31 38 01 00"), 0, RESULT_VALID,
-                     DEVICE_EMULATION},
-        IdentityCase{"UnknownKeepsZero", reply("7F 09 41 42 43 01 00"), 0, RESULT_VALID, 0},
-        IdentityCase{"UnknownKeepsLastIdentity", reply("7F 09 41 42 43 01 00"), DEVICE_EMULATION,
-                     RESULT_VALID, DEVICE_EMULATION},
-        IdentityCase{"Silent", Bytes{}, 0, RESULT_TIMEOUT, 0},
-        IdentityCase{"WrongLengthTimesOut", reply("7F 09 54 4C 56 02"), 0, RESULT_TIMEOUT, 0}),
+    ::testing::Values(IdentityCase{"Native", reply("7F 09 54 4C 56 02 10"), Identity::unknown,
+                                   CommandResult::valid, Identity::native},
+                      IdentityCase{"Emulation", reply("7F 09 34 31 38 01 00"), Identity::unknown,
+                                   CommandResult::valid, Identity::emulation},
+                      IdentityCase{"UnknownKeepsZero", reply("7F 09 41 42 43 01 00"),
+                                   Identity::unknown, CommandResult::valid, Identity::unknown},
+                      IdentityCase{"UnknownKeepsLastIdentity", reply("7F 09 41 42 43 01 00"),
+                                   Identity::emulation, CommandResult::valid, Identity::emulation},
+                      IdentityCase{"Silent", Bytes{}, Identity::unknown, CommandResult::link_failed,
+                                   Identity::unknown},
+                      IdentityCase{"WrongLengthTimesOut", reply("7F 09 54 4C 56 02"),
+                                   Identity::unknown, CommandResult::link_failed,
+                                   Identity::unknown}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadIdentity, RetriesThroughTheFailureCountAndDecodes) {
@@ -53,12 +56,12 @@ TEST(ReadIdentity, RetriesThroughTheFailureCountAndDecodes) {
     ScriptedPeer peer;
     peer.then(Bytes{});
     peer.then(reply("7F 09 34 31 38 01 00"));
-    previous = RESULT_VALID;
-    device = DEVICE_NATIVE;
-    EXPECT_EQ(read_id(), RESULT_VALID);
-    EXPECT_EQ(device, DEVICE_EMULATION);
+    link().preset(link().failed_attempts(), AttemptResult::reply);
+    pic().identity = Identity::native;
+    EXPECT_EQ(read_identity(rx()), CommandResult::valid);
+    EXPECT_EQ(pic().identity, Identity::emulation);
     EXPECT_EQ(peer.frames().size(), 2u);
-    EXPECT_EQ(count, 0);
+    EXPECT_EQ(link().failed_attempts(), 0);
 }
 
 } // namespace

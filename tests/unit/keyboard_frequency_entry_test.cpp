@@ -6,16 +6,12 @@
 #include <vector>
 
 #include "keyboard/frequency_entry.h"
-#include "keyboard/hot_keys.h"
 #include "keyboard/line_editor.h"
-#include "link/key_buffer.h"
-#include "link/result_codes.h"
-#include "link/timeout.h"
 #include "platform/console.h"
-#include "platform/doubles.h"
 #include "platform/screen_model.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
 #include "receiver/identity.h"
-#include "receiver/receiver_state.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
 
@@ -44,27 +40,24 @@ std::string message_line() {
     return row_text(14, 5, 28);
 }
 
-class FrequencyEntry : public ::testing::Test {
+class FrequencyEntryKeys : public ::testing::Test {
   protected:
     void SetUp() override {
         clear_screen();
         console_foreground(15); // as the display refresh leaves it
-        device = DEVICE_NATIVE;
-        std::memset(key_buf, 0, sizeof key_buf);
-        pos = 0;
-        input_error = 0;
-        mode = MODE_NARROW_FM;
-        entry = 1;
+        pic().identity = Identity::native;
+        pic().modulation = Modulation::narrow_fm;
+        entry().open();
         peer.otherwise([](const Bytes&) { return ack(); });
     }
 
     // Each key is captured as the wait loop would, then taken by one pass of the entry.
-    int16_t type(const std::string& keys) {
-        int16_t result = 0;
-        for (const char c : keys) {
+    KeyOutcome type(const std::string& typed) {
+        KeyOutcome result = KeyOutcome::handled;
+        for (const char c : typed) {
             keyboard_double_push(static_cast<uint8_t>(c));
-            scan_kb();
-            result = keyboard_entry();
+            keys().capture();
+            result = take_entry_key();
         }
         return result;
     }
@@ -87,19 +80,20 @@ void PrintTo(const TypedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TypedFrequency : public FrequencyEntry, public ::testing::WithParamInterface<TypedCase> {};
+class TypedFrequency : public FrequencyEntryKeys,
+                       public ::testing::WithParamInterface<TypedCase> {};
 
 TEST_P(TypedFrequency, SendsOrShowsAMessage) {
     const TypedCase& c = GetParam();
-    EXPECT_EQ(type(c.keys), 0);
+    EXPECT_EQ(type(c.keys), KeyOutcome::handled);
     EXPECT_EQ(peer.frames_hex(), c.frames);
     EXPECT_EQ(message_line(), c.message);
     if (c.message[0] != 0) {
         EXPECT_EQ(cell_foreground(screen_cell(5, 14)), 4) << "messages are red";
-        EXPECT_EQ(entry, 1) << "a message leaves the line open";
-        EXPECT_EQ(pos, 0);
+        EXPECT_TRUE(entry().is_open()) << "a message leaves the line open";
+        EXPECT_EQ(entry().editor().position(), 0);
     } else if (!c.frames.empty()) {
-        EXPECT_EQ(entry, 0) << "a sent frequency closes the line";
+        EXPECT_FALSE(entry().is_open()) << "a sent frequency closes the line";
         EXPECT_EQ(row_text(13, 8, 28), "");
     }
     EXPECT_EQ(console_selected_foreground(), 15);
@@ -145,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"NewAttemptAfterMessage", "824\r146.52\r", {NFM, tune_to("00 00 52 46 01")}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FrequencyEntry, TypedTextStandsInTheFrequencyField) {
+TEST_F(FrequencyEntryKeys, TypedTextStandsInTheFrequencyField) {
     type("146.5");
     EXPECT_EQ(row_text(13, 8, 28), "146.5_");
     type("\b");
@@ -153,45 +147,45 @@ TEST_F(FrequencyEntry, TypedTextStandsInTheFrequencyField) {
     EXPECT_TRUE(peer.frames().empty());
 }
 
-TEST_F(FrequencyEntry, EscAbandonsTheText) {
+TEST_F(FrequencyEntryKeys, EscAbandonsTheText) {
     type("146.5125\x1b");
-    EXPECT_EQ(entry, 0);
-    EXPECT_EQ(pos, 0);
-    entry = 1; // hot key F
+    EXPECT_FALSE(entry().is_open());
+    EXPECT_EQ(entry().editor().position(), 0);
+    entry().open(); // hot key F
     type("146.5\r");
     EXPECT_EQ(peer.frames_hex(), (std::vector<std::string>{NFM, tune_to("00 00 50 46 01")}));
 }
 
-TEST_F(FrequencyEntry, ClosedLineTakesNoKey) {
-    entry = 0;
+TEST_F(FrequencyEntryKeys, ClosedLineTakesNoKey) {
+    entry().close();
     keyboard_double_push('5');
-    scan_kb();
-    EXPECT_EQ(keyboard_entry(), 0);
-    EXPECT_EQ(read_kb(), '5') << "the key is left for the hot keys";
+    keys().capture();
+    EXPECT_EQ(take_entry_key(), KeyOutcome::handled);
+    EXPECT_EQ(keys().take(), '5') << "the key is left for the hot keys";
 }
 
 // The entry runs before the hot keys in each pass and takes the waiting key.
-TEST_F(FrequencyEntry, LetterIsTypedNotAHotKey) {
+TEST_F(FrequencyEntryKeys, LetterIsTypedNotAHotKey) {
     keyboard_double_push('A');
-    scan_kb();
-    EXPECT_EQ(keyboard_entry(), 0);
-    EXPECT_EQ(scan_keys(), 0);
-    EXPECT_STREQ(key_buf, "A");
-    EXPECT_EQ(mode, MODE_NARROW_FM);
+    keys().capture();
+    EXPECT_EQ(take_entry_key(), KeyOutcome::handled);
+    EXPECT_EQ(take_hot_key(), KeyOutcome::handled);
+    EXPECT_STREQ(entry().editor().text(), "A");
+    EXPECT_EQ(pic().modulation, Modulation::narrow_fm);
     EXPECT_TRUE(peer.frames().empty());
 }
 
-TEST_F(FrequencyEntry, CtrlXEndsTheLoop) {
-    EXPECT_EQ(type("14\x18"), RESULT_EXIT);
-    EXPECT_EQ(entry, 1);
+TEST_F(FrequencyEntryKeys, CtrlXEndsTheLoop) {
+    EXPECT_EQ(type("14\x18"), KeyOutcome::exit);
+    EXPECT_TRUE(entry().is_open());
 }
 
-TEST_F(FrequencyEntry, LostLinkLeavesTheLineOpen) {
+TEST_F(FrequencyEntryKeys, LostLinkLeavesTheLineOpen) {
     peer.then(ack());
     peer.otherwise([](const Bytes&) { return Bytes{}; });
-    previous = RESULT_VALID;
-    EXPECT_EQ(type("146.52\r"), RESULT_TIMEOUT);
-    EXPECT_EQ(entry, 1);
+    link().preset(link().failed_attempts(), AttemptResult::reply);
+    EXPECT_EQ(type("146.52\r"), KeyOutcome::link_failed);
+    EXPECT_TRUE(entry().is_open());
     ASSERT_FALSE(peer.frames().empty());
     EXPECT_EQ(peer.frames_hex().front(), NFM);
     for (size_t i = 1; i < peer.frames().size(); ++i)

@@ -1,20 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "keyboard/frequency_entry.h"
-#include "keyboard/hot_keys.h"
-#include "link/key_buffer.h"
-#include "link/result_codes.h"
-#include "link/timeout.h"
+#include "platform/clock.h"
 #include "platform/console.h"
-#include "platform/doubles.h"
 #include "platform/screen_model.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
 #include "receiver/identity.h"
-#include "receiver/receiver_state.h"
 #include "receiver/tones.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
@@ -54,15 +51,15 @@ std::string squelch(const char* bcd) {
 
 struct State {
     int16_t scan = 0;
-    int16_t modulation = MODE_NARROW_FM;
+    Modulation modulation = Modulation::narrow_fm;
     int16_t tape = 0;
     int16_t speaker = 2;
     int16_t remote = 0;
-    int16_t indicator = INDICATOR_VOLUME;
+    LevelControl indicator = LevelControl::volume;
     const char* volume = "50";
     const char* squelch = "20";
-    int16_t nrz = NRZ_DCS;
-    int16_t device = DEVICE_NATIVE;
+    DataDecoder nrz = DataDecoder::dcs;
+    Identity device = Identity::native;
 };
 
 struct Drawn {
@@ -78,9 +75,9 @@ struct HotKeyCase {
     uint16_t key;
     std::vector<std::string> frames;
     std::vector<Drawn> drawn = {};
-    int16_t mode_after = 0; // 0: unchanged
-    int16_t indicator_after = 0;
-    int16_t result = 0;
+    std::optional<Modulation> mode_after = {}; // none: unchanged
+    std::optional<LevelControl> indicator_after = {};
+    KeyOutcome result = KeyOutcome::handled;
 };
 
 void PrintTo(const HotKeyCase& c, std::ostream* os) {
@@ -93,32 +90,31 @@ Bytes receiver_answer(const Bytes& frame) {
     return ack();
 }
 
-class HotKeys : public ::testing::Test {
+class HotKeyTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fill_screen('#');       // so that drawn blanks show
         console_foreground(15); // as the display refresh leaves it
-        entry = 0;
         peer.otherwise(receiver_answer);
     }
 
     void apply(const State& s) {
-        scan_mode = s.scan;
-        mode = s.modulation;
-        tape_control = s.tape;
-        speaker_control = s.speaker;
-        volume_squelch_control_status = s.remote;
-        volume_squelch_control_indicator = s.indicator;
-        std::strcpy(volume_setting, s.volume);
-        std::strcpy(squelch_setting, s.squelch);
-        nrz_mode = s.nrz;
-        device = s.device;
+        pic().scan_mode = s.scan;
+        pic().modulation = s.modulation;
+        pic().tape_control = s.tape;
+        pic().speaker_control = s.speaker;
+        pic().remote_control = s.remote;
+        pic().selected_level = s.indicator;
+        std::strcpy(pic().volume_setting, s.volume);
+        std::strcpy(pic().squelch_setting, s.squelch);
+        pic().decoder = s.nrz;
+        pic().identity = s.device;
     }
 
-    int16_t press(uint16_t key) {
+    KeyOutcome press(uint16_t key) {
         keyboard_double_push(key);
-        scan_kb();
-        return scan_keys();
+        keys().capture();
+        return take_hot_key();
     }
 
     struct LinkReset {
@@ -127,7 +123,7 @@ class HotKeys : public ::testing::Test {
     ScriptedPeer peer;
 };
 
-class HotKeyTable : public HotKeys, public ::testing::WithParamInterface<HotKeyCase> {};
+class HotKeyTable : public HotKeyTest, public ::testing::WithParamInterface<HotKeyCase> {};
 
 TEST_P(HotKeyTable, SendsAndDraws) {
     const HotKeyCase& c = GetParam();
@@ -142,9 +138,8 @@ TEST_P(HotKeyTable, SendsAndDraws) {
         }
     }
     EXPECT_EQ(console_selected_foreground(), 15);
-    EXPECT_EQ(mode, c.mode_after ? c.mode_after : c.state.modulation);
-    EXPECT_EQ(volume_squelch_control_indicator,
-              c.indicator_after ? c.indicator_after : c.state.indicator);
+    EXPECT_EQ(pic().modulation, c.mode_after.value_or(c.state.modulation));
+    EXPECT_EQ(pic().selected_level, c.indicator_after.value_or(c.state.indicator));
 }
 
 const State SCAN{.scan = SCANNING};
@@ -154,10 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, HotKeyTable,
     ::testing::Values(
         HotKeyCase{"NarrowFmAlreadySet", {}, 'N', {}},
-        HotKeyCase{"NarrowFmWhileScanning", {.scan = SCANNING, .modulation = MODE_AM}, 'N', {}},
-        HotKeyCase{"NarrowFm", {.modulation = MODE_AM}, 'n', {NFM}, {}, MODE_NARROW_FM},
-        HotKeyCase{"WideFm", {}, 'w', {WFM}, {}, MODE_WIDE_FM},
-        HotKeyCase{"Am", {}, 'A', {AM}, {}, MODE_AM}, HotKeyCase{"AmWhileScanning", SCAN, 'A', {}},
+        HotKeyCase{
+            "NarrowFmWhileScanning", {.scan = SCANNING, .modulation = Modulation::am}, 'N', {}},
+        HotKeyCase{
+            "NarrowFm", {.modulation = Modulation::am}, 'n', {NFM}, {}, Modulation::narrow_fm},
+        HotKeyCase{"WideFm", {}, 'w', {WFM}, {}, Modulation::wide_fm},
+        HotKeyCase{"Am", {}, 'A', {AM}, {}, Modulation::am},
+        HotKeyCase{"AmWhileScanning", SCAN, 'A', {}},
         HotKeyCase{"TapeOffWhileScanning",
                    {.scan = SCANNING, .tape = 1},
                    'T',
@@ -167,14 +165,15 @@ INSTANTIATE_TEST_SUITE_P(
         HotKeyCase{"RemoteSendsLevelsBack", {}, 'R', {REMOTE, volume("50"), squelch("20")}},
         HotKeyCase{"RemoteAlreadyOn", REMOTE_ON, 'r', {}},
         HotKeyCase{"Local", REMOTE_ON, 'L', {LOCAL}}, HotKeyCase{"LocalAlreadyOn", {}, 'l', {}},
-        HotKeyCase{"RightSelectsSquelch", REMOTE_ON, RIGHT, {}, {}, 0, INDICATOR_SQUELCH},
+        HotKeyCase{
+            "RightSelectsSquelch", REMOTE_ON, RIGHT, {}, {}, std::nullopt, LevelControl::squelch},
         HotKeyCase{"LeftSelectsVolume",
-                   {.remote = 1, .indicator = INDICATOR_SQUELCH},
+                   {.remote = 1, .indicator = LevelControl::squelch},
                    LEFT,
                    {},
                    {},
-                   0,
-                   INDICATOR_VOLUME},
+                   std::nullopt,
+                   LevelControl::volume},
         HotKeyCase{"RightWithRemoteOff", {}, RIGHT, {}},
         HotKeyCase{"UpFrom95", {.remote = 1, .volume = "95"}, UP, {volume("96")}},
         HotKeyCase{"UpTenFrom95", {.remote = 1, .volume = "95"}, UP_TEN, {}},
@@ -182,71 +181,73 @@ INSTANTIATE_TEST_SUITE_P(
         HotKeyCase{"DownFrom0", {.remote = 1, .volume = "00"}, DOWN, {}},
         HotKeyCase{"DownTenFrom0", {.remote = 1, .volume = "00"}, DOWN_TEN, {}},
         HotKeyCase{"DownTenFrom15", {.remote = 1, .volume = "15"}, DOWN_TEN, {volume("05")}},
-        HotKeyCase{"UpSquelch", {.remote = 1, .indicator = INDICATOR_SQUELCH}, UP, {squelch("21")}},
         HotKeyCase{
-            "DownSquelch", {.remote = 1, .indicator = INDICATOR_SQUELCH}, DOWN, {squelch("19")}},
+            "UpSquelch", {.remote = 1, .indicator = LevelControl::squelch}, UP, {squelch("21")}},
+        HotKeyCase{"DownSquelch",
+                   {.remote = 1, .indicator = LevelControl::squelch},
+                   DOWN,
+                   {squelch("19")}},
         HotKeyCase{"UpWithRemoteOff", {}, UP, {}},
         HotKeyCase{"OpenEntryLine", {}, 'f', {}, {{8, 13, "             ", -1}, {21, 13, "#", -1}}},
         HotKeyCase{"DcsToLtr", {}, '/', {LTR_MODE}, {{48, 15, "DCS", 8}, {48, 18, "LTR", 10}}},
         HotKeyCase{"LtrToDcs",
-                   {.nrz = NRZ_LTR},
+                   {.nrz = DataDecoder::ltr},
                    '/',
                    {DCS_MODE},
                    {{48, 18, "LTR", 8}, {48, 15, "DCS", 10}, {47, 12, "CTCSS", 10}}},
-        HotKeyCase{"DecoderInEmulation", {.device = DEVICE_EMULATION}, '/', {}},
-        HotKeyCase{"DecoderNeitherDcsNorLtr", {.nrz = 30}, '/', {}},
+        HotKeyCase{"DecoderInEmulation", {.device = Identity::emulation}, '/', {}},
+        HotKeyCase{"DecoderNeitherDcsNorLtr", {.nrz = static_cast<DataDecoder>(30)}, '/', {}},
         HotKeyCase{"DecoderWhileScanning", SCAN, '/', {}},
         HotKeyCase{"Mute", {}, 'S', {SPEAKER_OFF}, {{65, 13, "Muted", -1}}},
         HotKeyCase{"Unmute", {.speaker = 0}, 's', {SPEAKER_ON}, {{65, 13, " On  ", -1}}},
         HotKeyCase{"SpeakerWhileScanning", SCAN, 'S', {}},
         HotKeyCase{"Emulation", {}, 'm', {TO_EMULATION, IDENTITY}},
-        HotKeyCase{"EmulationInLtr", {.nrz = NRZ_LTR}, 'M', {}},
+        HotKeyCase{"EmulationInLtr", {.nrz = DataDecoder::ltr}, 'M', {}},
         HotKeyCase{"EmulationWhileScanning", SCAN, 'M', {}},
         HotKeyCase{"StopScan", SCAN, 'O', {SCAN_OFF, STORE}, {{43, 24, "Off", 15}}},
         HotKeyCase{"StartScan", {}, 'o', {SCAN_ON, STORE}, {{43, 24, "On", 15}}},
-        HotKeyCase{"ScanOnEmulatingReceiver", {.device = DEVICE_EMULATION}, 'O', {}},
+        HotKeyCase{"ScanOnEmulatingReceiver", {.device = Identity::emulation}, 'O', {}},
         HotKeyCase{"CtrlN", {}, 0x310E, {}}, HotKeyCase{"CtrlS", {}, 0x1F13, {}},
-        HotKeyCase{"CtrlX", {}, 0x2D18, {}, {}, 0, 0, RESULT_EXIT}),
+        HotKeyCase{"CtrlX", {}, 0x2D18, {}, {}, std::nullopt, std::nullopt, KeyOutcome::exit}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HotKeys, FrequencyKeyOpensTheLineOnlyWhenNotScanning) {
+TEST_F(HotKeyTest, FrequencyKeyOpensTheLineOnlyWhenNotScanning) {
     apply(SCAN);
     press('F');
-    EXPECT_EQ(entry, 0);
+    EXPECT_FALSE(entry().is_open());
     apply({});
     press('F');
-    EXPECT_EQ(entry, 1);
+    EXPECT_TRUE(entry().is_open());
 }
 
-TEST_F(HotKeys, ScanKeySetsScanModeBeforeSending) {
+TEST_F(HotKeyTest, ScanKeySetsScanModeBeforeSending) {
     apply({});
     press('O');
-    EXPECT_NE(scan_mode, 0);
+    EXPECT_NE(pic().scan_mode, 0);
     press('O');
-    EXPECT_EQ(scan_mode, 0);
+    EXPECT_EQ(pic().scan_mode, 0);
 }
 
-TEST_F(HotKeys, SwitchTakesTheNewIdentity) {
+TEST_F(HotKeyTest, SwitchTakesTheNewIdentity) {
     apply({});
     press('M');
-    EXPECT_EQ(device, DEVICE_EMULATION);
+    EXPECT_EQ(pic().identity, Identity::emulation);
 }
 
-TEST_F(HotKeys, ClearsAFullDtmfLine) {
+TEST_F(HotKeyTest, ClearsAFullDtmfLine) {
     apply(SCAN);
-    std::memset(dtmf_buffer, '7', DTMF_LINE_MAX);
-    dtmf_buffer[DTMF_LINE_MAX] = 0;
-    dtmf_buffer_pointer = DTMF_LINE_MAX;
-    EXPECT_EQ(press('d'), 0);
-    EXPECT_EQ(dtmf_buffer_pointer, 0);
-    for (const char c : dtmf_buffer)
+    std::memset(pic().dtmf_line.text, '7', DTMF_LINE_MAX);
+    pic().dtmf_line.text[DTMF_LINE_MAX] = 0;
+    pic().dtmf_line.length = DTMF_LINE_MAX;
+    EXPECT_EQ(press('d'), KeyOutcome::handled);
+    EXPECT_EQ(pic().dtmf_line.length, 0);
+    for (const char c : pic().dtmf_line.text)
         EXPECT_EQ(c, 0);
     EXPECT_EQ(text_at(9, 22, 70), std::string(70, ' '));
     EXPECT_EQ(text_at(8, 22, 1) + text_at(79, 22, 1), "##");
     EXPECT_TRUE(peer.frames().empty());
-    dtmf_digit = '5';
-    dtmf();
-    EXPECT_STREQ(dtmf_buffer, "5");
+    pic().dtmf_line.add('5', tick_count());
+    EXPECT_STREQ(pic().dtmf_line.text, "5");
 }
 
 struct LostLinkCase {
@@ -261,7 +262,7 @@ void PrintTo(const LostLinkCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class HotKeyLostLink : public HotKeys, public ::testing::WithParamInterface<LostLinkCase> {};
+class HotKeyLostLink : public HotKeyTest, public ::testing::WithParamInterface<LostLinkCase> {};
 
 // The receiver acknowledged earlier commands and now stays silent: the key's first command
 // is tried until the link counts as failed, and nothing after it is sent or drawn.
@@ -269,15 +270,16 @@ TEST_P(HotKeyLostLink, StopsAtTheFirstCommand) {
     const LostLinkCase& c = GetParam();
     apply(c.state);
     peer.otherwise([](const Bytes&) { return Bytes{}; });
-    previous = RESULT_VALID;
-    EXPECT_EQ(press(c.key), RESULT_TIMEOUT);
+    link().preset(link().failed_attempts(), AttemptResult::reply);
+    EXPECT_EQ(press(c.key), KeyOutcome::link_failed);
     ASSERT_FALSE(peer.frames().empty());
     for (const std::string& frame : peer.frames_hex())
         EXPECT_EQ(frame, c.first_frame);
     const Drawn& d = c.not_drawn;
     EXPECT_EQ(text_at(d.column, d.row, static_cast<int>(std::strlen(d.text))),
               std::string(std::strlen(d.text), '#'));
-    EXPECT_EQ(mode, c.state.modulation) << "a timed-out modulation command sets no mode";
+    EXPECT_EQ(pic().modulation, c.state.modulation)
+        << "a timed-out modulation command sets no mode";
 }
 
 INSTANTIATE_TEST_SUITE_P(

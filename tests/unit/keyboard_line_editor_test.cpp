@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "keyboard/line_editor.h"
-#include "link/key_buffer.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
+using namespace telvyra::test;
 
 namespace {
 
@@ -27,7 +28,7 @@ struct EditCase {
     const char* text_before; // key_buf's text, with pos at its end
     int16_t input_error_before;
     std::vector<uint16_t> keys;
-    std::vector<int16_t> returns;
+    std::vector<std::string> returns;
     const char* text_after;
     int16_t pos_after;
     int16_t input_error_after;
@@ -49,39 +50,46 @@ std::vector<uint16_t> operator+(std::vector<uint16_t> a, const std::vector<uint1
     return a;
 }
 
-class LineEditor : public ::testing::TestWithParam<EditCase> {
+// What a key did: the character typed, or the name of what it did.
+std::string shown(const EditedKey& key) {
+    if (key.kind == EditedKey::Kind::character) return std::string(1, key.character);
+    return name_of(key.kind);
+}
+
+class LineEditing : public ::testing::TestWithParam<EditCase> {
   protected:
-    void SetUp() override { test::reset_link(); }
+    void SetUp() override { reset_link(); }
+    LineEditor editor;
 };
 
-TEST_P(LineEditor, OneKeyPerCall) {
+TEST_P(LineEditing, OneKeyPerCall) {
     const EditCase& c = GetParam();
-    std::memset(key_buf, 'z', sizeof key_buf); // older characters behind the text
-    std::strcpy(key_buf, c.text_before);
-    pos = static_cast<int16_t>(std::strlen(c.text_before));
-    input_error = c.input_error_before;
+    char before[LineEditor::BUFFER_SIZE];
+    std::memset(before, 'z', sizeof before); // older characters behind the text
+    std::strcpy(before, c.text_before);
+    editor.preset(before, static_cast<int>(std::strlen(c.text_before)), c.input_error_before != 0);
 
-    std::vector<int16_t> returns;
+    std::vector<std::string> returns;
     for (const uint16_t key : c.keys) {
         keyboard_double_push(key);
-        scan_kb();
-        returns.push_back(Get_serial_digit());
+        keys().capture();
+        returns.push_back(shown(editor.take_key(keys())));
     }
     EXPECT_EQ(returns, c.returns);
-    EXPECT_EQ(std::string(key_buf), c.text_after);
-    EXPECT_EQ(pos, c.pos_after);
-    EXPECT_EQ(input_error, c.input_error_after);
-    EXPECT_EQ(Get_serial_digit(), 0) << "no key waits any more";
+    EXPECT_EQ(std::string(editor.text()), c.text_after);
+    EXPECT_EQ(editor.position(), c.pos_after);
+    EXPECT_EQ(editor.input_error(), c.input_error_after != 0);
+    EXPECT_EQ(shown(editor.take_key(keys())), "none") << "no key waits any more";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Keys, LineEditor,
+    Keys, LineEditing,
     ::testing::Values(
         EditCase{"DigitsPointEnter",
                  "",
                  0,
                  typed("146.52") + std::vector<uint16_t>{ENTER},
-                 {49, 52, 54, 46, 53, 50, 13},
+                 {"1", "4", "6", ".", "5", "2", "enter"},
                  "146.52",
                  0,
                  0},
@@ -89,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  0,
                  typed("ABCDEFGHIJKLM"),
-                 {65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77},
+                 {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M"},
                  "ABCDEFGHIJKL",
                  12,
                  0},
@@ -97,30 +105,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  0,
                  typed("12") + std::vector<uint16_t>{BACKSPACE, '3'},
-                 {49, 50, 8, 51},
+                 {"1", "2", "backspace", "3"},
                  "13",
                  2,
                  0},
-        EditCase{"ArrowIgnored", "14", 0, {UP_ARROW}, {0}, "14", 2, 0},
-        EditCase{"HighCharacterCodeIgnored", "14", 0, {PAGE_UP_CHAR}, {0}, "14", 2, 0},
-        EditCase{"DeleteCharacterIgnored", "14", 0, {127}, {0}, "14", 2, 0},
-        EditCase{"CtrlSIgnored", "14", 0, {CTRL_S}, {0}, "14", 2, 0},
-        EditCase{"CtrlXExits", "14", 0, {CTRL_X}, {19}, "14", 2, 0},
-        EditCase{"EscLeavesTheText", "14", 0, {ESC}, {27}, "14", 2, 0},
-        EditCase{"SpaceAndLettersAreText", "", 0, typed("a +"), {97, 32, 43}, "a +", 3, 0},
-        EditCase{"ErrorSurvivesBackspaceAndEnter", "1", 1, {BACKSPACE, ENTER}, {8, 13}, "", 0, 1},
-        EditCase{"PrintableClearsError", "", 1, typed("7"), {55}, "7", 1, 0}),
+        EditCase{"ArrowIgnored", "14", 0, {UP_ARROW}, {"none"}, "14", 2, 0},
+        EditCase{"HighCharacterCodeIgnored", "14", 0, {PAGE_UP_CHAR}, {"none"}, "14", 2, 0},
+        EditCase{"DeleteCharacterIgnored", "14", 0, {127}, {"none"}, "14", 2, 0},
+        EditCase{"CtrlSIgnored", "14", 0, {CTRL_S}, {"none"}, "14", 2, 0},
+        EditCase{"CtrlXExits", "14", 0, {CTRL_X}, {"exit"}, "14", 2, 0},
+        EditCase{"EscLeavesTheText", "14", 0, {ESC}, {"escape"}, "14", 2, 0},
+        EditCase{"SpaceAndLettersAreText", "", 0, typed("a +"), {"a", " ", "+"}, "a +", 3, 0},
+        EditCase{"ErrorSurvivesBackspaceAndEnter",
+                 "1",
+                 1,
+                 {BACKSPACE, ENTER},
+                 {"backspace", "enter"},
+                 "",
+                 0,
+                 1},
+        EditCase{"PrintableClearsError", "", 1, typed("7"), {"7"}, "7", 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineEditorBuffer, BackspaceOnEmptyLineZeroesTheFirstByte) {
-    test::reset_link();
-    std::strcpy(key_buf, "x");
-    pos = 0;
+    reset_link();
+    LineEditor editor;
+    editor.preset({'x'}, 0, false);
     keyboard_double_push(BACKSPACE);
-    scan_kb();
-    EXPECT_EQ(Get_serial_digit(), 8);
-    EXPECT_EQ(key_buf[0], 0);
-    EXPECT_EQ(pos, 0);
+    keys().capture();
+    EXPECT_EQ(editor.take_key(keys()).kind, EditedKey::Kind::backspace);
+    EXPECT_EQ(editor.text()[0], 0);
+    EXPECT_EQ(editor.position(), 0);
 }
 
 } // namespace

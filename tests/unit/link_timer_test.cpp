@@ -1,10 +1,9 @@
 // The attempt clock: an attempt ends once the tick count has advanced by 4 (more than 0.2 s).
 #include <gtest/gtest.h>
 
-#include "link/comm_loop.h"
-#include "link/result_codes.h"
 #include "platform/clock.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -22,21 +21,18 @@ TEST(AttemptClock, RunsOutAtTheFourthTick) {
     reset_link();
     struct {
         double ms;
-        int16_t result;
+        bool time_is_up;
     } const cases[] = {
-        {ms_at_tick(10), 0},
-        {ms_at_tick(13), 0},
-        {ms_at_tick(14) - 0.02, 0},
-        {ms_at_tick(14), RESULT_TIMEOUT},
-        {ms_at_tick(15), RESULT_TIMEOUT},
+        {ms_at_tick(10), false}, {ms_at_tick(13), false}, {ms_at_tick(14) - 0.02, false},
+        {ms_at_tick(14), true},  {ms_at_tick(15), true},
     };
     manual_clock_set_ms(ms_at_tick(10) + 30.0); // the attempt starts within tick 10
-    timer_start = tick_count();
-    ASSERT_EQ(timer_start, 10);
+    link().start_attempt_clock();
+    ASSERT_EQ(link().attempt_started(), 10);
     for (const auto& c : cases) {
         manual_clock_set_ms(c.ms);
-        EXPECT_EQ(comm_timer(), c.result) << "at " << c.ms << " ms";
-        EXPECT_EQ(timer_stop, tick_count());
+        EXPECT_EQ(link().attempt_time_is_up(), c.time_is_up) << "at " << c.ms << " ms";
+        EXPECT_EQ(link().last_time_check(), tick_count());
     }
 }
 
@@ -45,8 +41,7 @@ class LateReply : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_link();
-        command[0] = FRAME_END_MARK;
-        expected = 4;
+        link().load_frame(nullptr, 0, 4);
     }
     void deliver_at(double ms, Bytes bytes) {
         set_idle_hook([ms, bytes, sent = false]() mutable {
@@ -60,14 +55,14 @@ class LateReply : public ::testing::Test {
 
 TEST_F(LateReply, CompletedAfterThreeTicksIsReceived) {
     deliver_at(ms_at_tick(4) - 15.0, hex("FE FE E0 80 FB FD"));
-    EXPECT_EQ(comm_loop(), RESULT_VALID);
+    EXPECT_EQ(link().attempt(), AttemptResult::reply);
     EXPECT_EQ(tick_count(), 3);
 }
 
 TEST_F(LateReply, StillIncompleteAtTheFourthTickTimesOut) {
     deliver_at(ms_at_tick(4) - 3.0, hex("FE FE E0 80 FB FD"));
-    EXPECT_EQ(comm_loop(), RESULT_TIMEOUT);
-    EXPECT_EQ(timer_stop - timer_start, 4);
+    EXPECT_EQ(link().attempt(), AttemptResult::timed_out);
+    EXPECT_EQ(link().last_time_check() - link().attempt_started(), 4);
 }
 
 // The reply is taken before the time is checked in the same pass.
@@ -75,7 +70,7 @@ TEST_F(LateReply, CompletedInThePassTheTimeRunsOutIsReceived) {
     const Bytes head = hex("FE FE E0 80 FB");
     serial_double_to_program(head.data(), head.size());
     deliver_at(ms_at_tick(4), hex("FD"));
-    EXPECT_EQ(comm_loop(), RESULT_VALID);
+    EXPECT_EQ(link().attempt(), AttemptResult::reply);
     EXPECT_EQ(tick_count(), 4);
 }
 

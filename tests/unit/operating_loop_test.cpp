@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "app/operating_loop.h"
-#include "keyboard/frequency_entry.h"
-#include "link/result_codes.h"
-#include "link/timeout.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
 #include "receiver/identity.h"
-#include "receiver/receiver_state.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
 
@@ -63,7 +60,7 @@ std::string label(const Bytes& f) {
 
 // A native receiver tuned to 146.52 MHz that answers every query; after `answers` frames it
 // falls silent.
-struct Receiver {
+struct AnsweringReceiver {
     uint8_t status[4] = {0, 0, 0, 0};
     std::deque<uint8_t> digits; // DTMF codes it holds, oldest first
     const char* memory_zero = "00 00 45 46 01";
@@ -99,15 +96,16 @@ struct Receiver {
     }
 };
 
-class OperatingLoop : public ::testing::Test {
+class OperatingLoopTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fill_screen('#');
-        device = DEVICE_NATIVE;
-        entry = 0;
-        scan_mode = 0;
+        pic().identity = Identity::native;
+        pic().scan_mode = 0;
         peer.otherwise([this](const Bytes& f) { return receiver.answer(f); });
     }
+
+    static OperatingLoop operating_loop() { return OperatingLoop(rx(), keys(), entry(), screen()); }
 
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
@@ -119,7 +117,7 @@ class OperatingLoop : public ::testing::Test {
     struct LinkReset {
         LinkReset() { reset_link(); }
     } link_reset;
-    Receiver receiver;
+    AnsweringReceiver receiver;
     ScriptedPeer peer;
 };
 
@@ -127,20 +125,20 @@ struct CycleCase {
     const char* name;
     uint8_t status[4];
     std::vector<std::string> reads;
-    int16_t result;
+    CommandResult result;
 };
 
 void PrintTo(const CycleCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class PollCycle : public OperatingLoop, public ::testing::WithParamInterface<CycleCase> {};
+class PollCycle : public OperatingLoopTest, public ::testing::WithParamInterface<CycleCase> {};
 
 TEST_P(PollCycle, ReadsWhatTheStatusAsksFor) {
     const CycleCase& c = GetParam();
     std::memcpy(receiver.status, c.status, sizeof c.status);
     receiver.digits = {0x05};
-    EXPECT_EQ(reads(), c.result);
+    EXPECT_EQ(operating_loop().poll_cycle(), c.result);
     EXPECT_EQ(labels(), c.reads);
 }
 
@@ -154,51 +152,53 @@ std::vector<std::string> basic_and(std::vector<std::string> more) {
 
 INSTANTIATE_TEST_SUITE_P(
     Status, PollCycle,
-    ::testing::Values(
-        CycleCase{"SquelchClosed", {0, 0, 0, 0}, BASIC, RESULT_VALID},
-        CycleCase{"ScanningReadsTheMode", {0, SCANNING, 0, 0}, basic_and({"mode"}), RESULT_VALID},
-        CycleCase{"DecodersWaitForOpenSquelch",
-                  {CTCSS | NRZ_DATA | DTMF_WAITING, 0, 0, 0},
-                  BASIC,
-                  RESULT_VALID},
-        CycleCase{"OpenWithToneAndDcs",
-                  {SQUELCH_OPEN | CTCSS | NRZ_DATA, 0, 0, 0},
-                  basic_and({"signal", "ctcss", "dcs"}),
-                  RESULT_VALID},
-        CycleCase{"OpenWithToneAndLtr",
-                  {SQUELCH_OPEN | CTCSS | NRZ_DATA, 0, 0, LTR_SELECTED},
-                  basic_and({"signal", "ctcss", "ltr"}),
-                  RESULT_VALID},
-        CycleCase{"OpenWithoutDecoderData",
-                  {SQUELCH_OPEN, 0, 0, LTR_SELECTED},
-                  basic_and({"signal"}),
-                  RESULT_VALID},
-        CycleCase{"ScanningOpenWithEverything",
-                  {SQUELCH_OPEN | CTCSS | NRZ_DATA | DTMF_WAITING, SCANNING, 0, 0},
-                  basic_and({"mode", "signal", "ctcss", "dcs", "dtmf"}),
-                  RESULT_VALID}),
+    ::testing::Values(CycleCase{"SquelchClosed", {0, 0, 0, 0}, BASIC, CommandResult::valid},
+                      CycleCase{"ScanningReadsTheMode",
+                                {0, SCANNING, 0, 0},
+                                basic_and({"mode"}),
+                                CommandResult::valid},
+                      CycleCase{"DecodersWaitForOpenSquelch",
+                                {CTCSS | NRZ_DATA | DTMF_WAITING, 0, 0, 0},
+                                BASIC,
+                                CommandResult::valid},
+                      CycleCase{"OpenWithToneAndDcs",
+                                {SQUELCH_OPEN | CTCSS | NRZ_DATA, 0, 0, 0},
+                                basic_and({"signal", "ctcss", "dcs"}),
+                                CommandResult::valid},
+                      CycleCase{"OpenWithToneAndLtr",
+                                {SQUELCH_OPEN | CTCSS | NRZ_DATA, 0, 0, LTR_SELECTED},
+                                basic_and({"signal", "ctcss", "ltr"}),
+                                CommandResult::valid},
+                      CycleCase{"OpenWithoutDecoderData",
+                                {SQUELCH_OPEN, 0, 0, LTR_SELECTED},
+                                basic_and({"signal"}),
+                                CommandResult::valid},
+                      CycleCase{"ScanningOpenWithEverything",
+                                {SQUELCH_OPEN | CTCSS | NRZ_DATA | DTMF_WAITING, SCANNING, 0, 0},
+                                basic_and({"mode", "signal", "ctcss", "dcs", "dtmf"}),
+                                CommandResult::valid}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OperatingLoop, DigitHeldAddsNothing) {
+TEST_F(OperatingLoopTest, DigitHeldAddsNothing) {
     receiver.status[0] = SQUELCH_OPEN | DTMF_WAITING;
-    std::strcpy(dtmf_buffer, "12");
-    dtmf_buffer_pointer = 2;
-    last_dtmf_call = 0;
+    std::strcpy(pic().dtmf_line.text, "12");
+    pic().dtmf_line.length = 2;
+    pic().dtmf_line.last_addition = 0;
     manual_clock_set_ms(5000);
-    EXPECT_EQ(reads(), RESULT_NO_DIGIT);
-    EXPECT_STREQ(dtmf_buffer, "12");
-    EXPECT_EQ(dtmf_buffer_pointer, 2);
+    EXPECT_EQ(operating_loop().poll_cycle(), CommandResult::no_digit);
+    EXPECT_STREQ(pic().dtmf_line.text, "12");
+    EXPECT_EQ(pic().dtmf_line.length, 2);
 }
 
 // One cycle at a given time of the manual clock, the receiver holding one digit.
-class DtmfGrouping : public OperatingLoop {
+class DtmfGrouping : public OperatingLoopTest {
   protected:
     void SetUp() override {
-        OperatingLoop::SetUp();
+        OperatingLoopTest::SetUp();
         receiver.status[0] = SQUELCH_OPEN | DTMF_WAITING;
-        dtmf_buffer_pointer = 0;
-        std::memset(dtmf_buffer, 0, sizeof dtmf_buffer);
-        last_dtmf_call = tick_at(0); // the start of the operating loop
+        pic().dtmf_line.length = 0;
+        std::memset(pic().dtmf_line.text, 0, sizeof pic().dtmf_line.text);
+        pic().dtmf_line.last_addition = tick_at(0); // the start of the operating loop
     }
 
     static int32_t tick_at(double ms) {
@@ -209,7 +209,7 @@ class DtmfGrouping : public OperatingLoop {
     void digit_at(double ms, uint8_t code) {
         manual_clock_set_ms(ms);
         receiver.digits = {code};
-        ASSERT_EQ(reads(), RESULT_VALID);
+        ASSERT_EQ(operating_loop().poll_cycle(), CommandResult::valid);
     }
 };
 
@@ -218,12 +218,12 @@ TEST_F(DtmfGrouping, PausesSplitTheDigitsIntoGroups) {
     digit_at(2000, 0x02);
     digit_at(3000, 0x03);
     digit_at(6000, 0x04);
-    EXPECT_STREQ(dtmf_buffer, "123 4");
+    EXPECT_STREQ(pic().dtmf_line.text, "123 4");
 }
 
 TEST_F(DtmfGrouping, FirstDigitLateAfterTheStartGetsASpace) {
     digit_at(2500, 0x15);
-    EXPECT_STREQ(dtmf_buffer, " #");
+    EXPECT_STREQ(pic().dtmf_line.text, " #");
 }
 
 // The clock stands still during the cycle, so the digit is read exactly a number of ticks
@@ -231,46 +231,45 @@ TEST_F(DtmfGrouping, FirstDigitLateAfterTheStartGetsASpace) {
 TEST_F(DtmfGrouping, MoreThanTwoSecondsIs37Ticks) {
     manual_clock_set_idle_step_ms(0);
     for (const int gap : {36, 37}) {
-        dtmf_buffer_pointer = 0;
-        std::memset(dtmf_buffer, 0, sizeof dtmf_buffer);
+        pic().dtmf_line.length = 0;
+        std::memset(pic().dtmf_line.text, 0, sizeof pic().dtmf_line.text);
         const double ms = 10000.0 + 1.0; // just past the start of tick 182
         const int32_t tick = static_cast<int32_t>(ms / 1000.0 * 1193180.0 / 65536.0);
-        last_dtmf_call = tick - gap;
+        pic().dtmf_line.last_addition = tick - gap;
         digit_at(ms, 0x07);
-        EXPECT_STREQ(dtmf_buffer, gap == 36 ? "7" : " 7") << gap << " ticks";
-        EXPECT_EQ(now, tick);
-        EXPECT_EQ(last_dtmf_call, tick);
+        EXPECT_STREQ(pic().dtmf_line.text, gap == 36 ? "7" : " 7") << gap << " ticks";
+        EXPECT_EQ(pic().dtmf_line.last_addition, tick);
     }
 }
 
 // CTRL-X waits from the start; the first pass that takes a key ends the loop.
-TEST_F(OperatingLoop, StartSequenceThenOneCycleUntilCtrlX) {
+TEST_F(OperatingLoopTest, StartSequenceThenOneCycleUntilCtrlX) {
     keyboard_double_push(0x2D18);
-    std::strcpy(dtmf_buffer, "123");
-    dtmf_buffer_pointer = 3;
-    EXPECT_EQ(Telvyra_direct_frequency_entry(), RESULT_EXIT);
+    std::strcpy(pic().dtmf_line.text, "123");
+    pic().dtmf_line.length = 3;
+    EXPECT_EQ(operating_loop().run(), KeyOutcome::exit);
     EXPECT_EQ(labels(),
               (std::vector<std::string>{"frequency", "mode", "tune 00 00 52 46 01", "status",
                                         "memory 00", "status", "frequency", "volume", "squelch"}));
-    EXPECT_EQ(dtmf_buffer_pointer, 0);
-    EXPECT_EQ(dtmf_buffer[0], 0);
-    EXPECT_EQ(MemoryZeroEmpty, 0);
+    EXPECT_EQ(pic().dtmf_line.length, 0);
+    EXPECT_EQ(pic().dtmf_line.text[0], 0);
+    EXPECT_EQ(pic().memory_zero_empty, 0);
     EXPECT_EQ(text_at(3, 5, 8), "Controls") << "the operating screen was built";
     EXPECT_EQ(text_at(8, 13, 13), " 146.5200 MHz") << "and refreshed";
 }
 
-TEST_F(OperatingLoop, CtrlXInTheOpenEntryLine) {
-    entry = 1;
+TEST_F(OperatingLoopTest, CtrlXInTheOpenEntryLine) {
+    entry().open();
     keyboard_double_push(0x2D18);
-    EXPECT_EQ(Telvyra_direct_frequency_entry(), RESULT_EXIT);
-    EXPECT_EQ(entry, 1);
+    EXPECT_EQ(operating_loop().run(), KeyOutcome::exit);
+    EXPECT_TRUE(entry().is_open());
 }
 
-TEST_F(OperatingLoop, EmptyMemoryZeroIsNoted) {
+TEST_F(OperatingLoopTest, EmptyMemoryZeroIsNoted) {
     receiver.memory_zero = "00 00 00 00 00";
     keyboard_double_push(0x2D18);
-    EXPECT_EQ(Telvyra_direct_frequency_entry(), RESULT_EXIT);
-    EXPECT_EQ(MemoryZeroEmpty, 1);
+    EXPECT_EQ(operating_loop().run(), KeyOutcome::exit);
+    EXPECT_EQ(pic().memory_zero_empty, 1);
 }
 
 struct LostLinkCase {
@@ -284,18 +283,19 @@ void PrintTo(const LostLinkCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class LoopLostLink : public OperatingLoop, public ::testing::WithParamInterface<LostLinkCase> {};
+class LoopLostLink : public OperatingLoopTest,
+                     public ::testing::WithParamInterface<LostLinkCase> {};
 
 TEST_P(LoopLostLink, EndsTheLoopAtOnce) {
     const LostLinkCase& c = GetParam();
     receiver.answers = c.answers;
-    previous = RESULT_VALID;
-    EXPECT_EQ(Telvyra_direct_frequency_entry(), RESULT_TIMEOUT);
+    link().preset(link().failed_attempts(), AttemptResult::reply);
+    EXPECT_EQ(operating_loop().run(), KeyOutcome::link_failed);
     const std::vector<std::string> sent = labels();
     ASSERT_GT(sent.size(), static_cast<size_t>(c.answers));
     for (size_t i = c.answers; i < sent.size(); ++i)
         EXPECT_EQ(sent[i], c.last_frame) << i;
-    EXPECT_EQ(count, 5);
+    EXPECT_EQ(link().failed_attempts(), 5);
     EXPECT_EQ(text_at(3, 5, 8), c.screen_built ? "Controls" : "        ");
 }
 

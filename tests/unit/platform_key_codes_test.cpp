@@ -4,7 +4,7 @@
 
 #include <curses.h>
 
-#include "link/key_buffer.h"
+#include "keyboard/key_buffer.h"
 #include "platform/terminal_keys.h"
 
 using namespace telvyra;
@@ -74,7 +74,7 @@ TEST(PcKeyCode, MapsEveryKeyThePcHas) {
         SCOPED_TRACE(k.name);
         const uint16_t code = pc_key_code(k.is_function_key, k.value);
         EXPECT_EQ(code, k.pc_code);
-        EXPECT_EQ(encode_key(code), k.key_byte);
+        EXPECT_EQ(KeyBuffer::encode(code), k.key_byte);
     }
 }
 

@@ -5,14 +5,10 @@
 #include <ostream>
 #include <vector>
 
-#include "link/comm_loop.h"
-#include "link/result_codes.h"
-#include "link/timeout.h"
 #include "receiver/command_rules.h"
 #include "receiver/common.h"
 #include "receiver/identity.h"
 #include "receiver/modes.h"
-#include "receiver/receiver_state.h"
 #include "receiver/tones.h"
 #include "receiver_fixture.h"
 #include "scripted_peer.h"
@@ -26,15 +22,17 @@ constexpr uint8_t kSetBody[] = {0x7F, 0x0A};
 constexpr uint8_t kQueryBody[] = {0x7F, 0x14};
 
 // A one-byte setting reply is good when its byte is a BCD digit pair.
-int16_t decode_bcd_byte() {
-    return (response[4] >> 4) <= 9 && (response[4] & 0x0F) <= 9 ? RESULT_VALID : DECODE_BAD_DATA;
+Verdict decode_bcd_byte(const uint8_t* reply, ReceiverPicture&) {
+    return (reply[4] >> 4) <= 9 && (reply[4] & 0x0F) <= 9 ? Verdict::valid : Verdict::bad_data;
 }
 
-int16_t set_command() {
-    return acknowledged_command(kSetBody, sizeof kSetBody);
+CommandResult set_command() {
+    return acknowledged_command(rx(), kSetBody, sizeof kSetBody);
 }
-int16_t query() {
-    return data_query(kQueryBody, sizeof kQueryBody, 6, decode_bcd_byte, 99);
+// Bad data on the last attempt gives invalid, which no refusal gives.
+CommandResult query() {
+    return data_query(rx(), kQueryBody, sizeof kQueryBody, 6, decode_bcd_byte,
+                      CommandResult::invalid);
 }
 
 const Bytes kGood = reply("7F 14 35");
@@ -43,10 +41,10 @@ const Bytes kOther = hex("FE FE E0 80 7F FD");
 
 struct AttemptCase {
     const char* name;
-    std::function<int16_t()> operation;
+    std::function<CommandResult()> operation;
     std::vector<Bytes> replies;
     size_t frames;
-    int16_t result;
+    CommandResult result;
 };
 
 void PrintTo(const AttemptCase& c, std::ostream* os) {
@@ -58,52 +56,68 @@ const AttemptCase kCases[] = {
      set_command,
      {refusal(), refusal(), refusal(), refusal()},
      4,
-     RESULT_REFUSED},
-    {"SetRefusedThenAcknowledged", set_command, {refusal(), ack()}, 2, RESULT_OK},
-    {"SetOtherReplyAtOnce", set_command, {kOther}, 1, RESULT_INVALID},
+     CommandResult::refused},
+    {"SetRefusedThenAcknowledged", set_command, {refusal(), ack()}, 2, CommandResult::acknowledged},
+    {"SetOtherReplyAtOnce", set_command, {kOther}, 1, CommandResult::invalid},
     {"ModulationRefusedFourTimes",
-     Enable_NFM_mode,
+     [] { return Enable_NFM_mode(rx()); },
      {refusal(), refusal(), refusal(), refusal()},
      4,
-     RESULT_REFUSED},
-    {"QueryBadDataThenGood", query, {kBad, kGood}, 2, RESULT_VALID},
+     CommandResult::refused},
+    {"QueryBadDataThenGood", query, {kBad, kGood}, 2, CommandResult::valid},
     {"QueryRefusedThriceThenGood",
      query,
      {refusal(), refusal(), refusal(), kGood},
      4,
-     RESULT_VALID},
-    {"QueryOneCounterForBoth", query, {refusal(), kBad, refusal(), refusal()}, 4, RESULT_REFUSED},
-    {"QueryLastFailureWasBadData", query, {refusal(), refusal(), refusal(), kBad}, 4, 99},
-    {"DtmfNoDigitAtOnce", Read_DTMF_digit, {reply("7F 08 99")}, 1, RESULT_NO_DIGIT},
+     CommandResult::valid},
+    {"QueryOneCounterForBoth",
+     query,
+     {refusal(), kBad, refusal(), refusal()},
+     4,
+     CommandResult::refused},
+    {"QueryLastFailureWasBadData",
+     query,
+     {refusal(), refusal(), refusal(), kBad},
+     4,
+     CommandResult::invalid},
+    {"DtmfNoDigitAtOnce",
+     [] { return Read_DTMF_digit(rx()); },
+     {reply("7F 08 99")},
+     1,
+     CommandResult::no_digit},
     {"DtmfUnknownCodeFourTimes",
-     Read_DTMF_digit,
+     [] { return Read_DTMF_digit(rx()); },
      {reply("7F 08 0A"), reply("7F 08 0A"), reply("7F 08 0A"), reply("7F 08 0A")},
      4,
-     RESULT_INVALID},
+     CommandResult::invalid},
     {"DtmfFourthRefused",
-     Read_DTMF_digit,
+     [] { return Read_DTMF_digit(rx()); },
      {reply("7F 08 0A"), reply("7F 08 0A"), reply("7F 08 0A"), refusal()},
      4,
-     RESULT_REFUSED},
-    {"ModeUnknownByteAtOnce", Read_mode, {reply("04 03")}, 1, RESULT_INVALID},
+     CommandResult::refused},
+    {"ModeUnknownByteAtOnce",
+     [] { return Read_mode(rx()); },
+     {reply("04 03")},
+     1,
+     CommandResult::invalid},
     // The frequency query counts refusals and bad data apart: three of each still go on.
     {"FrequencyCountersApart",
-     Read_frequency,
+     [] { return Read_frequency(rx()); },
      {refusal(), reply("03 00 00 9A 46 01"), refusal(), reply("03 00 00 9A 46 01"), refusal(),
       reply("03 00 00 9A 46 01"), reply("03 00 00 52 46 01")},
      7,
-     RESULT_VALID},
+     CommandResult::valid},
     {"FrequencyRefusedFourTimes",
-     Read_frequency,
+     [] { return Read_frequency(rx()); },
      {refusal(), refusal(), refusal(), refusal()},
      4,
-     RESULT_REFUSED},
+     CommandResult::refused},
     {"FrequencyBadFourTimes",
-     Read_frequency,
+     [] { return Read_frequency(rx()); },
      {reply("03 00 00 9A 46 01"), reply("03 00 00 9A 46 01"), reply("03 00 00 9A 46 01"),
       reply("03 00 00 9A 46 01")},
      4,
-     RESULT_REFUSED},
+     CommandResult::refused},
 };
 
 class AttemptRules : public ::testing::TestWithParam<AttemptCase> {
@@ -133,34 +147,38 @@ TEST(FailedLink, NoCommandSendsOnceCountIsFive) {
     reset_link();
     ScriptedPeer peer;
     peer.otherwise([](const Bytes&) { return ack(); });
-    count = 5;
-    const std::function<int16_t()> operations[] = {
-        set_command, query,           [] { return Write_frequency(146'520'000); },
-        Read_status, Read_DTMF_digit, Switch_Telvyra_mode};
+    link().preset(5, link().previous_result());
+    const std::function<CommandResult()> operations[] = {
+        set_command,
+        query,
+        [] { return Write_frequency(rx(), 146'520'000); },
+        [] { return Read_status(rx()); },
+        [] { return Read_DTMF_digit(rx()); },
+        [] { return Switch_Telvyra_mode(rx()); }};
     for (const auto& operation : operations)
-        EXPECT_EQ(operation(), RESULT_TIMEOUT);
+        EXPECT_EQ(operation(), CommandResult::link_failed);
     EXPECT_TRUE(peer.frames().empty());
 }
 
 TEST(FailedLink, SilentReceiverEndsTheCommandWithTimeout) {
     reset_link();
     ScriptedPeer peer;
-    previous = RESULT_VALID;
+    link().preset(link().failed_attempts(), AttemptResult::reply);
     scramble_receiver_state();
-    EXPECT_EQ(Read_frequency(), RESULT_TIMEOUT);
-    EXPECT_EQ(count, 5);
+    EXPECT_EQ(Read_frequency(rx()), CommandResult::link_failed);
+    EXPECT_EQ(link().failed_attempts(), 5);
     EXPECT_EQ(peer.frames().size(), 5u);
-    EXPECT_EQ(n_frequency, 12345u) << "nothing is decoded from a failed link";
+    EXPECT_EQ(pic().frequency_hz, 12345u) << "nothing is decoded from a failed link";
 }
 
 TEST(FailedLink, SwitchAcknowledgedButIdentityLostKeepsDevice) {
     reset_link();
     ScriptedPeer peer;
     peer.then(ack());
-    previous = RESULT_VALID;
-    device = DEVICE_NATIVE;
-    EXPECT_EQ(Switch_Telvyra_mode(), RESULT_TIMEOUT);
-    EXPECT_EQ(device, DEVICE_NATIVE);
+    link().preset(link().failed_attempts(), AttemptResult::reply);
+    pic().identity = Identity::native;
+    EXPECT_EQ(Switch_Telvyra_mode(rx()), CommandResult::link_failed);
+    EXPECT_EQ(pic().identity, Identity::native);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The bands the program never tunes to, and the channel raster, at their edges.
 #include <gtest/gtest.h>
 
-#include "link/result_codes.h"
 #include "receiver/common.h"
 #include "scripted_peer.h"
 
@@ -25,7 +24,8 @@ TEST_P(BlockedBands, BlockedFrequenciesAreNeverSent) {
     EXPECT_EQ(frequency_blocked(c.hertz), c.blocked);
     ScriptedPeer peer;
     peer.otherwise([](const Bytes&) { return ack(); });
-    EXPECT_EQ(Write_frequency(c.hertz), c.blocked ? RESULT_INVALID : RESULT_OK);
+    EXPECT_EQ(Write_frequency(rx(), c.hertz),
+              c.blocked ? CommandResult::invalid : CommandResult::acknowledged);
     EXPECT_EQ(peer.frames().size(), c.blocked ? 0u : 1u);
 }
 

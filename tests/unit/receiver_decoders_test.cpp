@@ -7,12 +7,11 @@
 #include <ostream>
 #include <string>
 
-#include "link/result_codes.h"
 #include "platform/clock.h"
-#include "platform/doubles.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
-#include "receiver/receiver_state.h"
 #include "receiver/tones.h"
 #include "receiver_fixture.h"
 #include "scripted_peer.h"
@@ -42,11 +41,11 @@ class DecoderTest : public ::testing::Test {
 
 struct TextCase {
     const char* name;
-    std::function<int16_t()> operation;
+    std::function<CommandResult()> operation;
     const char* reply_body;
-    int16_t result;
+    CommandResult result;
     size_t frames;
-    const char* state; // the text the query writes
+    std::function<const char*()> state; // the text the query writes
     const char* text;
 };
 
@@ -55,49 +54,64 @@ void PrintTo(const TextCase& c, std::ostream* os) {
 }
 
 const TextCase kTexts[] = {
-    {"Ctcss67", Read_CTCSS, "7F 06 06 70", RESULT_VALID, 1, ctcss, "67.0"},
-    {"Ctcss254", Read_CTCSS, "7F 06 25 41", RESULT_VALID, 1, ctcss, "254.1"},
-    {"Ctcss100KeepsItsDigits", Read_CTCSS, "7F 06 10 00", RESULT_VALID, 1, ctcss, "100.0"},
-    {"CtcssTenthsNotChecked", Read_CTCSS, "7F 06 06 7A", RESULT_VALID, 1, ctcss, "67.:"},
-    {"CtcssBadHundreds", Read_CTCSS, "7F 06 A6 70", RESULT_REFUSED, 4, ctcss, ":67.0"},
-    {"DcsLeadingZeroKept", Read_DCS, "7F 07 00 23", RESULT_VALID, 1, dcs, "023"},
-    {"DcsHighNibbleIgnored", Read_DCS, "7F 07 70 23", RESULT_VALID, 1, dcs, "023"},
-    {"DcsBadDigit", Read_DCS, "7F 07 01 2A", RESULT_REFUSED, 4, dcs, "12:"},
-    {"Signal95", Read_signal_strength, "15 02 00 95", RESULT_VALID, 1, telvyra::signal, "95"},
-    {"Signal120", Read_signal_strength, "15 02 01 20", RESULT_VALID, 1, telvyra::signal, "120"},
-    {"Signal05", Read_signal_strength, "15 02 00 05", RESULT_VALID, 1, telvyra::signal, "05"},
-    {"SignalHighNibbleIgnored", Read_signal_strength, "15 02 F1 99", RESULT_VALID, 1,
-     telvyra::signal, "199"},
-    {"Signal200Bad", Read_signal_strength, "15 02 02 00", RESULT_REFUSED, 4, telvyra::signal,
-     "200"},
-    {"SignalBadUnits", Read_signal_strength, "15 02 00 9A", RESULT_REFUSED, 4, telvyra::signal,
-     "09:"},
-    {"Volume35", Read_volume_setting, "7F 14 35", RESULT_VALID, 1, volume_setting, "35"},
-    {"VolumeBad", Read_volume_setting, "7F 14 3A", RESULT_REFUSED, 4, volume_setting, "3:"},
-    {"Squelch00", Read_squelch_setting, "7F 16 00", RESULT_VALID, 1, squelch_setting, "00"},
-    {"SquelchRefusedKeepsText", Read_squelch_setting, "FA", RESULT_REFUSED, 4, squelch_setting,
-     "~~~~"},
-    {"Frequency146", Read_frequency, "03 00 00 52 46 01", RESULT_VALID, 1, frequency,
-     " 146.5200 MHz"},
-    {"Frequency46", Read_frequency, "03 00 00 52 46 00", RESULT_VALID, 1, frequency,
-     "  46.5200 MHz"},
-    {"Frequency1296", Read_frequency, "03 00 00 00 96 12", RESULT_VALID, 1, frequency,
-     "1296.0000 MHz"},
-    {"FrequencyOnlyTheFirstTwoZerosBlank", Read_frequency, "03 00 00 00 05 00", RESULT_VALID, 1,
-     frequency, "  05.0000 MHz"},
-    {"FrequencySecondZeroShownAfterADigit", Read_frequency, "03 00 00 00 00 01", RESULT_VALID, 1,
-     frequency, " 100.0000 MHz"},
-    {"FrequencyBadByte", Read_frequency, "03 00 00 9A 46 01", RESULT_REFUSED, 4, frequency,
-     "~~~~~~~~~~~~~~~~~~~"},
+    {"Ctcss67", [] { return Read_CTCSS(rx()); }, "7F 06 06 70", CommandResult::valid, 1,
+     [] { return +pic().ctcss; }, "67.0"},
+    {"Ctcss254", [] { return Read_CTCSS(rx()); }, "7F 06 25 41", CommandResult::valid, 1,
+     [] { return +pic().ctcss; }, "254.1"},
+    {"Ctcss100KeepsItsDigits", [] { return Read_CTCSS(rx()); }, "7F 06 10 00", CommandResult::valid,
+     1, [] { return +pic().ctcss; }, "100.0"},
+    {"CtcssTenthsNotChecked", [] { return Read_CTCSS(rx()); }, "7F 06 06 7A", CommandResult::valid,
+     1, [] { return +pic().ctcss; }, "67.:"},
+    {"CtcssBadHundreds", [] { return Read_CTCSS(rx()); }, "7F 06 A6 70", CommandResult::refused, 4,
+     [] { return +pic().ctcss; }, ":67.0"},
+    {"DcsLeadingZeroKept", [] { return Read_DCS(rx()); }, "7F 07 00 23", CommandResult::valid, 1,
+     [] { return +pic().dcs; }, "023"},
+    {"DcsHighNibbleIgnored", [] { return Read_DCS(rx()); }, "7F 07 70 23", CommandResult::valid, 1,
+     [] { return +pic().dcs; }, "023"},
+    {"DcsBadDigit", [] { return Read_DCS(rx()); }, "7F 07 01 2A", CommandResult::refused, 4,
+     [] { return +pic().dcs; }, "12:"},
+    {"Signal95", [] { return Read_signal_strength(rx()); }, "15 02 00 95", CommandResult::valid, 1,
+     [] { return +pic().signal_strength; }, "95"},
+    {"Signal120", [] { return Read_signal_strength(rx()); }, "15 02 01 20", CommandResult::valid, 1,
+     [] { return +pic().signal_strength; }, "120"},
+    {"Signal05", [] { return Read_signal_strength(rx()); }, "15 02 00 05", CommandResult::valid, 1,
+     [] { return +pic().signal_strength; }, "05"},
+    {"SignalHighNibbleIgnored", [] { return Read_signal_strength(rx()); }, "15 02 F1 99",
+     CommandResult::valid, 1, [] { return +pic().signal_strength; }, "199"},
+    {"Signal200Bad", [] { return Read_signal_strength(rx()); }, "15 02 02 00",
+     CommandResult::refused, 4, [] { return +pic().signal_strength; }, "200"},
+    {"SignalBadUnits", [] { return Read_signal_strength(rx()); }, "15 02 00 9A",
+     CommandResult::refused, 4, [] { return +pic().signal_strength; }, "09:"},
+    {"Volume35", [] { return Read_volume_setting(rx()); }, "7F 14 35", CommandResult::valid, 1,
+     [] { return +pic().volume_setting; }, "35"},
+    {"VolumeBad", [] { return Read_volume_setting(rx()); }, "7F 14 3A", CommandResult::refused, 4,
+     [] { return +pic().volume_setting; }, "3:"},
+    {"Squelch00", [] { return Read_squelch_setting(rx()); }, "7F 16 00", CommandResult::valid, 1,
+     [] { return +pic().squelch_setting; }, "00"},
+    {"SquelchRefusedKeepsText", [] { return Read_squelch_setting(rx()); }, "FA",
+     CommandResult::refused, 4, [] { return +pic().squelch_setting; }, "~~~~"},
+    {"Frequency146", [] { return Read_frequency(rx()); }, "03 00 00 52 46 01", CommandResult::valid,
+     1, [] { return +pic().frequency_text; }, " 146.5200 MHz"},
+    {"Frequency46", [] { return Read_frequency(rx()); }, "03 00 00 52 46 00", CommandResult::valid,
+     1, [] { return +pic().frequency_text; }, "  46.5200 MHz"},
+    {"Frequency1296", [] { return Read_frequency(rx()); }, "03 00 00 00 96 12",
+     CommandResult::valid, 1, [] { return +pic().frequency_text; }, "1296.0000 MHz"},
+    {"FrequencyOnlyTheFirstTwoZerosBlank", [] { return Read_frequency(rx()); }, "03 00 00 00 05 00",
+     CommandResult::valid, 1, [] { return +pic().frequency_text; }, "  05.0000 MHz"},
+    {"FrequencySecondZeroShownAfterADigit", [] { return Read_frequency(rx()); },
+     "03 00 00 00 00 01", CommandResult::valid, 1, [] { return +pic().frequency_text; },
+     " 100.0000 MHz"},
+    {"FrequencyBadByte", [] { return Read_frequency(rx()); }, "03 00 00 9A 46 01",
+     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
     // A nibble above 9 in a byte below 9A, and one in the 1 Hz / 10 Hz byte, are bad data too.
-    {"FrequencyBadNibble", Read_frequency, "03 00 00 1A 46 01", RESULT_REFUSED, 4, frequency,
-     "~~~~~~~~~~~~~~~~~~~"},
-    {"FrequencyBadHertzDigit", Read_frequency, "03 0A 00 52 46 01", RESULT_REFUSED, 4, frequency,
-     "~~~~~~~~~~~~~~~~~~~"},
-    {"MemoryEmpty", [] { return Read_memory(0); }, "7F 19 00 00 00 00 00 00 00 00", RESULT_VALID, 1,
-     frequency, "  00.0000 MHz"},
-    {"MemoryBadDigit", [] { return Read_memory(0); }, "7F 19 00 00 0A 00 00 00 00 00",
-     RESULT_REFUSED, 4, frequency, "~~~~~~~~~~~~~~~~~~~"},
+    {"FrequencyBadNibble", [] { return Read_frequency(rx()); }, "03 00 00 1A 46 01",
+     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
+    {"FrequencyBadHertzDigit", [] { return Read_frequency(rx()); }, "03 0A 00 52 46 01",
+     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
+    {"MemoryEmpty", [] { return Read_memory(rx(), 0); }, "7F 19 00 00 00 00 00 00 00 00",
+     CommandResult::valid, 1, [] { return +pic().frequency_text; }, "  00.0000 MHz"},
+    {"MemoryBadDigit", [] { return Read_memory(rx(), 0); }, "7F 19 00 00 0A 00 00 00 00 00",
+     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
 };
 
 class DecoderTexts : public DecoderTest, public ::testing::WithParamInterface<TextCase> {};
@@ -107,7 +121,7 @@ TEST_P(DecoderTexts, BuildTheirTexts) {
     answer_always(c.reply_body);
     EXPECT_EQ(c.operation(), c.result);
     EXPECT_EQ(frames_sent(), c.frames);
-    EXPECT_STREQ(c.state, c.text);
+    EXPECT_STREQ(c.state(), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Payloads, DecoderTexts, ::testing::ValuesIn(kTexts),
@@ -115,46 +129,46 @@ INSTANTIATE_TEST_SUITE_P(Payloads, DecoderTexts, ::testing::ValuesIn(kTexts),
 
 TEST_F(DecoderTest, BadFrequencyDataLeavesTheHertzValue) {
     answer_always("03 0A 00 52 46 01");
-    EXPECT_EQ(Read_frequency(), RESULT_REFUSED);
-    EXPECT_EQ(n_frequency, 12345u);
+    EXPECT_EQ(Read_frequency(rx()), CommandResult::refused);
+    EXPECT_EQ(pic().frequency_hz, 12345u);
 }
 
 TEST_F(DecoderTest, BadMemoryDataCannotPassForAnEmptyChannel) {
-    n_frequency = 0;
+    pic().frequency_hz = 0;
     answer_always("7F 19 00 00 A0 00 00 00 00 00");
-    EXPECT_EQ(Read_memory(0), RESULT_REFUSED);
-    EXPECT_EQ(n_frequency, 0u);
-    n_frequency = 146'520'000;
-    EXPECT_EQ(Read_memory(0), RESULT_REFUSED);
-    EXPECT_EQ(n_frequency, 146'520'000u);
+    EXPECT_EQ(Read_memory(rx(), 0), CommandResult::refused);
+    EXPECT_EQ(pic().frequency_hz, 0u);
+    pic().frequency_hz = 146'520'000;
+    EXPECT_EQ(Read_memory(rx(), 0), CommandResult::refused);
+    EXPECT_EQ(pic().frequency_hz, 146'520'000u);
 }
 
 TEST_F(DecoderTest, MemoryChannelOutsideItsRangeSendsNothing) {
-    EXPECT_EQ(Read_memory(-1), RESULT_INVALID);
-    EXPECT_EQ(Read_memory(100), RESULT_INVALID);
+    EXPECT_EQ(Read_memory(rx(), -1), CommandResult::invalid);
+    EXPECT_EQ(Read_memory(rx(), 100), CommandResult::invalid);
     EXPECT_EQ(frames_sent(), 0u);
 }
 
 TEST_F(DecoderTest, LtrTexts) {
     answer_always("7F 12 F1 05 05 F1 23 12");
-    EXPECT_EQ(Read_LTR_data(), RESULT_VALID);
-    EXPECT_STREQ(ltr_area, "1");
-    EXPECT_STREQ(ltr_goto, "05");
-    EXPECT_STREQ(ltr_home, "05");
-    EXPECT_STREQ(ltr_id, "123");
-    EXPECT_STREQ(ltr_free, "12");
+    EXPECT_EQ(Read_LTR_data(rx()), CommandResult::valid);
+    EXPECT_STREQ(pic().ltr_area, "1");
+    EXPECT_STREQ(pic().ltr_goto, "05");
+    EXPECT_STREQ(pic().ltr_home, "05");
+    EXPECT_STREQ(pic().ltr_id, "123");
+    EXPECT_STREQ(pic().ltr_free, "12");
 }
 
 TEST_F(DecoderTest, LtrBadFreeRepeaterIsAskedAgain) {
     answer_always("7F 12 01 05 05 01 23 1B");
-    EXPECT_EQ(Read_LTR_data(), RESULT_REFUSED);
+    EXPECT_EQ(Read_LTR_data(rx()), CommandResult::refused);
     EXPECT_EQ(frames_sent(), 4u);
-    EXPECT_STREQ(ltr_free, "1;");
+    EXPECT_STREQ(pic().ltr_free, "1;");
 }
 
 struct DigitCase {
     const char* code;
-    int16_t result;
+    CommandResult result;
     size_t frames;
     char digit;
 };
@@ -164,43 +178,41 @@ class DtmfDigits : public DecoderTest, public ::testing::WithParamInterface<Digi
 TEST_P(DtmfDigits, DecodeTheirCode) {
     const DigitCase& c = GetParam();
     answer_always(std::string("7F 08 ") + c.code);
-    EXPECT_EQ(Read_DTMF_digit(), c.result);
+    EXPECT_EQ(Read_DTMF_digit(rx()), c.result);
     EXPECT_EQ(frames_sent(), c.frames);
-    EXPECT_EQ(dtmf_digit, c.digit);
+    EXPECT_EQ(pic().dtmf_digit, c.digit);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, DtmfDigits,
-    ::testing::Values(DigitCase{"00", RESULT_VALID, 1, '0'}, DigitCase{"09", RESULT_VALID, 1, '9'},
-                      DigitCase{"10", RESULT_VALID, 1, 'A'}, DigitCase{"13", RESULT_VALID, 1, 'D'},
-                      DigitCase{"14", RESULT_VALID, 1, '*'}, DigitCase{"15", RESULT_VALID, 1, '#'},
-                      DigitCase{"99", RESULT_NO_DIGIT, 1, '~'},
-                      DigitCase{"0A", RESULT_INVALID, 4, '~'},
-                      DigitCase{"16", RESULT_INVALID, 4, '~'}),
-    [](const auto& info) { return std::string("Code") + info.param.code; });
+INSTANTIATE_TEST_SUITE_P(Codes, DtmfDigits,
+                         ::testing::Values(DigitCase{"00", CommandResult::valid, 1, '0'},
+                                           DigitCase{"09", CommandResult::valid, 1, '9'},
+                                           DigitCase{"10", CommandResult::valid, 1, 'A'},
+                                           DigitCase{"13", CommandResult::valid, 1, 'D'},
+                                           DigitCase{"14", CommandResult::valid, 1, '*'},
+                                           DigitCase{"15", CommandResult::valid, 1, '#'},
+                                           DigitCase{"99", CommandResult::no_digit, 1, '~'},
+                                           DigitCase{"0A", CommandResult::invalid, 4, '~'},
+                                           DigitCase{"16", CommandResult::invalid, 4, '~'}),
+                         [](const auto& info) { return std::string("Code") + info.param.code; });
 
 TEST(DtmfLine, ScrollsOnceItHolds69Characters) {
-    std::memset(dtmf_buffer, 0, sizeof dtmf_buffer);
-    dtmf_buffer_pointer = 0;
-    for (int i = 0; i < 69; ++i) {
-        dtmf_digit = static_cast<char>('0' + i % 10);
-        dtmf();
-    }
-    EXPECT_EQ(dtmf_buffer_pointer, 69);
-    EXPECT_EQ(std::strlen(dtmf_buffer), 69u);
-    EXPECT_EQ(dtmf_buffer[0], '0');
+    reset_link();
+    DtmfLine line;
+    for (int i = 0; i < 69; ++i)
+        line.add(static_cast<char>('0' + i % 10), tick_count());
+    EXPECT_EQ(line.length, 69);
+    EXPECT_EQ(std::strlen(line.text), 69u);
+    EXPECT_EQ(line.text[0], '0');
 
     manual_clock_set_ms(10'000);
-    dtmf_digit = '#';
-    dtmf();
-    EXPECT_EQ(dtmf_buffer_pointer, 69);
-    EXPECT_EQ(std::strlen(dtmf_buffer), 69u);
-    EXPECT_EQ(dtmf_buffer[0], '1') << "the oldest digit falls off the left end";
-    EXPECT_EQ(dtmf_buffer[67], '8');
-    EXPECT_EQ(dtmf_buffer[68], '#');
-    EXPECT_EQ(dtmf_buffer[69], '\0');
-    EXPECT_EQ(last_dtmf_call, tick_count());
-    EXPECT_EQ(last_dtmf_call, 182);
+    line.add('#', tick_count());
+    EXPECT_EQ(line.length, 69);
+    EXPECT_EQ(std::strlen(line.text), 69u);
+    EXPECT_EQ(line.text[0], '1') << "the oldest digit falls off the left end";
+    EXPECT_EQ(line.text[67], '8');
+    EXPECT_EQ(line.text[68], '#');
+    EXPECT_EQ(line.text[69], '\0');
+    EXPECT_EQ(line.last_addition, 182) << "the tick count of the latest addition";
 }
 
 } // namespace

@@ -4,11 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "link/result_codes.h"
-#include "link/timeout.h"
 #include "receiver/common.h"
 #include "receiver/identity.h"
-#include "receiver/receiver_state.h"
 #include "receiver_fixture.h"
 #include "scripted_peer.h"
 
@@ -18,12 +15,14 @@ using namespace telvyra::test;
 namespace {
 
 constexpr int16_t KEPT = -1; // what the state held before the reply
+constexpr DataDecoder KEPT_DECODER = static_cast<DataDecoder>(-1);
 
 struct StatusCase {
     const char* name;
-    int16_t device;
+    Identity device;
     const char* status_bytes;
-    int16_t remote, dtmf, squelch, ctcss, nrz, tape, speaker, audio, scan, decoder;
+    int16_t remote, dtmf, squelch, ctcss, nrz, tape, speaker, audio, scan;
+    DataDecoder decoder;
 };
 
 void PrintTo(const StatusCase& c, std::ostream* os) {
@@ -31,15 +30,20 @@ void PrintTo(const StatusCase& c, std::ostream* os) {
 }
 
 const StatusCase kCases[] = {
-    {"NativeAllClear", DEVICE_NATIVE, "00 00 00 00", 0, 0, 0, 0, 0, 0, 0, 0, 0, NRZ_DCS},
-    {"NativeEveryKeptBit", DEVICE_NATIVE, "FF FF FF 01", 1, 2, 16, 32, 64, 1, 2, 16, 64, NRZ_LTR},
-    {"NativeUnusedBitsIgnored", DEVICE_NATIVE, "8C AC 07 F8", 0, 0, 0, 0, 0, 0, 0, 0, 0, NRZ_DCS},
-    {"NativeUnknownDecoderKept", DEVICE_NATIVE, "13 42 00 06", 1, 2, 16, 0, 0, 0, 2, 0, 64, KEPT},
-    {"NativeDecoderBitsTwoAndThreeKept", DEVICE_NATIVE, "00 00 00 03", 0, 0, 0, 0, 0, 0, 0, 0, 0,
-     KEPT},
-    {"EmulationLeavesRemoteScanAndDecoder", DEVICE_EMULATION, "FF FF FF", KEPT, 2, 16, 32, 64, 1, 2,
-     16, KEPT, KEPT},
-    {"EmulationAllClear", DEVICE_EMULATION, "00 00 00", KEPT, 0, 0, 0, 0, 0, 0, 0, KEPT, KEPT},
+    {"NativeAllClear", Identity::native, "00 00 00 00", 0, 0, 0, 0, 0, 0, 0, 0, 0,
+     DataDecoder::dcs},
+    {"NativeEveryKeptBit", Identity::native, "FF FF FF 01", 1, 2, 16, 32, 64, 1, 2, 16, 64,
+     DataDecoder::ltr},
+    {"NativeUnusedBitsIgnored", Identity::native, "8C AC 07 F8", 0, 0, 0, 0, 0, 0, 0, 0, 0,
+     DataDecoder::dcs},
+    {"NativeUnknownDecoderKept", Identity::native, "13 42 00 06", 1, 2, 16, 0, 0, 0, 2, 0, 64,
+     KEPT_DECODER},
+    {"NativeDecoderBitsTwoAndThreeKept", Identity::native, "00 00 00 03", 0, 0, 0, 0, 0, 0, 0, 0, 0,
+     KEPT_DECODER},
+    {"EmulationLeavesRemoteScanAndDecoder", Identity::emulation, "FF FF FF", KEPT, 2, 16, 32, 64, 1,
+     2, 16, KEPT, KEPT_DECODER},
+    {"EmulationAllClear", Identity::emulation, "00 00 00", KEPT, 0, 0, 0, 0, 0, 0, 0, KEPT,
+     KEPT_DECODER},
 };
 
 class StatusDecoding : public ::testing::TestWithParam<StatusCase> {
@@ -52,20 +56,20 @@ class StatusDecoding : public ::testing::TestWithParam<StatusCase> {
 
 TEST_P(StatusDecoding, SetsTheFlagsOfItsMode) {
     const StatusCase& c = GetParam();
-    device = c.device;
+    pic().identity = c.device;
     ScriptedPeer peer;
     peer.then(reply(std::string("7F 05 ") + c.status_bytes));
-    EXPECT_EQ(Read_status(), 0);
-    EXPECT_EQ(volume_squelch_control_status, c.remote);
-    EXPECT_EQ(dtmf_pending, c.dtmf);
-    EXPECT_EQ(squelch_status, c.squelch);
-    EXPECT_EQ(ctcss_active, c.ctcss);
-    EXPECT_EQ(nrz_active, c.nrz);
-    EXPECT_EQ(tape_control, c.tape);
-    EXPECT_EQ(speaker_control, c.speaker);
-    EXPECT_EQ(audio_status, c.audio);
-    EXPECT_EQ(scan_mode, c.scan);
-    EXPECT_EQ(nrz_mode, c.decoder);
+    EXPECT_EQ(Read_status(rx()), CommandResult::valid);
+    EXPECT_EQ(pic().remote_control, c.remote);
+    EXPECT_EQ(pic().dtmf_pending, c.dtmf);
+    EXPECT_EQ(pic().squelch_status, c.squelch);
+    EXPECT_EQ(pic().ctcss_active, c.ctcss);
+    EXPECT_EQ(pic().nrz_active, c.nrz);
+    EXPECT_EQ(pic().tape_control, c.tape);
+    EXPECT_EQ(pic().speaker_control, c.speaker);
+    EXPECT_EQ(pic().audio_status, c.audio);
+    EXPECT_EQ(pic().scan_mode, c.scan);
+    EXPECT_EQ(pic().decoder, c.decoder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, StatusDecoding, ::testing::ValuesIn(kCases),
@@ -76,12 +80,12 @@ TEST(StatusLength, FollowsTheDevice) {
     reset_link();
     ScriptedPeer peer;
     peer.otherwise([](const Bytes&) { return reply("7F 05 10 00 00 00"); });
-    previous = RESULT_VALID;
-    device = DEVICE_EMULATION;
-    EXPECT_EQ(Read_status(), RESULT_TIMEOUT);
-    count = 0;
-    device = DEVICE_NATIVE;
-    EXPECT_EQ(Read_status(), 0);
+    link().preset(link().failed_attempts(), AttemptResult::reply);
+    pic().identity = Identity::emulation;
+    EXPECT_EQ(Read_status(rx()), CommandResult::link_failed);
+    link().preset(0, link().previous_result());
+    pic().identity = Identity::native;
+    EXPECT_EQ(Read_status(rx()), CommandResult::valid);
 }
 
 TEST(StatusRefused, FourTimes) {
@@ -89,10 +93,10 @@ TEST(StatusRefused, FourTimes) {
     scramble_receiver_state();
     ScriptedPeer peer;
     peer.otherwise([](const Bytes&) { return refusal(); });
-    device = DEVICE_NATIVE;
-    EXPECT_EQ(Read_status(), RESULT_REFUSED);
+    pic().identity = Identity::native;
+    EXPECT_EQ(Read_status(rx()), CommandResult::refused);
     EXPECT_EQ(peer.frames().size(), 4u);
-    EXPECT_EQ(squelch_status, KEPT);
+    EXPECT_EQ(pic().squelch_status, KEPT);
 }
 
 } // namespace

@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "keyboard/frequency_entry.h"
 #include "platform/console.h"
-#include "receiver/identity.h"
-#include "receiver/receiver_state.h"
-#include "screen/display_refresh.h"
-#include "screen/main_screen.h"
+#include "program_rig.h"
+#include "screen/operating_screen.h"
 #include "screen_checks.h"
 
 using namespace telvyra;
@@ -19,16 +16,16 @@ using namespace telvyra::test;
 namespace {
 
 struct RefreshState {
-    int16_t device = DEVICE_NATIVE;
-    int16_t mode = MODE_NARROW_FM;
+    Identity device = Identity::native;
+    Modulation mode = Modulation::narrow_fm;
     int16_t audio_status = 0;
     int16_t remote = 0; // volume_squelch_control_status
-    int16_t indicator = INDICATOR_VOLUME;
+    LevelControl indicator = LevelControl::volume;
     int16_t squelch_status = 0;
     int16_t scan_mode = 0;
     int16_t speaker_control = 2;
     int16_t ctcss_active = 0;
-    int16_t nrz_mode = NRZ_DCS;
+    DataDecoder nrz_mode = DataDecoder::dcs;
     int16_t nrz_active = 0;
     const char* dtmf = "";
 };
@@ -38,31 +35,36 @@ void set_text(char* target, std::size_t size, const char* text) {
 }
 
 void apply(const RefreshState& s) {
-    entry = 0;
-    device = s.device;
-    mode = s.mode;
-    audio_status = s.audio_status;
-    volume_squelch_control_status = s.remote;
-    volume_squelch_control_indicator = s.indicator;
-    squelch_status = s.squelch_status;
-    scan_mode = s.scan_mode;
-    speaker_control = s.speaker_control;
-    ctcss_active = s.ctcss_active;
-    nrz_mode = s.nrz_mode;
-    nrz_active = s.nrz_active;
-    set_text(frequency, sizeof frequency, " 146.5200 MHz");
-    set_text(volume_setting, sizeof volume_setting, "07");
-    set_text(squelch_setting, sizeof squelch_setting, "12");
-    set_text(telvyra::signal, sizeof telvyra::signal, "87");
-    set_text(ctcss, sizeof ctcss, "123.0");
-    set_text(dcs, sizeof dcs, "023");
-    set_text(ltr_area, sizeof ltr_area, "1");
-    set_text(ltr_goto, sizeof ltr_goto, "05");
-    set_text(ltr_home, sizeof ltr_home, "07");
-    set_text(ltr_id, sizeof ltr_id, "123");
-    set_text(ltr_free, sizeof ltr_free, "09");
-    std::memset(dtmf_buffer, 0, sizeof dtmf_buffer);
-    set_text(dtmf_buffer, sizeof dtmf_buffer, s.dtmf);
+    ReceiverPicture& p = pic();
+    p.identity = s.device;
+    p.modulation = s.mode;
+    p.audio_status = s.audio_status;
+    p.remote_control = s.remote;
+    p.selected_level = s.indicator;
+    p.squelch_status = s.squelch_status;
+    p.scan_mode = s.scan_mode;
+    p.speaker_control = s.speaker_control;
+    p.ctcss_active = s.ctcss_active;
+    p.decoder = s.nrz_mode;
+    p.nrz_active = s.nrz_active;
+    set_text(p.frequency_text, sizeof p.frequency_text, " 146.5200 MHz");
+    set_text(p.volume_setting, sizeof p.volume_setting, "07");
+    set_text(p.squelch_setting, sizeof p.squelch_setting, "12");
+    set_text(p.signal_strength, sizeof p.signal_strength, "87");
+    set_text(p.ctcss, sizeof p.ctcss, "123.0");
+    set_text(p.dcs, sizeof p.dcs, "023");
+    set_text(p.ltr_area, sizeof p.ltr_area, "1");
+    set_text(p.ltr_goto, sizeof p.ltr_goto, "05");
+    set_text(p.ltr_home, sizeof p.ltr_home, "07");
+    set_text(p.ltr_id, sizeof p.ltr_id, "123");
+    set_text(p.ltr_free, sizeof p.ltr_free, "09");
+    std::memset(p.dtmf_line.text, 0, sizeof p.dtmf_line.text);
+    set_text(p.dtmf_line.text, sizeof p.dtmf_line.text, s.dtmf);
+}
+
+// One refresh with the entry line closed (or open).
+void update(bool entry_open = false) {
+    screen().update(pic(), entry_open);
 }
 
 // A text at a place in its colours; black on black where the text was blanked.
@@ -87,18 +89,19 @@ class Refresh : public ::testing::TestWithParam<RefreshCase> {
         initialize_screen_state();
         fill_screen('X');
     }
-    // The fields' own colours are carried over between refreshes; start from the layout's.
+    // The fields' own colours are carried over between refreshes; start from the layout's,
+    // as the screen is built with the speaker on.
     static void initialize_screen_state() {
-        lblCTCSS.Color(mainfields, 0);
-        lblCTCSS.Text("CTCSS");
-        fldSpeaker.Text(" On ");
+        reset_link();
+        pic().speaker_control = 2;
+        screen().build(pic());
     }
 };
 
 TEST_P(Refresh, DrawsTheStateAtItsPlaces) {
     const RefreshCase& c = GetParam();
     apply(c.state);
-    update_display();
+    update();
     for (const Expect& e : c.expects) {
         SCOPED_TRACE(std::string(e.text) + " at column " + std::to_string(e.column));
         expect_drawn(e.column, e.row, e.text, e.fg);
@@ -107,20 +110,20 @@ TEST_P(Refresh, DrawsTheStateAtItsPlaces) {
 
 RefreshState native_dcs_closed_local() {
     RefreshState s;
-    s.mode = MODE_AM;
+    s.mode = Modulation::am;
     return s;
 }
 
 RefreshState emulation_ltr_open_remote() {
     RefreshState s;
-    s.device = DEVICE_EMULATION;
-    s.mode = MODE_WIDE_FM;
+    s.device = Identity::emulation;
+    s.mode = Modulation::wide_fm;
     s.audio_status = 16;
     s.remote = 1;
-    s.indicator = INDICATOR_SQUELCH;
+    s.indicator = LevelControl::squelch;
     s.squelch_status = 16;
     s.ctcss_active = 32;
-    s.nrz_mode = NRZ_LTR;
+    s.nrz_mode = DataDecoder::ltr;
     s.nrz_active = 64;
     s.dtmf = "123 4";
     return s;
@@ -129,7 +132,7 @@ RefreshState emulation_ltr_open_remote() {
 RefreshState dcs_with_data_and_tone() {
     RefreshState s;
     s.remote = 1;
-    s.indicator = INDICATOR_VOLUME;
+    s.indicator = LevelControl::volume;
     s.squelch_status = 16;
     s.ctcss_active = 32;
     s.nrz_active = 64;
@@ -138,7 +141,7 @@ RefreshState dcs_with_data_and_tone() {
 
 RefreshState ltr_without_data() {
     RefreshState s;
-    s.nrz_mode = NRZ_LTR;
+    s.nrz_mode = DataDecoder::ltr;
     return s;
 }
 
@@ -215,39 +218,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 class RefreshTest : public ::testing::Test {
   protected:
-    void SetUp() override { fill_screen('X'); }
+    void SetUp() override {
+        reset_link();
+        fill_screen('X');
+    }
 };
 
 TEST_F(RefreshTest, OpenEntryLineKeepsTheTypedFrequency) {
     apply(RefreshState{});
-    update_display();
+    update();
     console_goto(8, 13);
     console_write("433.9        ");
-    entry = 1;
-    set_text(frequency, sizeof frequency, "  28.0000 MHz");
-    update_display();
-    entry = 0;
+    set_text(pic().frequency_text, sizeof pic().frequency_text, "  28.0000 MHz");
+    update(true);
     EXPECT_EQ(text_at(8, 13, 13), "433.9        ");
     expect_drawn(29, 13, "Narrow FM", 15);
 }
 
 TEST_F(RefreshTest, UnknownModeLeavesThePreviousText) {
     RefreshState s;
-    s.mode = MODE_WIDE_FM;
+    s.mode = Modulation::wide_fm;
     apply(s);
-    update_display();
-    mode = 0;
-    update_display();
+    update();
+    pic().modulation = static_cast<Modulation>(0);
+    update();
     expect_drawn(29, 13, "Wide FM", 15);
 }
 
 TEST_F(RefreshTest, LtrDataAfterAPassWithoutData) {
     RefreshState s = ltr_without_data();
     apply(s);
-    update_display();
+    update();
     s.nrz_active = 64;
     apply(s);
-    update_display();
+    update();
     expect_drawn(54, 20, "05", 15);
     expect_drawn(70, 20, "09", 15);
 }
@@ -255,10 +259,10 @@ TEST_F(RefreshTest, LtrDataAfterAPassWithoutData) {
 TEST_F(RefreshTest, LtrWithoutToneKeepsTheLastColourOfHz) {
     RefreshState s = dcs_with_data_and_tone();
     apply(s);
-    update_display();
+    update();
     s = ltr_without_data();
     apply(s);
-    update_display();
+    update();
     expect_drawn(53, 13, "Hz", 15);
 }
 

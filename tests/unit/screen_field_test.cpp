@@ -40,13 +40,13 @@ TEST_P(FieldColours, FallBackOrPass) {
     }
     case ColourOp::Color: {
         Field field("Ab", 10, 3, 12, 1);
-        field.Color(c.fore, c.back);
+        field.set_color(c.fore, c.back);
         expect_drawn(10, 3, "Ab", c.fg, c.bg, c.blink);
         break;
     }
     case ColourOp::Highlight: {
         Field field("Ab", 10, 3, 12, 0);
-        field.Highlight('b', c.fore);
+        field.highlight('b', c.fore);
         expect_drawn(10, 3, "A", 12);
         expect_drawn(11, 3, "b", c.fg, c.bg, c.blink);
         break;
@@ -80,24 +80,24 @@ TEST_F(FieldTest, LongTextIsCutTo78Characters) {
     EXPECT_EQ(text_at(1, 6, 79), std::string(78, 'x') + "|");
 
     const std::string other(100, 'y');
-    field.Text(other.c_str());
+    field.set_text(other.c_str());
     EXPECT_EQ(text_at(1, 6, 79), std::string(78, 'y') + "|");
 }
 
 TEST_F(FieldTest, ShorterTextLeavesTheOldCellsBlackOnBlack) {
     Field field("Telvyra", 15, 24, 15, 0);
-    field.Text("ZR");
+    field.set_text("ZR");
     expect_drawn(15, 24, "ZR", 15);
     expect_drawn(17, 24, "lvyra", 0, 0);
 }
 
 TEST_F(FieldTest, RemoveDrawsBlackOnBlackAndShowBringsItBack) {
     Field field("Present", 65, 16, 14, 1);
-    field.Remove();
+    field.remove();
     expect_drawn(65, 16, "Present", 0, 0);
     EXPECT_EQ(console_selected_foreground(), 0);
     EXPECT_EQ(console_selected_background(), 0);
-    field.Show();
+    field.show();
     expect_drawn(65, 16, "Present", 14, 1);
 }
 
@@ -130,7 +130,7 @@ TEST_F(FieldTest, HighlightDrawsTheFirstExactLetter) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.letter);
         clear_screen();
         Field field(c.text, 40, 8, 13, 0);
-        field.Highlight(c.letter, 14);
+        field.highlight(c.letter, 14);
         const int length = static_cast<int>(std::string(c.text).size());
         EXPECT_EQ(text_at(40, 8, length), c.text);
         for (int column = 40; column < 40 + length; ++column)
@@ -149,9 +149,9 @@ TEST_F(FieldTest, FindHighlightCharacter) {
 
 TEST_F(FieldTest, ShowAfterHighlightDrawsTheWholeTextInItsColour) {
     Field field("Toggle Speaker", 40, 6, 13, 0);
-    field.Highlight('S', 14);
+    field.highlight('S', 14);
     ASSERT_EQ(cell_foreground(screen_cell(47, 6)), 14);
-    field.Show();
+    field.show();
     expect_drawn(40, 6, "Toggle Speaker", 13);
 }
 

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "receiver/identity.h"
-#include "receiver/receiver_state.h"
-#include "screen/main_screen.h"
+#include "program_rig.h"
+#include "screen/operating_screen.h"
 #include "screen_checks.h"
 
 using namespace telvyra;
@@ -13,29 +12,32 @@ using namespace telvyra::test;
 namespace {
 
 struct ScreenState {
-    int16_t device, scan_mode, memory_zero_empty, speaker_control, tape_control, nrz_mode;
+    Identity device;
+    int16_t scan_mode, memory_zero_empty, speaker_control, tape_control;
+    DataDecoder nrz_mode;
 };
 
 void apply(const ScreenState& s) {
-    device = s.device;
-    scan_mode = s.scan_mode;
-    MemoryZeroEmpty = s.memory_zero_empty;
-    speaker_control = s.speaker_control;
-    tape_control = s.tape_control;
-    nrz_mode = s.nrz_mode;
+    ReceiverPicture& p = pic();
+    p.identity = s.device;
+    p.scan_mode = s.scan_mode;
+    p.memory_zero_empty = s.memory_zero_empty;
+    p.speaker_control = s.speaker_control;
+    p.tape_control = s.tape_control;
+    p.decoder = s.nrz_mode;
 }
 
 class InitializeScreen : public ::testing::Test {
   protected:
     void SetUp() override {
+        reset_link();
         clear_screen();
-        lblCTCSS.Color(mainfields, 0);
     }
 };
 
 TEST_F(InitializeScreen, LabelsStayWithTheirHotKeyLetters) {
-    apply({DEVICE_NATIVE, 0, 0, 2, 0, NRZ_DCS});
-    initialize_screen();
+    apply({Identity::native, 0, 0, 2, 0, DataDecoder::dcs});
+    screen().build(pic());
 
     const struct {
         const char* text;
@@ -102,7 +104,7 @@ class InitializeStatus : public InitializeScreen,
 TEST_P(InitializeStatus, ShowsTheStateItReads) {
     const StatusCase& c = GetParam();
     apply(c.state);
-    initialize_screen();
+    screen().build(pic());
     expect_drawn(15, 24, c.emulation, 15);
     expect_drawn(43, 24, c.store_scan, 15);
     if (c.alert)
@@ -115,59 +117,60 @@ TEST_P(InitializeStatus, ShowsTheStateItReads) {
     expect_drawn(48, 18, "LTR", c.ltr_fg);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InitializeStatus,
-                         ::testing::Values(StatusCase{"NativeDcs",
-                                                      {DEVICE_NATIVE, 0, 0, 2, 0, NRZ_DCS},
-                                                      "Telvyra",
-                                                      "Off",
-                                                      false,
-                                                      " On ",
-                                                      "Off",
-                                                      10,
-                                                      8},
-                                           StatusCase{"EmulationLtr",
-                                                      {DEVICE_EMULATION, 64, 1, 0, 1, NRZ_LTR},
-                                                      "ZR418  ",
-                                                      "On",
-                                                      true,
-                                                      "Muted",
-                                                      "On ",
-                                                      8,
-                                                      10},
-                                           StatusCase{"OtherDecoderKeepsTheHeadingsAsBuilt",
-                                                      {DEVICE_NATIVE, 1, 0, 0, 0, 0},
-                                                      "Telvyra",
-                                                      "On",
-                                                      false,
-                                                      "Muted",
-                                                      "Off",
-                                                      10,
-                                                      8}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, InitializeStatus,
+    ::testing::Values(StatusCase{"NativeDcs",
+                                 {Identity::native, 0, 0, 2, 0, DataDecoder::dcs},
+                                 "Telvyra",
+                                 "Off",
+                                 false,
+                                 " On ",
+                                 "Off",
+                                 10,
+                                 8},
+                      StatusCase{"EmulationLtr",
+                                 {Identity::emulation, 64, 1, 0, 1, DataDecoder::ltr},
+                                 "ZR418  ",
+                                 "On",
+                                 true,
+                                 "Muted",
+                                 "On ",
+                                 8,
+                                 10},
+                      StatusCase{"OtherDecoderKeepsTheHeadingsAsBuilt",
+                                 {Identity::native, 1, 0, 0, 0, static_cast<DataDecoder>(0)},
+                                 "Telvyra",
+                                 "On",
+                                 false,
+                                 "Muted",
+                                 "Off",
+                                 10,
+                                 8}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InitializeScreen, UnknownDeviceLeavesTheEmulationText) {
-    apply({DEVICE_EMULATION, 0, 0, 0, 0, NRZ_DCS});
-    initialize_screen();
+    apply({Identity::emulation, 0, 0, 0, 0, DataDecoder::dcs});
+    screen().build(pic());
     clear_screen();
-    apply({0, 0, 0, 0, 0, NRZ_DCS});
-    initialize_screen();
+    apply({Identity::unknown, 0, 0, 0, 0, DataDecoder::dcs});
+    screen().build(pic());
     EXPECT_EQ(text_at(15, 24, 7), "       ") << "nothing is drawn for an unknown device";
-    fldEmulation.Show();
-    expect_drawn(15, 24, "ZR418  ", 15);
+    EXPECT_STREQ(screen().emulation_text(), "ZR418  ") << "the field keeps its text";
 }
 
 TEST_F(InitializeScreen, AnAlertOfAnEarlierLoopStays) {
-    apply({DEVICE_NATIVE, 0, 1, 0, 0, NRZ_DCS});
-    initialize_screen();
-    apply({DEVICE_NATIVE, 0, 0, 0, 0, NRZ_DCS});
-    initialize_screen();
+    apply({Identity::native, 0, 1, 0, 0, DataDecoder::dcs});
+    screen().build(pic());
+    apply({Identity::native, 0, 0, 0, 0, DataDecoder::dcs});
+    screen().build(pic());
     expect_drawn(48, 24, "Memory Zero is Empty", 12);
 }
 
 TEST_F(InitializeScreen, CtcssHeadingKeepsTheColourOfItsField) {
-    lblCTCSS.Color(8, 0);
-    apply({DEVICE_NATIVE, 0, 0, 0, 0, NRZ_DCS});
-    initialize_screen();
+    apply({Identity::native, 0, 0, 0, 0, DataDecoder::ltr});
+    screen().update(pic(), false); // an LTR refresh greys the CTCSS heading
+    apply({Identity::native, 0, 0, 0, 0, DataDecoder::dcs});
+    screen().build(pic());
     expect_drawn(47, 12, "CTCSS", 8);
 }
 

@@ -1,0 +1,16 @@
+// The port dialog: the operator chooses COM1 to COM4 (or keeps the port with Enter); then the
+// UART is programmed.
+#pragma once
+
+#include "link/serial_port.h"
+
+namespace telvyra {
+
+// The console's window is left on the dialog box.
+void choose_port(SerialPort& port);
+
+// The start of the operating screen: the port dialog and the UART programmed once more, then
+// the full-screen window, the frame and its heading.
+void set_up_port_and_frame(SerialPort& port);
+
+} // namespace telvyra

@@ -1,0 +1,41 @@
+// The program as one object: it owns every piece of the running program's state and runs the
+// title, the port dialog, the device search and the operating loop.
+#pragma once
+
+#include "app/wait_pass_observer.h"
+#include "keyboard/frequency_entry.h"
+#include "keyboard/key_buffer.h"
+#include "link/link.h"
+#include "link/serial_port.h"
+#include "receiver/receiver.h"
+#include "screen/operating_screen.h"
+#include "screen/problem_line.h"
+
+namespace telvyra {
+
+class Program {
+  public:
+    // Builds the operating screen's fields, so they are in place before the title is drawn.
+    Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Runs until the operator leaves with CTRL-X; the exit status.
+    int run();
+
+  private:
+    // The search screen, repeated identity queries until a known receiver answers: true when the
+    // operator asked to leave instead.
+    bool search();
+
+    SerialPort port_;
+    KeyBuffer keys_;
+    WaitPassObserver wait_pass_;
+    Link link_;
+    Receiver receiver_;
+    OperatingScreen screen_;
+    FrequencyEntry entry_;
+    ProblemLine problem_line_;
+};
+
+} // namespace telvyra

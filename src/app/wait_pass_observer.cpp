@@ -1,0 +1,12 @@
+// The waiting pass: the spinner, the clock and the key capture, in this order.
+#include "app/wait_pass_observer.h"
+
+namespace telvyra {
+
+void WaitPassObserver::waiting_pass() {
+    spinner_.advance();
+    show_time_of_day();
+    keys_.capture();
+}
+
+} // namespace telvyra

@@ -1,0 +1,121 @@
+// The exchange attempts with the receiver and the failure count across them.
+#include "link/link.h"
+
+#include "platform/clock.h"
+#include "platform/idle.h"
+
+namespace telvyra {
+
+namespace {
+constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD, REFUSED = 0xFA, TO_PROGRAM = 0xE0;
+} // namespace
+
+const char* name_of(AttemptResult result) {
+    switch (result) {
+    case AttemptResult::reply:
+        return "reply";
+    case AttemptResult::timed_out:
+        return "timed out";
+    }
+    return "?";
+}
+
+Link::Link(SerialPort& port, LinkObserver& observer) : port_(port), observer_(observer) {}
+
+void Link::load_frame(const uint8_t* frame, int length, int reply_length) {
+    if (length > FRAME_BUFFER_SIZE - 1) length = FRAME_BUFFER_SIZE - 1;
+    for (int i = 0; i < length; ++i)
+        outgoing_[i] = frame[i];
+    outgoing_[length] = FRAME_END_MARK;
+    expected_length_ = reply_length;
+}
+
+AttemptResult Link::attempt() {
+    received_count_ = 0;
+    sent_count_ = 0;
+    start_attempt_clock();
+    for (;;) {
+        observer_.waiting_pass();
+        send_next_byte();
+        if (take_byte()) {
+            observer_.reply_received({received_, static_cast<std::size_t>(received_count_)});
+            return AttemptResult::reply;
+        }
+        if (attempt_time_is_up()) {
+            observer_.attempt_timed_out();
+            return AttemptResult::timed_out;
+        }
+        platform_idle();
+    }
+}
+
+void Link::exchange() {
+    while (!failed()) {
+        const AttemptResult result = attempt();
+        book(result);
+        if (result == AttemptResult::reply) return;
+    }
+}
+
+void Link::book(AttemptResult result) {
+    if (result == AttemptResult::timed_out) {
+        // The first time-out after the search's restart is not counted.
+        if (previous_.has_value()) {
+            ++failed_attempts_;
+            if (failed_attempts_ == FAILURE_LIMIT) observer_.link_failed();
+        }
+    } else if (previous_ == AttemptResult::timed_out) {
+        failed_attempts_ = 0;
+    }
+    previous_ = result;
+}
+
+void Link::restart_failure_count() {
+    failed_attempts_ = 0;
+    previous_.reset();
+}
+
+void Link::preset(int failed_attempts, std::optional<AttemptResult> previous) {
+    failed_attempts_ = failed_attempts;
+    previous_ = previous;
+}
+
+void Link::send_next_byte() {
+    if (!port_.can_send()) return;
+    if (outgoing_[sent_count_] == FRAME_END_MARK) return;
+    port_.send(outgoing_[sent_count_]);
+    ++sent_count_;
+    if (outgoing_[sent_count_] == FRAME_END_MARK)
+        observer_.frame_sent({outgoing_, static_cast<std::size_t>(sent_count_)});
+}
+
+bool Link::take_byte() {
+    if (port_.has_byte()) {
+        const uint8_t byte = port_.receive();
+        if (received_count_ < FRAME_BUFFER_SIZE)
+            received_[received_count_++] = byte;
+        else if (byte == PREAMBLE)
+            received_count_ =
+                0; // a full buffer keeps nothing more, but a preamble still starts a frame
+    }
+    if (received_count_ > 0 && received_[received_count_ - 1] == PREAMBLE) received_count_ = 0;
+    if (received_count_ > 0 && received_[received_count_ - 1] == END_OF_FRAME &&
+        received_[0] == TO_PROGRAM) {
+        if (received_count_ == expected_length_) return true;
+        if (expected_length_ != ACK_LENGTH && received_count_ >= 2 &&
+            received_[received_count_ - 2] == REFUSED)
+            return true;
+    }
+    return false;
+}
+
+bool Link::attempt_time_is_up() {
+    last_check_ = tick_count();
+    return (last_check_ - attempt_start_) / TICKS_PER_SECOND > ATTEMPT_SECONDS;
+}
+
+void Link::start_attempt_clock() {
+    attempt_start_ = tick_count();
+}
+
+} // namespace telvyra

@@ -1,0 +1,267 @@
+// The operating screen's building, refresh and hot-key values.
+#include "screen/operating_screen.h"
+
+#include "platform/console.h"
+
+namespace telvyra {
+
+namespace {
+
+constexpr int16_t HEADING_COLOR = 10; // the value headings
+constexpr int16_t HOT_KEY_COLOR = 14;
+constexpr int16_t LEGEND_COLOR = 13;
+constexpr int16_t UNUSED_DECODER_COLOR = 8;
+constexpr int16_t PRESENT = 15;
+constexpr int16_t ABSENT = 8;
+constexpr int16_t WHITE = 15;
+constexpr uint8_t UP_ARROW = 24;
+
+// The key legend: each label with the letters drawn in the hot-key colour.
+constexpr struct {
+    const char* text;
+    int16_t column, row;
+    char hot_keys[3];
+} LEGEND[] = {
+    {"Emulation", 5, 24, "m"},
+    {"Store and Scan", 28, 24, "o"},
+    {"Change Frequency", 13, 5, "F"},
+    {"Narrow FM Mode", 13, 6, "N"},
+    {"Wide FM Mode", 13, 7, "W"},
+    {"AM Mode", 13, 8, "A"},
+    {"Toggle Tape Relay", 13, 9, "T"},
+    {"Toggle CTCSS/DCS or LTR", 40, 5, "/"},
+    {"Toggle Speaker", 40, 6, "S"},
+    {"Clear DTMF Buffer", 40, 7, "D"},
+    {"Remote/Local Volume Control", 40, 8, "RL"},
+};
+
+// The value headings; the labels are local, and stay on the screen when they go.
+constexpr struct {
+    const char* text;
+    int16_t column, row, color;
+} HEADINGS[] = {
+    {"Frequency", 10, 12, HEADING_COLOR},
+    {"Mode", 31, 12, HEADING_COLOR},
+    {"Speaker", 64, 12, HEADING_COLOR},
+    {"Signal Strength", 7, 15, HEADING_COLOR},
+    {"-", 9, 16, 15},
+    {"dBm", 15, 16, 15},
+    {"Volume/Squelch", 26, 15, HEADING_COLOR},
+    {"Modulation", 63, 15, HEADING_COLOR},
+    {"Squelch Status", 8, 18, HEADING_COLOR},
+    {"Tape Relay", 28, 18, HEADING_COLOR},
+};
+
+const char* modulation_text(Modulation modulation) {
+    switch (modulation) {
+    case Modulation::narrow_fm:
+        return "Narrow FM";
+    case Modulation::wide_fm:
+        return "Wide FM";
+    case Modulation::am:
+        return "   AM    ";
+    }
+    return nullptr;
+}
+
+void write_at(int column, int row, const char* text) {
+    console_goto(column, row);
+    console_write(text);
+}
+
+void show_value(Field& field, int16_t color, const char* text) {
+    field.set_color(color, 0);
+    field.set_text(text);
+}
+
+} // namespace
+
+OperatingScreen::OperatingScreen()
+    : frequency_("", 8, 13, 15, 0), modulation_("", 29, 13, 15, 0),
+      ctcss_heading_("", 47, 12, HEADING_COLOR, 0), ctcss_("", 47, 13, 15, 0),
+      hertz_label_("Hz", 53, 13, 8, 0), speaker_("", 65, 13, 15, 0), signal_("", 11, 16, 15, 0),
+      volume_("", 26, 16, 15, 0), squelch_level_("", 37, 16, 15, 0), control_("", 30, 16, 15, 0),
+      dcs_("", 48, 16, 15, 0), modulation_present_("", 65, 16, 15, 0), squelch_("", 11, 19, 15, 0),
+      tape_relay_("", 32, 19, 15, 0), ltr_heading_("AREA GOTO HOME  ID   FREE", 48, 19, 15, 0),
+      ltr_area_("", 50, 20, 15, 0), ltr_goto_("", 54, 20, 15, 0), ltr_home_("", 59, 20, 15, 0),
+      ltr_id_("", 64, 20, 15, 0), ltr_free_("", 70, 20, 15, 0), emulation_("", 15, 24, 15, 0),
+      store_and_scan_("", 43, 24, 15, 0) {}
+
+void OperatingScreen::build(const ReceiverPicture& picture) {
+    for (const auto& label : LEGEND) {
+        Field field(label.text, label.column, label.row, LEGEND_COLOR, 0);
+        for (const char* key = label.hot_keys; *key != '\0'; ++key)
+            field.highlight(*key, HOT_KEY_COLOR);
+    }
+    if (picture.identity == Identity::native) emulation_.set_text("Telvyra");
+    if (picture.identity == Identity::emulation) emulation_.set_text("ZR418  ");
+    store_and_scan_.set_text(picture.scan_mode != 0 ? "On" : "Off");
+
+    // New in every operating loop, so an alert of an earlier loop is not blanked.
+    Field memory_zero_alert("", 48, 24, 12, 0);
+    memory_zero_alert.set_text(picture.memory_zero_empty != 0 ? "Memory Zero is Empty" : "");
+
+    Field controls("Controls", 3, 5, 10, 0);
+    Field exit_key("CTRL-X", 3, 7, 7, 0);
+    Field exit_text("To Exit", 3, 8, 7, 0);
+
+    for (const auto& heading : HEADINGS)
+        Field(heading.text, heading.column, heading.row, heading.color, 0);
+    ctcss_heading_.set_text(
+        "CTCSS"); // in its own colours, grey if an earlier LTR refresh greyed it
+    Field dcs_heading("DCS", 48, 15, HEADING_COLOR, 0);
+    // The decoder-choice heading; not the LTR values heading, which lies a row below.
+    Field ltr_choice("LTR", 48, 18, UNUSED_DECODER_COLOR, 0);
+
+    Field dtmf_label("DTMF:", 3, 22, 15, 0);
+
+    speaker_.set_text(picture.speaker_control != 0 ? " On " : "Muted");
+    tape_relay_.set_text(picture.tape_control != 0 ? "On " : "Off");
+
+    if (picture.decoder == DataDecoder::dcs) {
+        ltr_choice.set_color(UNUSED_DECODER_COLOR, 0);
+        dcs_heading.set_color(HEADING_COLOR, 0);
+    }
+    if (picture.decoder == DataDecoder::ltr) {
+        ltr_choice.set_color(HEADING_COLOR, 0);
+        dcs_heading.set_color(UNUSED_DECODER_COLOR, 0);
+    }
+}
+
+// Written directly in the colours the settings' fields left selected (white on black).
+void OperatingScreen::show_marker(const ReceiverPicture& picture) {
+    if (picture.remote_control != 0) {
+        if (picture.selected_level == LevelControl::volume) {
+            console_goto(27, 17);
+            console_put(UP_ARROW);
+            console_goto(38, 17);
+            console_put(' ');
+        }
+        if (picture.selected_level == LevelControl::squelch) {
+            console_goto(38, 17);
+            console_put(UP_ARROW);
+            console_goto(27, 17);
+            console_put(' ');
+        }
+    } else {
+        console_goto(27, 17);
+        console_put(' ');
+        console_goto(38, 17);
+        console_put(' ');
+    }
+}
+
+void OperatingScreen::show_dcs(const ReceiverPicture& picture) {
+    ltr_heading_.remove();
+    ltr_area_.remove();
+    ltr_goto_.remove();
+    ltr_home_.remove();
+    ltr_id_.remove();
+    ltr_free_.remove();
+    if (picture.nrz_active != 0)
+        show_value(dcs_, PRESENT, picture.dcs);
+    else
+        show_value(dcs_, ABSENT, "---");
+}
+
+void OperatingScreen::show_ltr(const ReceiverPicture& picture) {
+    dcs_.remove();
+    ctcss_.remove();
+    ctcss_heading_.set_color(ABSENT, 0);
+    ltr_heading_.show();
+    if (picture.nrz_active != 0) {
+        show_value(ltr_area_, PRESENT, picture.ltr_area);
+        show_value(ltr_goto_, PRESENT, picture.ltr_goto);
+        show_value(ltr_home_, PRESENT, picture.ltr_home);
+        show_value(ltr_id_, PRESENT, picture.ltr_id);
+        show_value(ltr_free_, PRESENT, picture.ltr_free);
+    } else {
+        show_value(ltr_area_, ABSENT, "-");
+        show_value(ltr_goto_, ABSENT, "--");
+        show_value(ltr_home_, ABSENT, "--");
+        show_value(ltr_id_, ABSENT, "---");
+        show_value(ltr_free_, ABSENT, "--");
+    }
+}
+
+// Nothing behind the end of the text is blanked: the line only grows until it is cleared.
+void OperatingScreen::show_dtmf_line(const ReceiverPicture& picture) {
+    console_foreground(WHITE);
+    console_goto(9, 22);
+    const char* text = picture.dtmf_line.text;
+    for (int i = 0; i < DTMF_LINE_SIZE && text[i] != '\0'; ++i)
+        console_put(static_cast<uint8_t>(text[i]));
+}
+
+void OperatingScreen::update(const ReceiverPicture& picture, bool entry_open) {
+    if (!entry_open) frequency_.set_text(picture.frequency_text);
+
+    if (const char* text = modulation_text(picture.modulation)) modulation_.set_text(text);
+
+    emulation_.set_text(picture.identity == Identity::native ? "Telvyra" : "ZR418");
+    modulation_present_.set_text(picture.audio_status != 0 ? "Present" : " None  ");
+    control_.set_text(picture.remote_control != 0 ? "Remote" : "Local");
+    volume_.set_text(picture.volume_setting);
+    squelch_level_.set_text(picture.squelch_setting);
+    show_marker(picture);
+
+    if (picture.squelch_status != 0)
+        show_value(signal_, PRESENT, picture.signal_strength);
+    else
+        show_value(signal_, ABSENT, "---");
+    squelch_.set_text(picture.squelch_status != 0 ? " Open " : "Closed");
+
+    // While scanning the speaker value follows the status poll; otherwise the hot keys draw it.
+    if (picture.scan_mode != 0) show_speaker(picture.speaker_control != 0);
+
+    if (picture.ctcss_active != 0) {
+        show_value(ctcss_, PRESENT, picture.ctcss);
+        hertz_label_.set_color(PRESENT, 0);
+    } else if (picture.decoder == DataDecoder::dcs) {
+        show_value(ctcss_, ABSENT, "-----");
+        hertz_label_.set_color(ABSENT, 0);
+    }
+
+    if (picture.decoder == DataDecoder::dcs) show_dcs(picture);
+    if (picture.decoder == DataDecoder::ltr) show_ltr(picture);
+
+    show_dtmf_line(picture);
+}
+
+void OperatingScreen::show_tape_relay(bool on) {
+    write_at(32, 19, on ? "On " : "Off");
+}
+
+void OperatingScreen::show_speaker(bool on) {
+    write_at(65, 13, on ? " On  " : "Muted");
+}
+
+void OperatingScreen::show_decoder_choice(DataDecoder decoder) {
+    if (decoder == DataDecoder::ltr) {
+        console_foreground(UNUSED_DECODER_COLOR);
+        write_at(48, 15, "DCS");
+        console_foreground(HEADING_COLOR);
+        write_at(48, 18, "LTR");
+    } else {
+        console_foreground(UNUSED_DECODER_COLOR);
+        write_at(48, 18, "LTR");
+        console_foreground(HEADING_COLOR);
+        write_at(48, 15, "DCS");
+        write_at(47, 12, "CTCSS");
+    }
+    console_foreground(WHITE);
+}
+
+void OperatingScreen::show_store_and_scan(bool on) {
+    store_and_scan_.set_text(on ? "On" : "Off");
+}
+
+void OperatingScreen::blank_dtmf_line() {
+    char blanks[DTMF_LINE_SIZE + 1];
+    for (int i = 0; i < DTMF_LINE_SIZE; ++i)
+        blanks[i] = ' ';
+    blanks[DTMF_LINE_SIZE] = 0;
+    write_at(9, 22, blanks);
+}
+
+} // namespace telvyra

@@ -1,0 +1,65 @@
+// The operating screen: its fields, the building of the screen at the start of each operating
+// loop, its refresh from the receiver's picture once per poll cycle, and the values the hot keys
+// show as they act.
+#pragma once
+#include <cstdint>
+
+#include "receiver/receiver_picture.h"
+#include "screen/field.h"
+
+namespace telvyra {
+
+class OperatingScreen {
+  public:
+    // Builds the fields; the two with a text draw it at once, over whatever the screen holds
+    // then (the title's clearing removes them).
+    OperatingScreen();
+
+    // Draws the key legend, the value headings, the DTMF label and the status line, and the
+    // emulation, store-and-scan, speaker and tape relay values from the picture.
+    void build(const ReceiverPicture& picture);
+    // Brings the values up to date with the picture; the frequency only while no entry is open.
+    void update(const ReceiverPicture& picture, bool entry_open);
+
+    // What the hot keys show, in the colours selected.
+    void show_tape_relay(bool on);
+    void show_speaker(bool on);
+    void show_decoder_choice(DataDecoder decoder);
+    void show_store_and_scan(bool on);
+    void blank_dtmf_line();
+
+    // The emulation value as the field holds it, drawn or not.
+    const char* emulation_text() const { return emulation_.text(); }
+
+  private:
+    void show_marker(const ReceiverPicture& picture);
+    void show_dcs(const ReceiverPicture& picture);
+    void show_ltr(const ReceiverPicture& picture);
+    void show_dtmf_line(const ReceiverPicture& picture);
+
+    // Built in this order.
+    Field frequency_;
+    Field modulation_;
+    Field ctcss_heading_;
+    Field ctcss_;
+    Field hertz_label_;
+    Field speaker_;
+    Field signal_;
+    Field volume_;
+    Field squelch_level_;
+    Field control_;
+    Field dcs_;
+    Field modulation_present_;
+    Field squelch_;
+    Field tape_relay_;
+    Field ltr_heading_; // heading of the LTR values
+    Field ltr_area_;
+    Field ltr_goto_;
+    Field ltr_home_;
+    Field ltr_id_;
+    Field ltr_free_;
+    Field emulation_;
+    Field store_and_scan_;
+};
+
+} // namespace telvyra

@@ -1,0 +1,9 @@
+// The title box at start: the program's name, version and licence over the dialog box.
+#pragma once
+
+namespace telvyra {
+
+// The title box; hides the cursor until the shutdown. The console's window is left on the box.
+void display_title();
+
+} // namespace telvyra

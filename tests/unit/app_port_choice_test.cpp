@@ -1,0 +1,98 @@
+// The port dialog and the programming of the chosen UART.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/port_choice.h"
+#include "link/serial_port.h"
+#include "platform/console.h"
+#include "platform/screen_model.h"
+#include "platform/uart.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
+#include "scripted_peer.h"
+
+using namespace telvyra;
+using namespace telvyra::test;
+
+namespace {
+
+constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B;
+
+std::string screen_row(int row, int first, int last) {
+    char text[81];
+    screen_text(row, first, last, text, sizeof text);
+    return text;
+}
+
+struct PortCase {
+    const char* name;
+    std::vector<uint16_t> keys;
+    uint16_t base;
+};
+
+class PortDialog : public ::testing::TestWithParam<PortCase> {
+  protected:
+    void SetUp() override { reset_link(); }
+    void TearDown() override { console_window(1, 1, 80, 25); }
+};
+
+TEST_P(PortDialog, ChoosesTheBase) {
+    for (const uint16_t key : GetParam().keys)
+        keyboard_double_push(key);
+    choose_port(rig().port);
+    EXPECT_EQ(rig().port.base(), GetParam().base);
+    EXPECT_EQ(keyboard_double_pending(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, PortDialog,
+    ::testing::Values(PortCase{"EnterKeepsCom1", {kEnter}, 0x3F8}, PortCase{"Com2", {'2'}, 0x2F8},
+                      PortCase{"Com3", {'3'}, 0x3E8},
+                      PortCase{"OtherKeysIgnoredThenCom4", {'5', 'x', kEsc, 0x3B00, '4'}, 0x2E8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PortDialogScreen, ShowsTheChoicesInTheDialogBox) {
+    reset_link();
+    keyboard_double_push(kEnter);
+    choose_port(rig().port);
+    console_window(1, 1, 80, 25);
+    EXPECT_EQ(screen_row(8, 31, 50), " SELECT SERIAL PORT ");
+    EXPECT_EQ(screen_row(11, 36, 44), "<1>  COM1");
+    EXPECT_EQ(screen_row(12, 36, 44), "<2>  COM2");
+    EXPECT_EQ(screen_row(13, 36, 44), "<3>  COM3");
+    EXPECT_EQ(screen_row(14, 36, 44), "<4>  COM4");
+    EXPECT_EQ(screen_row(19, 22, 39), "Enter Selection...");
+    EXPECT_EQ(cell_foreground(screen_cell(31, 8)), 0);
+    EXPECT_EQ(cell_background(screen_cell(31, 8)), 3);
+    EXPECT_EQ(cell_foreground(screen_cell(22, 19)), 15);
+    EXPECT_EQ(cell_background(screen_cell(22, 19)), 3);
+}
+
+TEST(PortProgramming, NineThousandSixHundredBaudWithModemLinesOff) {
+    reset_link();
+    outportb(0x3F8 + 4, 0x03); // DTR and RTS on, as another program may have left them
+    ASSERT_TRUE(serial_double_dtr());
+    keyboard_double_push(kEnter);
+    choose_port(rig().port);
+    console_window(1, 1, 80, 25);
+    EXPECT_EQ(serial_double_baud(), 9600);
+    EXPECT_FALSE(serial_double_dtr());
+    EXPECT_FALSE(serial_double_rts());
+}
+
+TEST(PortProgramming, LineRates) {
+    reset_link();
+    const struct {
+        int16_t rate;
+        long baud;
+    } cases[] = {{1, 4800}, {2, 2400}, {3, 1200}, {4, 300}, {5, 300}, {0, 9600}};
+    for (const auto& c : cases) {
+        rig().port.set_rate(c.rate);
+        rig().port.initialize();
+        EXPECT_EQ(serial_double_baud(), c.baud) << "rate " << c.rate;
+    }
+}
+
+} // namespace

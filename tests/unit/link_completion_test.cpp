@@ -1,0 +1,95 @@
+// The completion rule of the wait loop: which byte sequences end an attempt with a reply.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "platform_doubles.h"
+#include "program_rig.h"
+#include "scripted_peer.h"
+
+using namespace telvyra;
+using namespace telvyra::test;
+
+namespace {
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes zeros(size_t n) {
+    return Bytes(n, 0x00);
+}
+
+struct CompletionCase {
+    const char* name;
+    int expected_length;
+    Bytes line;
+    AttemptResult result;
+    int held = 0;           // bytes held of a completed reply
+    uint8_t first_body = 0; // its first body byte
+};
+
+void PrintTo(const CompletionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const Bytes kAck = hex("FE FE E0 80 FB FD");
+const Bytes kEcho = hex("FE FE 80 E0 7F 0A FD");
+const Bytes kIdentity = hex("FE FE E0 80 7F 09 54 4C 56 02 10 FD");
+
+const CompletionCase kCases[] = {
+    {"AckCompletesASetCommand", 4, kAck, AttemptResult::reply, 4, 0xFB},
+    {"RefusalCompletesASetCommand", 4, hex("FE FE E0 80 FA FD"), AttemptResult::reply, 4, 0xFA},
+    {"RefusalCompletesAQuery", 10, hex("FE FE E0 80 FA FD"), AttemptResult::reply, 4, 0xFA},
+    {"AckDoesNotCompleteAQuery", 10, kAck, AttemptResult::timed_out},
+    {"ReplyOfTheExpectedLength", 10, kIdentity, AttemptResult::reply, 10, 0x7F},
+    {"ShortReplyNeverCompletes", 10, hex("FE FE E0 80 7F 09 54 4C 56 02 FD"),
+     AttemptResult::timed_out},
+    {"EchoThenAck", 4, kEcho + kAck, AttemptResult::reply, 4, 0xFB},
+    {"EchoAloneNeverCompletes", 4, kEcho, AttemptResult::timed_out},
+    {"NoiseBeforeThePreamble", 4, hex("00 13") + kAck, AttemptResult::reply, 4, 0xFB},
+    {"ThirdPreambleByte", 4, hex("FE") + kAck, AttemptResult::reply, 4, 0xFB},
+    {"NoPreambleAtTheStart", 4, hex("E0 80 FB FD"), AttemptResult::reply, 4, 0xFB},
+    {"AddressedElsewhere", 4, hex("FE FE E1 80 FB FD"), AttemptResult::timed_out},
+    {"PreambleInsideAFrameRestartsIt", 4, hex("FE FE E0 80 7F") + kAck, AttemptResult::reply, 4,
+     0xFB},
+    {"FrameBrokenByAPreamble", 4, hex("FE FE E0 80 FE FB FD"), AttemptResult::timed_out},
+    // More than the buffer holds: nothing is stored beyond it, and a preamble still restarts.
+    {"LongNoiseThenReply", 4, zeros(300) + kAck, AttemptResult::reply, 4, 0xFB},
+    {"OverlongFrameLosesItsEnd", 4, hex("E0") + zeros(299) + hex("FD"), AttemptResult::timed_out},
+    {"OverlongFrameThenReply", 4, hex("E0") + zeros(299) + hex("FD") + kAck, AttemptResult::reply,
+     4, 0xFB},
+};
+
+class Completion : public ::testing::TestWithParam<CompletionCase> {
+  protected:
+    void SetUp() override {
+        reset_link();
+        manual_clock_set_idle_step_ms(0.1); // room for 300 bytes within one attempt
+    }
+};
+
+TEST_P(Completion, EndsTheAttemptOnlyOnAReplyOfTheWantedKind) {
+    const CompletionCase& c = GetParam();
+    serial_double_to_program(c.line.data(), c.line.size());
+    link().load_frame(nullptr, 0, c.expected_length); // nothing to send
+    EXPECT_EQ(link().attempt(), c.result);
+    const int held = link().reply_length();
+    EXPECT_LE(held, 256);
+    if (c.result == AttemptResult::reply) {
+        EXPECT_EQ(held, c.held);
+        EXPECT_EQ(link().reply_byte(0), 0xE0);
+        EXPECT_EQ(link().reply_byte(2), c.first_body);
+        EXPECT_EQ(link().reply_byte(held - 1), 0xFD);
+    } else {
+        EXPECT_EQ(link().last_time_check() - link().attempt_started(), 4)
+            << "the attempt ran its full time";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, Completion, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
