@@ -114,7 +114,8 @@ class Soak {
         }
         wait_for(end - bench::now_seconds(), [] { return false; });
         // The last minute's sample may have come a moment ago: the end takes its place.
-        if (samples_.back().minute * 60 > minutes_ * 60 - 5) samples_.pop_back();
+        if (samples_.size() > 1 && samples_.back().minute * 60 > minutes_ * 60 - 5)
+            samples_.pop_back();
         sample("end");
     }
 
@@ -173,11 +174,14 @@ class Soak {
         return session_.program_running(status);
     }
 
+    // Nothing is taken from a program that has ended: its last sample stands.
     void sample(const char* phase) {
-        const pid_t pid = session_.program_pid();
-        samples_.push_back({(bench::now_seconds() - start_) / 60, rss_kb(pid), open_fds(pid),
-                            session_.program_cpu_seconds() - cpu_start_, phase});
         next_sample_ += SAMPLE_EVERY;
+        const pid_t pid = session_.program_pid();
+        const long rss = rss_kb(pid);
+        if (!alive() || rss < 0) return;
+        samples_.push_back({(bench::now_seconds() - start_) / 60, rss, open_fds(pid),
+                            session_.program_cpu_seconds() - cpu_start_, phase});
     }
 
     // Waits until done() holds or the time has passed, sampling when a minute is up; false
