@@ -10,6 +10,7 @@
 
 #include "model/control_commands.h"
 #include "model/frame_assembler.h"
+#include "model/line_intake.h"
 #include "model/line_pacer.h"
 #include "model/trace_format.h"
 
@@ -17,8 +18,6 @@ namespace telvyra::sim {
 
 namespace {
 
-// Bytes waiting for their time on the line; beyond this they are lost, as in an overrun UART.
-constexpr std::size_t RECEIVE_BACKLOG = 4096;
 constexpr std::size_t CONTROL_LINE_LIMIT = 1024;
 constexpr double FOREGROUND_LOOK = 0.5; // seconds
 constexpr uint8_t END_OF_FRAME = 0xFD;
@@ -28,11 +27,6 @@ double monotonic_seconds() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
-
-struct Arriving {
-    uint8_t byte;
-    double at; // when its last bit is through the line
-};
 
 class LineLoop {
   public:
@@ -61,9 +55,8 @@ class LineLoop {
     }
 
     void take_arrived(double now) {
-        while (!arriving_.empty() && arriving_.front().at <= now) {
-            Arriving next = arriving_.front();
-            arriving_.pop_front();
+        Arriving next{};
+        while (intake_.take_arrived(now, next)) {
             if (!assembler_.push(next.byte)) continue;
             std::vector<Outgoing> outgoing = setup_.peer->on_frame(assembler_.frame(), next.at);
             const char* unanswered = setup_.peer->unanswered();
@@ -118,13 +111,8 @@ class LineLoop {
 
     void sleep_until_something(double now) {
         // Only the byte that ends a frame makes anything happen; the others wait for it.
-        double wake = INFINITY;
-        for (const Arriving& byte : arriving_) {
-            if (byte.byte == END_OF_FRAME) {
-                wake = byte.at;
-                break;
-            }
-        }
+        const double frame_end = intake_.when_through(END_OF_FRAME);
+        double wake = frame_end >= 0 ? frame_end : INFINITY;
         if (!sending_.empty() && !waiting_to_write_) wake = std::min(wake, head_due());
 
         enum { LINE, WATCH, CONTROL };
@@ -158,7 +146,7 @@ class LineLoop {
 
     // A new user of the line: the reply that was on its way to the last one is lost with it.
     void forget_line() {
-        arriving_.clear();
+        intake_.clear();
         assembler_ = FrameAssembler();
         sending_.clear();
         sent_in_chunk_ = 0;
@@ -170,12 +158,7 @@ class LineLoop {
         uint8_t bytes[512];
         ssize_t count = read(setup_.terminal->master, bytes, sizeof bytes);
         if (count <= 0) return;
-        double read_at = elapsed();
-        for (ssize_t i = 0; i < count; ++i) {
-            double at = receive_pacer_.next(read_at);
-            // An overrun, as a UART would have it: the byte is lost.
-            if (arriving_.size() < RECEIVE_BACKLOG) arriving_.push_back({bytes[i], at});
-        }
+        intake_.take(bytes, static_cast<std::size_t>(count), elapsed());
     }
 
     void read_control() {
@@ -223,8 +206,8 @@ class LineLoop {
 
     const LoopSetup& setup_;
     double start_;
-    LinePacer receive_pacer_, send_pacer_;
-    std::deque<Arriving> arriving_;
+    LineIntake intake_;
+    LinePacer send_pacer_;
     FrameAssembler assembler_;
     std::deque<Outgoing> sending_;
     std::size_t sent_in_chunk_ = 0;

@@ -1,9 +1,12 @@
 #include "platform/console.h"
 
+#include <cstdlib>
+
 #include "platform/keyboard_service.h"
 #include "platform/key_wait.h"
 #include "platform/screen_model.h"
 #include "platform/terminal.h"
+#include "platform/terminal_keys.h"
 
 namespace telvyra {
 
@@ -111,7 +114,11 @@ void console_restore_mode() { terminal_stop(); }
 uint16_t console_read_key() {
     terminal_flush();
     while (!keyboard_key_waiting()) wait_for_key();
-    return keyboard_read_key();
+    const uint16_t key = keyboard_read_key();
+    // The title and the port dialog cannot be seen: CTRL-X, the one key taken then, ends the
+    // program here as it does everywhere else.
+    if (key == PC_KEY_CTRL_X && terminal_too_small()) terminal_end_program(EXIT_SUCCESS);
+    return key;
 }
 
 int console_cursor_column() { return console().column; }

@@ -1,18 +1,17 @@
-// The last resort for a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) or a SIGQUIT while the
-// terminal is in program mode: the handler puts the terminal's saved mode back and writes the
-// prepared reset sequence with async-signal-safe calls only, then lets the signal take its usual
-// course.
+// The last resort for a signal whose default action dumps core (a crash such as SIGSEGV or
+// SIGABRT, or SIGQUIT) while the terminal is in program mode: the handler puts the terminal's
+// saved mode back and writes the prepared reset sequence, without blocking and with
+// async-signal-safe calls only, then lets the signal take its usual course.
 #pragma once
-#include <termios.h>
 
 namespace telvyra {
 
 // reset is copied (at most 255 bytes), so the caller's text need not outlive the call.
-void crash_restore_arm(const termios& saved_mode, const char* reset);
+void crash_restore_arm(const char* reset);
 void crash_restore_disarm();
-// For a second termination signal that arrives before the first could be acted on (the
-// program is stuck writing to a terminal that reads nothing): the saved mode goes back and the
-// program ends at once with 128 + the signal's number. Async-signal-safe.
+// For a second termination signal that arrives before the first could be acted on: the saved
+// mode goes back and the program ends at once with 128 + the signal's number.
+// Async-signal-safe.
 [[noreturn]] void crash_restore_mode_and_exit(int signal_number);
 
 } // namespace telvyra

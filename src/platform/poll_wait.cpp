@@ -10,6 +10,7 @@
 #include "platform/terminal.h"
 #include "platform/terminal_curses.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_output.h"
 #include "platform/terminal_signals.h"
 
 namespace telvyra {
@@ -22,9 +23,9 @@ constexpr short BROKEN = POLLHUP | POLLERR | POLLNVAL;
 constexpr int FALLBACK_WAIT_MS = 100;
 
 struct Waits {
-    pollfd fds[2 + MAX_DEVICES];
+    pollfd fds[3 + MAX_DEVICES];
     int count = 0;
-    int terminal = -1, wakeup = -1;
+    int terminal = -1, output = -1, wakeup = -1;
     int first_device = 0; // the devices' descriptors come last
 
     void add(int fd, short events, int& slot) {
@@ -35,6 +36,8 @@ struct Waits {
 
 void add_terminal_and_wakeup(Waits& w) {
     if (terminal_started()) w.add(STDIN_FILENO, POLLIN, w.terminal);
+    // Output the terminal has not taken yet goes out as soon as it can.
+    if (terminal_output_pending()) w.add(terminal_output_descriptor(), POLLOUT, w.output);
     if (signals_wakeup_fd() >= 0) w.add(signals_wakeup_fd(), POLLIN, w.wakeup);
     w.first_device = w.count;
 }
@@ -53,6 +56,7 @@ void act_on(const Waits& w) {
         if ((events & BROKEN) != 0) terminal_lost();
         if ((events & POLLIN) != 0) terminal_note_input();
     }
+    if (w.output >= 0 && w.fds[w.output].revents != 0) terminal_catch_up();
     for (int i = w.first_device; i < w.count; ++i)
         device_note_poll_events(w.fds[i].fd, w.fds[i].revents);
 }

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console.h"
@@ -22,6 +23,28 @@ struct Glyph {
 // PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown, light grey) as ANSI.
 constexpr short ANSI[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                            COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// Without colours, what makes a foreground stand out on the screen's black: bold for the values
+// (white) and the alerts (light red), underline for the headings (light green, and so the
+// selected decoder's against the other's dark grey), both for the hot-key letters (yellow).
+constexpr attr_t MONOCHROME[16] = {
+    A_NORMAL,             // black
+    A_NORMAL,             // blue
+    A_NORMAL,             // green
+    A_NORMAL,             // cyan
+    A_NORMAL,             // red
+    A_NORMAL,             // magenta
+    A_NORMAL,             // brown
+    A_NORMAL,             // light grey
+    A_NORMAL,             // dark grey
+    A_NORMAL,             // light blue
+    A_UNDERLINE,          // light green
+    A_BOLD,               // light cyan
+    A_BOLD,               // light red
+    A_NORMAL,             // light magenta
+    A_BOLD | A_UNDERLINE, // yellow
+    A_BOLD,               // white
+};
 
 Glyph glyphs[256];
 bool colours = false;
@@ -154,22 +177,34 @@ short pair_for(int foreground, int background) {
     return pair;
 }
 
+// Text drawn in its own background colour is there, but nobody sees it; without colours it
+// must stay unseen.
+bool unseen(int foreground, int background) {
+    return foreground == background;
+}
+
 void put(int row, int column, const Cell& cell) {
-    const Glyph& g = glyphs[cell.ch];
-    attr_t attrs = g.attrs;
+    const Glyph* g = &glyphs[cell.ch];
+    attr_t attrs = A_NORMAL;
     short pair = 0;
     int foreground = cell_foreground(cell);
     const int background = cell_background(cell);
-    if (!sixteen_colours && foreground >= 8) {
-        attrs |= A_BOLD;
-        foreground -= 8;
-    }
-    if (colours)
+    if (colours) {
+        if (!sixteen_colours && foreground >= 8) {
+            attrs |= A_BOLD;
+            foreground -= 8;
+        }
         pair = pair_for(foreground, background);
-    else if (background != 0)
-        attrs |= A_REVERSE;
+    } else {
+        if (background != 0) attrs |= A_REVERSE;
+        if (unseen(foreground, background))
+            g = &glyphs[' '];
+        else
+            attrs |= MONOCHROME[foreground];
+    }
+    attrs |= g->attrs;
     if (cell_blinks(cell)) attrs |= A_BLINK;
-    const wchar_t text[2] = {g.ch, L'\0'};
+    const wchar_t text[2] = {g->ch, L'\0'};
     cchar_t out;
     setcchar(&out, text, attrs, pair, nullptr);
     mvwadd_wchnstr(stdscr, row, column, &out, 1);
@@ -178,7 +213,9 @@ void put(int row, int column, const Cell& cell) {
 } // namespace
 
 void renderer_start() {
-    colours = has_colors() && start_color() == OK;
+    // The convention: NO_COLOR set to anything but the empty text asks for no colour.
+    const char* no_color = std::getenv("NO_COLOR");
+    colours = (no_color == nullptr || *no_color == '\0') && has_colors() && start_color() == OK;
     sixteen_colours = colours && COLORS >= 16;
     choose_glyphs();
     renderer_invalidate();
@@ -188,11 +225,12 @@ void renderer_invalidate() {
     drawn_valid = false;
 }
 
-bool renderer_draw() {
+bool renderer_draw(int rows) {
     const ScreenModel& model = screen_model();
+    const int shown = rows < SCREEN_ROWS ? rows : SCREEN_ROWS;
     bool changed = false;
     if (!drawn_valid || model.generation != drawn_generation) {
-        for (int row = 0; row < SCREEN_ROWS; ++row) {
+        for (int row = 0; row < shown; ++row) {
             for (int column = 0; column < SCREEN_COLUMNS; ++column) {
                 const Cell& cell = model.cells[row][column];
                 Cell& old = drawn[row][column];
@@ -204,8 +242,8 @@ bool renderer_draw() {
         }
         drawn_generation = model.generation;
     }
-    const bool visible = console_cursor_visible();
     const int column = console_cursor_column(), row = console_cursor_row();
+    const bool visible = console_cursor_visible() && row <= shown;
     if (!drawn_valid || visible != drawn_cursor_visible) {
         curs_set(visible ? 1 : 0);
         leaveok(stdscr, visible ? FALSE : TRUE);
@@ -222,16 +260,18 @@ bool renderer_draw() {
     return changed;
 }
 
-void renderer_draw_too_small(int columns, int rows) {
+bool renderer_draw_too_small(int columns, int rows) {
+    if (drawn_valid) return false;
     char notice[96];
     std::snprintf(notice, sizeof notice, "Terminal too small: %d x %d needed, %d x %d now",
-                  SCREEN_COLUMNS, SCREEN_ROWS, columns, rows);
+                  SCREEN_COLUMNS, FEWEST_ROWS, columns, rows);
     wattrset(stdscr, A_NORMAL);
     werase(stdscr);
     mvwaddstr(stdscr, 0, 0, notice);
     curs_set(0);
     leaveok(stdscr, TRUE);
-    renderer_invalidate();
+    drawn_valid = true;
+    return true;
 }
 
 } // namespace telvyra

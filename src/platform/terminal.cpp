@@ -1,7 +1,6 @@
 #include "platform/terminal.h"
 
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -18,6 +17,9 @@
 #include "platform/screen_model.h"
 #include "platform/serial_device.h"
 #include "platform/terminal_curses.h"
+#include "platform/terminal_mode.h"
+#include "platform/terminal_output.h"
+#include "platform/terminal_probe.h"
 #include "platform/terminal_signals.h"
 
 namespace telvyra {
@@ -26,28 +28,82 @@ namespace {
 
 constexpr double FLUSH_INTERVAL_SECONDS = 1.0 / 30.0;
 constexpr int ESCAPE_DELAY_MS = 25;
+// At the end, how long a slow terminal is given for what is still queued and for the
+// sequences that undo program mode.
+constexpr double FINISH_SECONDS = 1.0;
+
+enum class Leaving {
+    Drained, // the terminal gets everything queued, within FINISH_SECONDS
+    AtOnce,  // a signal: nothing waits for the terminal, the screen's updates are dropped
+};
 
 SCREEN* screen = nullptr;
 WINDOW* input_window = nullptr;
 bool entered = false; // program mode is entered once per run
 bool in_program_mode = false;
 bool too_small = false;
+bool update_held = false; // an update waits until the terminal has taken earlier output
 double last_flush = -1.0;
 
-// The capabilities that undo program mode, in the order endwin() sends them, for the crash
-// handler, which cannot call ncurses.
-void prepare_crash_restore(const termios& mode_at_start) {
-    char reset[256] = "";
+[[noreturn]] void cannot_use_terminal() {
+    const char* name = std::getenv("TERM");
+    std::fprintf(stderr, "telvyra: cannot use this terminal (TERM=%s)\n",
+                 name != nullptr ? name : "not set");
+    std::exit(EXIT_FAILURE);
+}
+
+bool has_capability(const char* name) {
+    const char* text = tigetstr(name);
+    return text != nullptr && text != reinterpret_cast<char*>(-1);
+}
+
+// The capabilities that undo program mode, in the order endwin() sends them, for where ncurses
+// cannot be called or does not write. The first byte cancels an escape sequence that may have
+// been cut short.
+char reset_sequence[256] = "";
+
+void prepare_reset() {
+    std::strcpy(reset_sequence, "\x18");
     for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+        if (!has_capability(name)) continue;
         const char* text = tigetstr(name);
-        if (text == nullptr || text == reinterpret_cast<char*>(-1)) continue;
-        if (std::strlen(reset) + std::strlen(text) < sizeof reset) std::strcat(reset, text);
+        if (std::strlen(reset_sequence) + std::strlen(text) < sizeof reset_sequence)
+            std::strcat(reset_sequence, text);
     }
-    crash_restore_arm(mode_at_start, reset);
+    crash_restore_arm(reset_sequence);
+}
+
+void leave_program_mode(Leaving how) {
+    crash_restore_disarm();
+    if (how == Leaving::AtOnce) terminal_output_discard();
+    curs_set(1);
+    endwin();
+    terminal_output_take();
+    terminal_output_finish(how == Leaving::AtOnce ? 0.0 : FINISH_SECONDS);
+    terminal_output_reset_input_terminal(reset_sequence);
+    terminal_mode_restore();
+}
+
+void stop(Leaving how) {
+    if (!in_program_mode) return;
+    in_program_mode = false;
+    input_window = nullptr;
+    // A reader of standard output that has gone must not end us while we clean up.
+    std::signal(SIGPIPE, SIG_IGN);
+    leave_program_mode(how);
+    delscreen(screen);
+    screen = nullptr;
+    terminal_output_close();
+}
+
+[[noreturn]] void end_program(Leaving how, int status) {
+    stop(how);
+    device_close_all();
+    std::exit(status);
 }
 
 void on_terminate() {
-    terminal_stop();
+    stop(Leaving::AtOnce);
     device_close_all();
     std::abort();
 }
@@ -56,22 +112,29 @@ void stop_at_exit() {
     terminal_stop();
 }
 
-// Takes the terminal's size from the kernel (after SIGWINCH ncurses has not seen it) and
-// decides between the screen and the notice.
+// Takes the terminal's size from the kernel (after SIGWINCH ncurses has not seen it; it writes
+// into a pipe and cannot ask) and decides between the screen and the notice.
 void take_size() {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+    if ((ioctl(terminal_output_descriptor(), TIOCGWINSZ, &size) == 0 ||
+         ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0) &&
+        size.ws_row > 0 && size.ws_col > 0)
         resize_term(size.ws_row, size.ws_col);
-    too_small = COLS < SCREEN_COLUMNS || LINES < SCREEN_ROWS;
+    too_small = COLS < SCREEN_COLUMNS || LINES < FEWEST_ROWS;
     clearok(curscr, TRUE);
-    if (too_small) {
-        renderer_draw_too_small(COLS, LINES);
-        wnoutrefresh(stdscr);
-        doupdate();
-    } else {
-        werase(stdscr);
-        renderer_invalidate();
-    }
+    werase(stdscr);
+    renderer_invalidate();
+}
+
+// Steps aside for SIGTSTP as the shell expects: the terminal as it was found while stopped,
+// program mode and the whole screen again once continued.
+void suspend() {
+    leave_program_mode(Leaving::Drained);
+    signals_stop_process();
+    terminal_mode_enter();
+    prepare_reset();
+    take_size();
+    terminal_flush();
 }
 
 } // namespace
@@ -79,38 +142,39 @@ void take_size() {
 void terminal_start() {
     if (entered) return;
     entered = true;
-    if (!isatty(STDIN_FILENO)) {
+    if (!terminal_mode_save(STDIN_FILENO)) {
         std::fputs("telvyra: standard input is not a terminal\n", stderr);
         std::exit(EXIT_FAILURE);
     }
-    termios mode_at_start{};
-    tcgetattr(STDIN_FILENO, &mode_at_start);
     // Ours first: ncurses installs its own handlers only where none are set.
     signals_install();
     std::setlocale(LC_ALL, "");
-    screen = newterm(nullptr, stdout, stdin);
-    if (screen == nullptr) {
-        const char* name = std::getenv("TERM");
-        std::fprintf(stderr, "telvyra: cannot use this terminal (TERM=%s)\n",
-                     name != nullptr ? name : "not set");
+    if (!terminal_can_show_screen(STDIN_FILENO)) cannot_use_terminal();
+    std::FILE* output = terminal_output_open();
+    if (output == nullptr) {
+        std::perror("telvyra: terminal output");
         std::exit(EXIT_FAILURE);
     }
+    screen = newterm(nullptr, output, stdin);
+    if (screen == nullptr) {
+        terminal_output_close();
+        cannot_use_terminal();
+    }
+    terminal_mode_enter();
     in_program_mode = true;
-    prepare_crash_restore(mode_at_start);
+    prepare_reset();
     std::atexit(stop_at_exit);
     std::set_terminate(on_terminate);
-    raw();
+    // The line discipline is ours (terminal_mode); these tell ncurses how keys arrive.
     noecho();
     nonl();
-    intrflush(stdscr, FALSE);
     set_escdelay(ESCAPE_DELAY_MS);
     // Keys come through a pad: reading from it never refreshes the screen behind our back.
     input_window = newpad(1, 1);
     keypad(input_window, TRUE);
     nodelay(input_window, TRUE);
     renderer_start();
-    too_small = COLS < SCREEN_COLUMNS || LINES < SCREEN_ROWS;
-    if (too_small) take_size();
+    take_size();
     terminal_flush();
 }
 
@@ -118,11 +182,13 @@ void terminal_flush() {
     if (!in_program_mode) return;
     if (signals_take_resize()) take_size();
     last_flush = monotonic_seconds();
-    if (too_small) return;
-    if (renderer_draw()) {
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
+    update_held = terminal_output_congested();
+    if (update_held) return;
+    const bool changed = too_small ? renderer_draw_too_small(COLS, LINES) : renderer_draw(LINES);
+    if (!changed) return;
+    wnoutrefresh(stdscr);
+    doupdate();
+    terminal_output_take();
 }
 
 void terminal_flush_coalesced() {
@@ -132,18 +198,19 @@ void terminal_flush_coalesced() {
 }
 
 void terminal_stop() {
-    if (!in_program_mode) return;
-    in_program_mode = false;
-    crash_restore_disarm();
-    input_window = nullptr;
-    curs_set(1);
-    endwin();
-    delscreen(screen);
-    screen = nullptr;
+    stop(Leaving::Drained);
 }
 
 bool terminal_started() {
     return in_program_mode;
+}
+
+bool terminal_too_small() {
+    return in_program_mode && too_small;
+}
+
+void terminal_end_program(int status) {
+    end_program(Leaving::Drained, status);
 }
 
 WINDOW* terminal_input_window() {
@@ -151,12 +218,11 @@ WINDOW* terminal_input_window() {
 }
 
 void terminal_handle_signals() {
-    if (const int signal_number = signals_end_requested()) {
-        terminal_stop();
-        device_close_all();
-        std::exit(128 + signal_number);
-    }
-    if (in_program_mode && signals_take_resize()) terminal_resized();
+    if (const int signal_number = signals_end_requested())
+        end_program(Leaving::AtOnce, 128 + signal_number);
+    if (!in_program_mode) return;
+    if (signals_take_suspend()) suspend();
+    if (signals_take_resize()) terminal_resized();
 }
 
 void terminal_resized() {
@@ -165,10 +231,13 @@ void terminal_resized() {
     terminal_flush();
 }
 
+void terminal_catch_up() {
+    terminal_output_write();
+    if (update_held && !terminal_output_congested()) terminal_flush();
+}
+
 void terminal_lost() {
-    terminal_stop();
-    device_close_all();
-    std::exit(128 + SIGHUP);
+    end_program(Leaving::AtOnce, 128 + SIGHUP);
 }
 
 } // namespace telvyra

@@ -4,14 +4,23 @@
 namespace telvyra {
 
 // Enters program mode (raw keys, no echo, hidden terminal cursor) and installs the handlers
-// that restore the terminal on SIGTERM, SIGHUP, SIGINT and fatal errors, and redraw on resize.
+// that restore the terminal on every signal that would end the program and on fatal errors,
+// step aside on SIGTSTP and redraw on resize. A terminal that cannot show the screen (unknown
+// to terminfo, or unable to move the cursor) ends the program with a message and status 1.
 void terminal_start();
-// Brings the terminal up to date with the screen model now.
+// Brings the terminal up to date with the screen model now, unless the terminal is still
+// taking earlier output: then as soon as it has.
 void terminal_flush();
-// Brings it up to date unless that was done less than about 1/60 s ago.
+// Brings it up to date unless that was done less than about 1/30 s ago.
 void terminal_flush_coalesced();
-// Restores the terminal exactly as it was at start. Safe to call more than once.
+// Restores the terminal exactly as it was at start, giving it a moment to take what is still
+// queued. Safe to call more than once.
 void terminal_stop();
 bool terminal_started();
+// The terminal is smaller than the part of the screen it must show (80 x 24): it shows a
+// notice instead, and keys other than CTRL-X are dropped.
+bool terminal_too_small();
+// Restores the terminal and ends the program with the given status.
+[[noreturn]] void terminal_end_program(int status);
 
 } // namespace telvyra

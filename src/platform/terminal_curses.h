@@ -7,11 +7,14 @@ namespace telvyra {
 // The window keys are read from (keypad mode, no delay); nullptr while the terminal is not in
 // program mode.
 WINDOW* terminal_input_window();
-// Acts on what the signal handlers flagged: restores the terminal and ends the program for
-// SIGTERM, SIGHUP and SIGINT (status 128 + the signal), redraws after SIGWINCH.
+// Acts on what the signal handlers flagged: restores the terminal at once and ends the program
+// for a signal that asks so (status 128 + the signal), steps aside and stops for SIGTSTP,
+// redraws after SIGWINCH.
 void terminal_handle_signals();
 // The terminal changed size: take the new size and redraw everything.
 void terminal_resized();
+// The terminal can take output: it gets what waits, and an update held back meanwhile.
+void terminal_catch_up();
 // The terminal itself has gone (hang-up on its input): ends the program as SIGHUP does.
 [[noreturn]] void terminal_lost();
 

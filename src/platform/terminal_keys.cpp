@@ -1,6 +1,7 @@
 #include "platform/terminal_keys.h"
 
 #include "platform/cp437.h"
+#include "platform/terminal.h"
 #include "platform/terminal_curses.h"
 
 namespace telvyra {
@@ -124,6 +125,9 @@ bool terminal_key_waiting() {
             continue;
         }
         waiting_key = pc_key_code(kind == KEY_CODE_YES, static_cast<uint32_t>(value));
+        // A key typed while the screen cannot be seen must not act on it, then or later;
+        // CTRL-X still ends the program.
+        if (terminal_too_small() && waiting_key != PC_KEY_CTRL_X) waiting_key = 0;
         if (waiting_key != 0) return true;
     }
 }

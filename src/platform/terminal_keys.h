@@ -4,6 +4,7 @@
 
 namespace telvyra {
 
+// While the terminal is too small to show the screen, every key but CTRL-X is dropped.
 bool terminal_key_waiting();
 // The terminal has input: the next terminal_key_waiting() asks ncurses. Until then it does not,
 // which spares a system call in every pass of the wait loop.
@@ -12,5 +13,6 @@ uint16_t terminal_read_key(); // 0 when none waits
 // Maps one key as ncurses delivers it (a character or a KEY_ code) to a PC key code; 0 for a
 // key that has no PC code.
 uint16_t pc_key_code(bool is_function_key, uint32_t value);
+constexpr uint16_t PC_KEY_CTRL_X = 0x2D18;
 
 } // namespace telvyra

@@ -12,8 +12,14 @@ namespace telvyra {
 
 namespace {
 
+// The signals whose default action ends the process without a core dump, the real-time ones
+// apart. SIGPIPE comes when standard output is a pipe whose reader has gone (telvyra | head).
+constexpr int END_SIGNALS[] = {SIGHUP,  SIGINT,  SIGTERM, SIGPIPE,   SIGALRM,   SIGUSR1,
+                               SIGUSR2, SIGPOLL, SIGPROF, SIGVTALRM, SIGSTKFLT, SIGPWR};
+
 volatile sig_atomic_t end_signal = 0;
 volatile sig_atomic_t resize_pending = 0;
+volatile sig_atomic_t suspend_pending = 0;
 int wakeup_pipe[2] = {-1, -1};
 
 void wake() {
@@ -35,11 +41,18 @@ void on_resize(int) {
     wake();
 }
 
+void on_suspend(int) {
+    suspend_pending = 1;
+    wake();
+}
+
 void handle(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;
+    struct sigaction before {};
+    if (sigaction(signal_number, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) return;
     sigaction(signal_number, &action, nullptr);
 }
 
@@ -51,10 +64,12 @@ void signals_install() {
     installed = true;
     // Without the pipe the flags still work; the waits then look at them now and then.
     if (pipe2(wakeup_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wakeup_pipe[0] = wakeup_pipe[1] = -1;
-    handle(SIGTERM, on_end_signal);
-    handle(SIGHUP, on_end_signal);
-    handle(SIGINT, on_end_signal);
+    for (const int signal_number : END_SIGNALS)
+        handle(signal_number, on_end_signal);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        handle(signal_number, on_end_signal);
     handle(SIGWINCH, on_resize);
+    handle(SIGTSTP, on_suspend);
 }
 
 int signals_wakeup_fd() {
@@ -76,6 +91,19 @@ bool signals_take_resize() {
     if (resize_pending == 0) return false;
     resize_pending = 0;
     return true;
+}
+
+bool signals_take_suspend() {
+    if (suspend_pending == 0) return false;
+    suspend_pending = 0;
+    return true;
+}
+
+void signals_stop_process() {
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    // Here the process has been continued.
+    handle(SIGTSTP, on_suspend);
 }
 
 } // namespace telvyra

@@ -239,7 +239,18 @@ int Simulator::stop(double seconds) {
     return status;
 }
 
-Program::Program(const std::string& com1, const std::vector<std::string>& extra_environment) {
+Program::Program(const std::string& com1, const std::vector<std::string>& extra_environment)
+    : Program(com1, [&] {
+          ProgramSetup setup;
+          setup.environment = extra_environment;
+          return setup;
+      }()) {}
+
+Program::Program(const std::string& com1, const ProgramSetup& setup)
+    : columns_(setup.columns), rows_(setup.rows) {
+    int output[2] = {-1, -1};
+    if (setup.output_to_pipe && pipe2(output, O_CLOEXEC) != 0) return;
+    output_pipe_ = output[0];
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = static_cast<unsigned short>(columns_);
@@ -256,20 +267,30 @@ Program::Program(const std::string& com1, const std::vector<std::string>& extra_
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 
-    std::vector<std::string> entries = {"TERM=xterm-256color", "LANG=C.UTF-8",
-                                        "TELVYRA_COM1=" + com1};
-    entries.insert(entries.end(), extra_environment.begin(), extra_environment.end());
+    std::vector<std::string> entries;
+    const std::string usual_entries[] = {"TERM=xterm-256color", "LANG=C.UTF-8",
+                                         "TELVYRA_COM1=" + com1};
+    for (const std::string& usual : usual_entries) {
+        bool given = false;
+        for (const std::string& entry : setup.environment)
+            given = given || name_of(entry) == name_of(usual);
+        if (!given) entries.push_back(usual);
+    }
+    entries.insert(entries.end(), setup.environment.begin(), setup.environment.end());
     std::vector<std::string> environment = program_environment(entries);
     std::vector<char*> envp = pointers(environment);
-    std::vector<std::string> words = {TELVYRA_BIN};
+    std::vector<std::string> words = setup.command;
+    if (words.empty()) words = {TELVYRA_BIN};
     std::vector<char*> argv = pointers(words);
     pid_ = fork();
     if (pid_ == 0) {
         const int terminal = dup(slave_); // login_tty() closes what it is given
         if (terminal < 0 || login_tty(terminal) != 0) _exit(126);
+        if (output[1] >= 0 && dup2(output[1], STDOUT_FILENO) < 0) _exit(126);
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    if (output[1] >= 0) close(output[1]);
 }
 
 Program::~Program() {
@@ -277,6 +298,7 @@ Program::~Program() {
     if (vt_ != nullptr) vterm_free(vt_);
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
+    if (output_pipe_ >= 0) close(output_pipe_);
 }
 
 void Program::write_back(const char* bytes, size_t length, void* self) {
@@ -287,7 +309,7 @@ void Program::write_back(const char* bytes, size_t length, void* self) {
 
 void Program::pump(int timeout_ms) {
     pollfd p{master_, POLLIN, 0};
-    if (master_ < 0) {
+    if (master_ < 0 || !reading_) {
         usleep(static_cast<useconds_t>(timeout_ms) * 1000);
     } else if (poll(&p, 1, timeout_ms) > 0) {
         char buffer[65536];
@@ -375,6 +397,16 @@ int Program::background(int column, int row) const {
     return colour_index(cell.bg, false);
 }
 
+Program::Attributes Program::attributes(int column, int row) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    Attributes out;
+    out.bold = cell.attrs.bold != 0;
+    out.underline = cell.attrs.underline != 0;
+    out.reverse = cell.attrs.reverse != 0;
+    return out;
+}
+
 void Program::resize(int columns, int rows) {
     columns_ = columns;
     rows_ = rows;
@@ -389,11 +421,52 @@ void Program::signal(int signal_number) {
     if (pid_ > 0 && !exited_) kill(pid_, signal_number);
 }
 
+void Program::signal_foreground(int signal_number) {
+    const pid_t group = tcgetpgrp(master_);
+    if (group > 0) kill(-group, signal_number);
+}
+
 void Program::hang_up() {
     if (master_ >= 0) close(master_);
     master_ = -1;
     close(slave_);
     slave_ = -1;
+}
+
+std::size_t Program::stop_reading() {
+    reading_ = false;
+    // A description of the terminal of its own, so that only these writes do not block.
+    const int terminal = open(ttyname(slave_), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (terminal < 0) return 0;
+    const std::vector<char> nothing(4096, '\0');
+    std::size_t filled = 0;
+    ssize_t n = 0;
+    while ((n = write(terminal, nothing.data(), nothing.size())) > 0)
+        filled += static_cast<std::size_t>(n);
+    close(terminal);
+    return filled;
+}
+
+void Program::resume_reading() {
+    reading_ = true;
+}
+
+std::string Program::pass_on_output_pipe_and_close(std::size_t bytes, double seconds) {
+    std::string got;
+    const auto deadline = after(seconds);
+    while (output_pipe_ >= 0 && got.size() < bytes && Clock::now() < deadline) {
+        pollfd p{output_pipe_, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0) continue;
+        char buffer[4096];
+        const ssize_t n = read(output_pipe_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    if (output_pipe_ >= 0) close(output_pipe_);
+    output_pipe_ = -1;
+    output_ += got;
+    vterm_input_write(vt_, got.data(), got.size());
+    return got;
 }
 
 bool Program::running() {
@@ -503,6 +576,11 @@ std::string terminal_restore_problems(const Program& program) {
         if (set != std::string::npos && (reset == std::string::npos || reset < set))
             problems += std::string(m.what) + "; ";
     }
+    return problems + terminal_mode_problems(program);
+}
+
+std::string terminal_mode_problems(const Program& program) {
+    std::string problems;
     const termios& before = program.mode_at_start();
     const termios now = program.mode_now();
     if ((now.c_lflag & (ICANON | ECHO)) != (ICANON | ECHO))

@@ -57,12 +57,25 @@ class Simulator {
     std::string last_status_;
 };
 
-// build/telvyra in an 80 x 25 pseudo-terminal (TERM=xterm-256color, LANG=C.UTF-8) with
-// TELVYRA_COM1 set to com1; extra_environment adds or replaces NAME=VALUE entries.
+// How the program's terminal is set up.
+struct ProgramSetup {
+    std::vector<std::string> environment; // NAME=VALUE entries that are added or replaced
+    int columns = 80, rows = 25;
+    // Standard output goes to a pipe that the test reads (as in `telvyra | head`), not to the
+    // terminal; standard input and standard error stay on it.
+    bool output_to_pipe = false;
+    // What runs in the terminal instead of build/telvyra (such as a shell that starts it).
+    std::vector<std::string> command;
+};
+
+// build/telvyra in a pseudo-terminal (TERM=xterm-256color, LANG=C.UTF-8; 80 x 25 unless the
+// setup says otherwise) with TELVYRA_COM1 set to com1; extra_environment adds or replaces
+// NAME=VALUE entries.
 class Program {
   public:
     explicit Program(const std::string& com1,
                      const std::vector<std::string>& extra_environment = {});
+    Program(const std::string& com1, const ProgramSetup& setup);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -84,13 +97,29 @@ class Program {
     // The cell's colour as an indexed terminal colour (0-255); -1 for the terminal's default.
     int foreground(int column, int row) const;
     int background(int column, int row) const;
+    // What stands out in the cell besides its colours.
+    struct Attributes {
+        bool bold = false, underline = false, reverse = false;
+    };
+    Attributes attributes(int column, int row) const;
     int columns() const { return columns_; }
     int rows() const { return rows_; }
 
     void resize(int columns, int rows);
     void signal(int signal_number);
+    // To the terminal's foreground process group, as the terminal's own keys would send it.
+    void signal_foreground(int signal_number);
     // Closes the terminal's other end, as when its window is closed.
     void hang_up();
+    // The terminal stops reading what the program writes: its buffer is filled up (with NUL
+    // bytes, which a terminal ignores) and nothing more is read until resume_reading().
+    // Returns how many bytes filled it.
+    std::size_t stop_reading();
+    void resume_reading();
+    // With output_to_pipe, as `head` does: reads what the program wrote there, at least
+    // `bytes` of it or whatever came before the deadline, shows it on the terminal, and closes
+    // the pipe's reading end. Returns what it read.
+    std::string pass_on_output_pipe_and_close(std::size_t bytes, double seconds = DEADLINE_SECONDS);
     bool running();
     // The exit status (0-255) once the program has ended, -N when signal N killed it, and
     // -1000 when it is still running at the deadline.
@@ -109,6 +138,8 @@ class Program {
     pid_t pid_ = -1;
     int master_ = -1;
     int slave_ = -1; // held open, so the terminal never hangs up and its mode stays readable
+    int output_pipe_ = -1;
+    bool reading_ = true;
     bool exited_ = false;
     int status_ = 0;
     int columns_ = 80, rows_ = 25;
@@ -166,5 +197,8 @@ bool wait_for_status(Program& program, Simulator& sim, const std::string& patter
 // The checks that the terminal is as it was: the alternate screen left, the cursor shown
 // again, keypad mode ended, and the line discipline back in the mode found at start.
 std::string terminal_restore_problems(const Program& program);
+// The last of those alone: the line discipline, for a program whose output went elsewhere or
+// could not be delivered.
+std::string terminal_mode_problems(const Program& program);
 
 } // namespace telvyra::e2e

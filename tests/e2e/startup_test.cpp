@@ -205,19 +205,35 @@ TEST_P(EndSignals, RestoreTheTerminalAndEndWith128PlusTheSignal) {
     EXPECT_EQ(terminal_restore_problems(p), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EndSignals,
-                         ::testing::Values(EndSignal{"SIGTERM", SIGTERM},
-                                           EndSignal{"SIGHUP", SIGHUP},
-                                           EndSignal{"SIGINT", SIGINT}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// Every signal whose default action ends the process without a core dump.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndSignals,
+    ::testing::Values(EndSignal{"SIGTERM", SIGTERM}, EndSignal{"SIGHUP", SIGHUP},
+                      EndSignal{"SIGINT", SIGINT}, EndSignal{"SIGPIPE", SIGPIPE},
+                      EndSignal{"SIGALRM", SIGALRM}, EndSignal{"SIGUSR1", SIGUSR1},
+                      EndSignal{"SIGUSR2", SIGUSR2}, EndSignal{"SIGPOLL", SIGPOLL},
+                      EndSignal{"SIGPROF", SIGPROF}, EndSignal{"SIGVTALRM", SIGVTALRM},
+                      EndSignal{"SIGSTKFLT", SIGSTKFLT}, EndSignal{"SIGPWR", SIGPWR},
+                      EndSignal{"SIGRTMIN", SIGRTMIN}, EndSignal{"SIGRTMAX", SIGRTMAX}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Startup, QuitSignalKeepsItsCoreDumpButRestoresTheTerminalFirst) {
+class CoreSignals : public Startup, public ::testing::WithParamInterface<EndSignal> {};
+
+TEST_P(CoreSignals, KeepTheirCoreDumpButRestoreTheTerminalFirst) {
     search_silently();
     Program& p = program();
-    p.signal(SIGQUIT);
-    EXPECT_EQ(p.wait_exit(), -SIGQUIT) << screen_of(p);
+    p.signal(GetParam().number);
+    EXPECT_EQ(p.wait_exit(), -GetParam().number) << screen_of(p);
     EXPECT_EQ(terminal_restore_problems(p), "");
 }
+
+// Those sent from outside; the ones a fault raises go to the sanitizers in their builds.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CoreSignals,
+    ::testing::Values(EndSignal{"SIGQUIT", SIGQUIT}, EndSignal{"SIGABRT", SIGABRT},
+                      EndSignal{"SIGSYS", SIGSYS}, EndSignal{"SIGTRAP", SIGTRAP},
+                      EndSignal{"SIGXCPU", SIGXCPU}, EndSignal{"SIGXFSZ", SIGXFSZ}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Startup, EndsWhenItsTerminalHangsUp) {
     search_silently();
@@ -240,7 +256,7 @@ TEST_F(Startup, TooSmallTerminalShowsANoticeAndTheProgramRunsOn) {
     search_silently();
     Program& p = program();
     p.resize(60, 20);
-    EXPECT_TRUE(p.wait_for_text(1, 1, "Terminal too small: 80 x 25 needed, 60 x 20 now"))
+    EXPECT_TRUE(p.wait_for_text(1, 1, "Terminal too small: 80 x 24 needed, 60 x 20 now"))
         << screen_of(p);
     p.settle(1.0);
     EXPECT_TRUE(p.running());

@@ -1,9 +1,12 @@
 // The simulator's side of the line: frames out of a byte stream, the line's pace, the trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "model/frame_assembler.h"
+#include "model/line_intake.h"
 #include "model/line_pacer.h"
 #include "model/trace_format.h"
 
@@ -66,6 +69,56 @@ TEST(SimLineTest, BytesReadAtOnceArriveAtTheLinePace) {
     EXPECT_NEAR(pacer.last_end(), 1.0 + 10.0 / 960, 1e-9);
     // A byte read after the line fell idle starts afresh.
     EXPECT_NEAR(pacer.next(2.0), 2.0 + 1.0 / 960, 1e-9);
+}
+
+// Frames that cross the intake: each frame, and when its last byte was through.
+struct Received {
+    Bytes frame;
+    double at;
+};
+
+std::vector<Received> drain(LineIntake& intake, double now) {
+    FrameAssembler assembler;
+    std::vector<Received> frames;
+    Arriving next{};
+    while (intake.take_arrived(now, next))
+        if (assembler.push(next.byte)) frames.push_back({assembler.frame(), next.at});
+    return frames;
+}
+
+const Bytes IDENTITY = {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0x09, 0xFD};
+
+TEST(SimLineTest, BurstFasterThanTheLineIsCutAndTheLineIsFreeAgainAtOnce) {
+    // Bursts of 00, each followed at once by an identity query; a query sent again after the
+    // program's attempt time of 0.2 s must cross as soon as the kept part of the burst has.
+    constexpr double QUERY_AGAIN = 0.2;
+    const double busy = LineIntake::BACKLOG * BYTE_SECONDS;
+    for (const std::size_t burst :
+         {std::size_t{100}, LineIntake::BACKLOG, std::size_t{5000}, std::size_t{100000}}) {
+        SCOPED_TRACE(burst);
+        LineIntake intake;
+        const Bytes zeros(burst, 0x00);
+        intake.take(zeros.data(), zeros.size(), 1.0);
+        intake.take(IDENTITY.data(), IDENTITY.size(), 1.0);
+        const std::size_t kept = std::min(burst + IDENTITY.size(), LineIntake::BACKLOG);
+        EXPECT_EQ(intake.waiting(), kept);
+        EXPECT_EQ(intake.lost(), static_cast<long>(burst + IDENTITY.size() - kept));
+        std::vector<Received> frames = drain(intake, 1.0 + busy);
+        if (burst + IDENTITY.size() <= LineIntake::BACKLOG) {
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_NEAR(frames[0].at, 1.0 + static_cast<double>(kept) * BYTE_SECONDS, 1e-9);
+            continue;
+        }
+        EXPECT_TRUE(frames.empty());
+        const double again = 1.0 + QUERY_AGAIN * std::ceil(busy / QUERY_AGAIN);
+        intake.take(IDENTITY.data(), IDENTITY.size(), again);
+        frames = drain(intake, again + 1.0);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].frame, IDENTITY);
+        // The lost bytes took no time on the line: the query crosses at the line's pace.
+        EXPECT_NEAR(frames[0].at, again + static_cast<double>(IDENTITY.size()) * BYTE_SECONDS,
+                    1e-9);
+    }
 }
 
 TEST(SimLineTest, TraceLineShowsTimeDirectionAndBytes) {
