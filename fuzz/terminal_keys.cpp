@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -49,7 +51,18 @@ bool start_terminal() {
     dup2(slave, STDOUT_FILENO);
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
+    // libFuzzer watches for hangs with SIGALRM and reports crashes from its own handlers; the
+    // terminal would take those signals as its own. All but the terminal's two go back to it.
+    std::vector<std::pair<int, struct sigaction>> harness;
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        struct sigaction action {};
+        if (signal_number != SIGWINCH && signal_number != SIGTSTP &&
+            sigaction(signal_number, nullptr, &action) == 0)
+            harness.emplace_back(signal_number, action);
+    }
     terminal_start();
+    for (const auto& [signal_number, action] : harness)
+        sigaction(signal_number, &action, nullptr);
     // The whole input is queued before the first read: nothing is worth waiting for after it.
     set_escdelay(0);
     return true;
