@@ -1,10 +1,13 @@
 # Installs the Debian packages the project needs, if any is missing. Sourced by the scripts.
 # Each is chosen on purpose: the compiler and build tools, ncursesw for the terminal,
-# GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests, clang and
-# its compiler runtime (libclang-rt-dev holds libFuzzer and clang's sanitizers) for the fuzz
-# targets that scripts/fuzz and scripts/test run.
+# GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests;
+# groff-base and man-db to render and check the manual pages, bash-completion to load the
+# completion as bash does, dpkg-dev for the package's dependencies (dpkg-shlibdeps), build
+# flags and changelog, lintian to check the package; clang and its compiler runtime
+# (libclang-rt-dev holds libFuzzer and clang's sanitizers) for the fuzz targets that
+# scripts/fuzz and scripts/test run.
 TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev
-clang libclang-rt-dev"
+    groff-base man-db bash-completion dpkg-dev lintian clang libclang-rt-dev"
 
 telvyra_install_packages() {
     local missing=()

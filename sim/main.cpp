@@ -24,11 +24,16 @@ int main(int argc, char** argv) {
     SimOptions options;
     std::string error;
     if (!parse_options(argc, argv, options, error)) {
-        std::fprintf(stderr, "telvyra-sim: %s\nTry 'telvyra-sim --help'.\n", error.c_str());
+        std::fprintf(stderr, "telvyra-sim: %s\nTry 'telvyra-sim --help' for more information.\n",
+                     error.c_str());
         return 2;
     }
     if (options.help) {
         print_help(argv[0]);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("telvyra-sim (Telvyra Control Software) %s\n", TELVYRA_VERSION);
         return 0;
     }
 

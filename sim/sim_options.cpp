@@ -60,7 +60,9 @@ bool parse_options(int argc, char** argv, SimOptions& options, std::string& erro
         };
 
         if (word == "--help" || word == "-h") {
-            options.help = true;
+            if (!flag(options.help)) return false;
+        } else if (word == "--version" || word == "-V") {
+            if (!flag(options.version)) return false;
         } else if (word == "--emulation") {
             if (!flag(options.model.emulation)) return false;
         } else if (word == "--silent") {
@@ -118,8 +120,11 @@ bool parse_options(int argc, char** argv, SimOptions& options, std::string& erro
                 !parse_integer(start, 0, 1'000'000'000L, options.faults.outage_frame_start) ||
                 !parse_integer(count, 0, 1'000'000'000L, options.faults.outage_frame_count))
                 return bad("N:M in frames");
+        } else if (word.empty() || word[0] != '-') {
+            error = "extra operand '" + std::string(argv[i]) + "'";
+            return false;
         } else {
-            error = "unknown option " + std::string(argv[i]);
+            error = "unrecognized option '" + std::string(argv[i]) + "'";
             return false;
         }
     }
@@ -131,7 +136,7 @@ void print_help(const char* program) {
         "Usage: %s [OPTION]...\n"
         "A simulated Telvyra receiver on a pseudo-terminal, for trying the Telvyra Control\n"
         "Software without hardware. The first line on standard output is the path of the\n"
-        "terminal to give the program (TELVYRA_COM1=PATH build/telvyra).\n"
+        "terminal to give the program (telvyra PATH).\n"
         "\n"
         "Line and receiver:\n"
         "  --link PATH          also make PATH a symbolic link to the terminal (removed at exit)\n"
@@ -157,7 +162,8 @@ void print_help(const char* program) {
         "                       or FILE (--trace=FILE when FILE starts with a dash)\n"
         "  --control            standard input is the control channel even when it is not\n"
         "                       a terminal; its end ends the simulator\n"
-        "  --help               this text\n"
+        "  -h, --help           this text\n"
+        "  -V, --version        the version\n"
         "\n"
         "When standard input and output are a terminal, control commands are read from it\n"
         "while the simulator runs in the foreground; Ctrl-D ends it. Otherwise standard input\n"

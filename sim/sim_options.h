@@ -17,6 +17,7 @@ struct SimOptions {
     std::string trace_path; // empty: standard error
     bool control = false;   // standard input is the control channel, whatever it is
     bool help = false;
+    bool version = false;
 };
 
 // Reads the arguments; on a mistake returns false with the reason in `error`.

@@ -1,45 +1,47 @@
-// The entry point: the command line, then the program.
+// The entry point: the command line first; without options, the program itself (the title, the
+// port, then the search and the operating screen by turns until CTRL-X).
 #include <cstdio>
-#include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
+#include "app/device_listing.h"
 #include "app/program.h"
+#include "platform/serial_inventory.h"
 
 namespace telvyra {
 namespace {
 
-constexpr const char* USAGE = "Usage: telvyra [--help | --version]\n";
-
-constexpr const char* HELP =
-    "Telvyra Control Software: controls a Telvyra receiver on a serial line from a full-screen\n"
-    "text display of at least 80 x 25.\n"
-    "\n"
-    "At start choose the serial port COM1 to COM4. Their devices are /dev/ttyS0 to /dev/ttyS3,\n"
-    "or the devices named by TELVYRA_COM1 to TELVYRA_COM4 (for example\n"
-    "TELVYRA_COM1=/dev/ttyUSB0). The line runs at 9600 baud, 8 data bits, no parity, 1 stop\n"
-    "bit. CTRL-X ends the program.\n"
-    "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
-
-int command_line(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(USAGE, stdout);
-        std::fputs(HELP, stdout);
-        return 0;
+// The runs that print and end: help, version, the device list, a mistake.
+int answer(const CommandLine& line) {
+    if (line.verdict == CommandLineVerdict::Mistaken) {
+        std::fputs(mistake_text(line.problem).c_str(), stderr);
+        return 2;
     }
-    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::fputs("Telvyra Control Software " TELVYRA_VERSION "\n", stdout);
-        return 0;
+    switch (line.options.action) {
+    case ProgramAction::ShowHelp:
+        std::fputs(help_text(), stdout);
+        break;
+    case ProgramAction::ShowVersion:
+        std::fputs(version_text(), stdout);
+        break;
+    case ProgramAction::ListDevices:
+        std::fputs(device_listing_text(list_serial_devices()).c_str(), stdout);
+        break;
+    case ProgramAction::Operate:
+        break;
     }
-    std::fputs(USAGE, stderr);
-    return 2;
+    return 0;
 }
 
 } // namespace
 } // namespace telvyra
 
 int main(int argc, char** argv) {
-    if (argc > 1) return telvyra::command_line(argc, argv);
-    telvyra::Program program;
+    using namespace telvyra;
+    const CommandLine line = read_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.verdict == CommandLineVerdict::Mistaken || line.options.action != ProgramAction::Operate)
+        return answer(line);
+    Program program(line.options);
     return program.run();
 }

@@ -2,13 +2,17 @@
 #include "app/port_choice.h"
 
 #include "platform/console.h"
+#include "platform/port_devices.h"
 #include "screen/operating_frame.h"
 #include "screen/port_dialog_view.h"
 
 namespace telvyra {
 
 void choose_port(SerialPort& port) {
-    draw_port_dialog();
+    PortDevices devices;
+    for (int com = 0; com < COM_PORTS; ++com)
+        devices[static_cast<std::size_t>(com)] = port_device(com);
+    draw_port_dialog(devices);
     for (;;) {
         const uint8_t character = static_cast<uint8_t>(console_read_key() & 0xFF);
         if (character >= '1' && character <= '4') {
@@ -20,8 +24,13 @@ void choose_port(SerialPort& port) {
     port.initialize();
 }
 
-void set_up_port_and_frame(SerialPort& port) {
-    choose_port(port);
+void set_up_port_and_frame(SerialPort& port, int chosen_com) {
+    if (chosen_com < 0) {
+        choose_port(port);
+    } else {
+        port.choose(chosen_com);
+        port.initialize();
+    }
     port.initialize();
     draw_frame_and_heading();
 }

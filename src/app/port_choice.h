@@ -9,8 +9,9 @@ namespace telvyra {
 // The console's window is left on the dialog box.
 void choose_port(SerialPort& port);
 
-// The start of the operating screen: the port dialog and the UART programmed once more, then
-// the full-screen window, the frame and its heading.
-void set_up_port_and_frame(SerialPort& port);
+// The start of the operating screen: the port dialog (unless the command line chose the port:
+// com 0 to 3) and the UART programmed once more, then the full-screen window, the frame and its
+// heading.
+void set_up_port_and_frame(SerialPort& port, int chosen_com = -1);
 
 } // namespace telvyra

@@ -5,6 +5,7 @@
 #include "app/port_choice.h"
 #include "app/search.h"
 #include "platform/console.h"
+#include "platform/port_devices.h"
 #include "platform/terminal.h"
 #include "screen/console_exit.h"
 #include "screen/search_view.h"
@@ -12,7 +13,8 @@
 
 namespace telvyra {
 
-Program::Program() : wait_pass_(keys_), link_(port_, wait_pass_), receiver_(link_) {}
+Program::Program(const ProgramOptions& options)
+    : options_(options), wait_pass_(keys_), link_(port_, wait_pass_), receiver_(link_) {}
 
 bool Program::search() {
     entry_.editor().reset_position();
@@ -26,11 +28,19 @@ bool Program::search() {
     }
 }
 
+int Program::chosen_com() const {
+    if (!options_.device.empty()) {
+        port_device_name(0, options_.device);
+        return 0;
+    }
+    return options_.port - 1;
+}
+
 int Program::run() {
     terminal_start();
     display_title();
     console_read_key();
-    set_up_port_and_frame(port_);
+    set_up_port_and_frame(port_, chosen_com());
     for (;;) {
         if (search()) break;
         OperatingLoop loop(receiver_, keys_, entry_, screen_);

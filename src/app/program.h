@@ -2,6 +2,7 @@
 // title, the port dialog, the device search and the operating loop.
 #pragma once
 
+#include "app/command_line.h"
 #include "app/wait_pass_observer.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
@@ -16,7 +17,7 @@ namespace telvyra {
 class Program {
   public:
     // Builds the operating screen's fields, so they are in place before the title is drawn.
-    Program();
+    explicit Program(const ProgramOptions& options = {});
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
@@ -27,7 +28,10 @@ class Program {
     // The search screen, repeated identity queries until a known receiver answers: true when the
     // operator asked to leave instead.
     bool search();
+    // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
+    int chosen_com() const;
 
+    ProgramOptions options_;
     SerialPort port_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;

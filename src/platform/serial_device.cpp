@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/port_devices.h"
 
 namespace telvyra {
 
@@ -21,10 +22,6 @@ namespace {
 constexpr int COM_PORTS = 4;
 constexpr int RECEIVE_BUFFER_SIZE = 64;
 constexpr double RETRY_SECONDS = 1.0;
-constexpr const char* DEFAULT_PATHS[COM_PORTS] = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2",
-                                                  "/dev/ttyS3"};
-constexpr const char* PATH_VARIABLES[COM_PORTS] = {"TELVYRA_COM1", "TELVYRA_COM2", "TELVYRA_COM3",
-                                                   "TELVYRA_COM4"};
 constexpr const char* IN_USE = "in use by another program";
 constexpr const char* WENT_AWAY = "device went away";
 
@@ -56,16 +53,14 @@ void set_problem(Device& d, const char* reason) {
 }
 
 void resolve_path(Device& d, int com) {
-    const char* chosen = std::getenv(PATH_VARIABLES[com]);
-    if (chosen == nullptr || chosen[0] == '\0') chosen = DEFAULT_PATHS[com];
-    const std::size_t length = std::strlen(chosen);
-    d.path_usable = length < sizeof d.path;
+    const std::string chosen = port_device(com);
+    d.path_usable = chosen.size() < sizeof d.path;
     if (d.path_usable) {
-        std::memcpy(d.path, chosen, length + 1);
+        std::memcpy(d.path, chosen.c_str(), chosen.size() + 1);
     } else {
         // Opening a cut-off name could open some other device.
         std::snprintf(d.problem, sizeof d.problem, "COM%d: %s is too long", com + 1,
-                      PATH_VARIABLES[com]);
+                      port_device_origin(com).c_str());
     }
 }
 

@@ -1,9 +1,17 @@
-// The port dialog's box and texts: the choices COM1 to COM4 and the prompt.
+// The port dialog's box and texts: the choices COM1 to COM4, the device each stands for, and
+// the prompt.
 #pragma once
+#include <array>
+#include <string>
+
+#include "platform/uart_registers.h"
 
 namespace telvyra {
 
+// The device behind each COM port, COM1 first, as it is to be shown.
+using PortDevices = std::array<std::string, COM_PORTS>;
+
 // The console's window is left on the dialog box, white selected for the prompt.
-void draw_port_dialog();
+void draw_port_dialog(const PortDevices& devices);
 
 } // namespace telvyra

@@ -280,7 +280,10 @@ Program::Program(const std::string& com1, const ProgramSetup& setup)
     std::vector<std::string> environment = program_environment(entries);
     std::vector<char*> envp = pointers(environment);
     std::vector<std::string> words = setup.command;
-    if (words.empty()) words = {TELVYRA_BIN};
+    if (words.empty()) {
+        words = {TELVYRA_BIN};
+        words.insert(words.end(), setup.arguments.begin(), setup.arguments.end());
+    }
     std::vector<char*> argv = pointers(words);
     pid_ = fork();
     if (pid_ == 0) {

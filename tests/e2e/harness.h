@@ -66,6 +66,8 @@ struct ProgramSetup {
     bool output_to_pipe = false;
     // What runs in the terminal instead of build/telvyra (such as a shell that starts it).
     std::vector<std::string> command;
+    // Words on build/telvyra's command line, such as a device to start on.
+    std::vector<std::string> arguments;
 };
 
 // build/telvyra in a pseudo-terminal (TERM=xterm-256color, LANG=C.UTF-8; 80 x 25 unless the

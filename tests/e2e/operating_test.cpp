@@ -268,7 +268,8 @@ TEST_F(Operating, RemoteControlStepsTheChosenLevel) {
     EXPECT_TRUE(wait_for_status(p, sim(), "volume: 35, squelch: 25 \\(local;"))
         << sim().last_status();
     EXPECT_TRUE(p.wait_for_text(26, 16, "35  Local  25")) << p.screen();
-    EXPECT_EQ(p.text(27, 17, 12), std::string(12, ' '));
+    // The arrow's row may reach the terminal after the levels' row.
+    EXPECT_TRUE(p.wait_for_text(27, 17, std::string(12, ' '))) << p.screen();
 }
 
 TEST_F(Operating, DtmfDigitsStandOnTheirLineWithASpaceBetweenBursts) {

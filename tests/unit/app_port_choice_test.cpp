@@ -1,12 +1,14 @@
 // The port dialog and the programming of the chosen UART.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/port_choice.h"
 #include "link/serial_port.h"
 #include "platform/console.h"
+#include "platform/port_devices.h"
 #include "platform/screen_model.h"
 #include "platform/uart.h"
 #include "platform_doubles.h"
@@ -68,6 +70,54 @@ TEST(PortDialogScreen, ShowsTheChoicesInTheDialogBox) {
     EXPECT_EQ(cell_background(screen_cell(31, 8)), 3);
     EXPECT_EQ(cell_foreground(screen_cell(22, 19)), 15);
     EXPECT_EQ(cell_background(screen_cell(22, 19)), 3);
+}
+
+// Beside each choice the device it stands for, shortened to the box: the named device, the
+// port's variable, or the PC's own device.
+TEST(PortDialogScreen, ShowsTheDeviceOfEachPort) {
+    reset_link();
+    port_device_name(0, "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
+    setenv("TELVYRA_COM2", "/dev/ttyUSB0", 1);
+    unsetenv("TELVYRA_COM3");
+    unsetenv("TELVYRA_COM4");
+    keyboard_double_push(kEnter);
+    choose_port(rig().port);
+    console_window(1, 1, 80, 25);
+    port_device_name(0, "");
+    unsetenv("TELVYRA_COM2");
+    EXPECT_EQ(screen_row(11, 36, 60), "<1>  COM1 /dev/s...port0 ");
+    EXPECT_EQ(screen_row(12, 36, 60), "<2>  COM2 /dev/ttyUSB0   ");
+    EXPECT_EQ(screen_row(13, 36, 60), "<3>  COM3 /dev/ttyS2     ");
+    EXPECT_EQ(screen_row(14, 36, 60), "<4>  COM4 /dev/ttyS3     ");
+    EXPECT_EQ(cell_foreground(screen_cell(46, 11)), 1);
+    EXPECT_EQ(cell_background(screen_cell(46, 11)), 3);
+    EXPECT_EQ(cell_foreground(screen_cell(36, 11)), 0);
+    // The dialog ends as it always has: white on cyan for the prompt and what follows.
+    EXPECT_EQ(cell_foreground(screen_cell(22, 19)), 15);
+    EXPECT_EQ(console_selected_foreground(), 15);
+}
+
+// A port chosen on the command line: no dialog and no key read, the UART of that port programmed
+// as the dialog would leave it, and the frame drawn.
+TEST(PortChosenBeforehand, TakesTheDialogsPlace) {
+    const struct {
+        int com;
+        uint16_t base;
+    } cases[] = {{0, 0x3F8}, {2, 0x3E8}, {3, 0x2E8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("COM" + std::to_string(c.com + 1));
+        reset_link();
+        outportb(c.base + 4, 0x03); // DTR and RTS on, as another program may have left them
+        ASSERT_TRUE(serial_double_dtr());
+        set_up_port_and_frame(rig().port, c.com);
+        EXPECT_EQ(rig().port.base(), c.base);
+        EXPECT_EQ(serial_double_baud(), 9600);
+        EXPECT_FALSE(serial_double_dtr());
+        EXPECT_NE(screen_row(2, 22, 44).find("Telvyra Control Program"), std::string::npos);
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += screen_row(row, 1, 80);
+        EXPECT_EQ(screen.find("SELECT SERIAL PORT"), std::string::npos);
+    }
 }
 
 TEST(PortProgramming, NineThousandSixHundredBaudWithModemLinesOff) {

@@ -1,0 +1,96 @@
+# bash completion for telvyra and telvyra-sim: their options, the values some of them take,
+# and for telvyra's DEVICE the serial devices present and the network prefixes.
+# Installed once under each program's name, as bash-completion looks them up by name.
+
+# The words around the cursor; bash-completion's helper keeps "tcp:HOST" in one word.
+_telvyra_words() {
+    if declare -F _get_comp_words_by_ref >/dev/null; then
+        _get_comp_words_by_ref -n : cur prev
+    else
+        cur=${COMP_WORDS[COMP_CWORD]}
+        prev=${COMP_WORDS[COMP_CWORD - 1]}
+    fi
+}
+
+_telvyra_reply() {
+    local IFS=$'\n'
+    COMPREPLY=($(compgen -W "$1" -- "$cur"))
+    if declare -F __ltrim_colon_completions >/dev/null; then
+        __ltrim_colon_completions "$cur"
+    fi
+}
+
+_telvyra_files() {
+    if declare -F _filedir >/dev/null; then
+        _filedir
+    else
+        local IFS=$'\n'
+        COMPREPLY=($(compgen -f -- "$cur"))
+    fi
+}
+
+# Stable names first, as they survive replugging; then the kernel's names. A PC has device
+# nodes for many more serial ports than it has UARTs: the kernel gives a port without one the
+# type 0.
+_telvyra_devices() {
+    local path type devices=""
+    for path in /dev/serial/by-id/* /dev/ttyUSB* /dev/ttyACM* /dev/ttyS*; do
+        [ -e "$path" ] || continue
+        if [[ $path == /dev/ttyS* ]] && read -r type 2>/dev/null <"/sys/class/tty/${path#/dev/}/type" &&
+            [ "$type" = 0 ]; then
+            continue
+        fi
+        devices+="$path"$'\n'
+    done
+    printf '%stcp:\nrfc2217:\n' "$devices"
+}
+
+_telvyra() {
+    local cur prev
+    _telvyra_words
+    case $prev in
+    --port)
+        _telvyra_reply $'1\n2\n3\n4'
+        return
+        ;;
+    --log | --trace | --announce)
+        _telvyra_files
+        return
+        ;;
+    --reply-window)
+        return
+        ;;
+    esac
+    if [[ $cur == -* ]]; then
+        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--headless\n--reply-window\n--help\n--version\n-h\n-V'
+        return
+    fi
+    _telvyra_reply "$(_telvyra_devices)"
+    [[ $cur == */* ]] && [ ${#COMPREPLY[@]} -eq 0 ] && _telvyra_files
+    # "tcp:" is a start, not a whole word.
+    [[ ${COMPREPLY[0]-} == *: ]] && compopt -o nospace 2>/dev/null
+    return 0
+}
+
+_telvyra_sim() {
+    local cur prev
+    _telvyra_words
+    case $prev in
+    --link | --trace)
+        _telvyra_files
+        return
+        ;;
+    --scenario)
+        _telvyra_reply $'quiet\nlively\nbusy\nscan'
+        return
+        ;;
+    --listen | --frequency | --memory0 | --seed | --latency | --refuse-rate | --garble-rate | \
+        --late-rate | --outage | --outage-frames)
+        return
+        ;;
+    esac
+    _telvyra_reply $'--link\n--listen\n--emulation\n--silent\n--frequency\n--memory0\n--scenario\n--seed\n--echo\n--latency\n--refuse-rate\n--garble-rate\n--late-rate\n--outage\n--outage-frames\n--trace\n--control\n--help\n--version\n-h\n-V'
+}
+
+complete -F _telvyra telvyra
+complete -F _telvyra_sim telvyra-sim

@@ -1,0 +1,185 @@
+// The options of telvyra in one table, what each one sets, and the texts the command line
+// prints. Scanning itself is the platform's (getopt_long).
+#include "app/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/option_scanner.h"
+
+namespace telvyra {
+
+namespace {
+
+enum class Option { Help, Version, ListDevices, Port, Log, Trace, Announce, Headless, ReplyWindow };
+
+struct OptionEntry {
+    Option option;
+    OptionSpec spec;
+};
+
+constexpr OptionEntry OPTIONS[] = {
+    {Option::Help, {"help", 'h', OptionArgument::None}},
+    {Option::Version, {"version", 'V', OptionArgument::None}},
+    {Option::ListDevices, {"list-devices", 0, OptionArgument::None}},
+    {Option::Port, {"port", 0, OptionArgument::Required}},
+    {Option::Log, {"log", 0, OptionArgument::Required}},
+    {Option::Trace, {"trace", 0, OptionArgument::Required}},
+    {Option::Announce, {"announce", 0, OptionArgument::Required}},
+    {Option::Headless, {"headless", 0, OptionArgument::None}},
+    {Option::ReplyWindow, {"reply-window", 0, OptionArgument::Required}},
+};
+
+constexpr const char* PROBLEM_WORDING[] = {
+    "",                                  // ScanProblem::None
+    "unrecognized option '%'",           // ScanProblem::UnknownOption
+    "option '%' is ambiguous",           // ScanProblem::AmbiguousOption
+    "option '%' requires an argument",   // ScanProblem::MissingArgument
+    "option '%' doesn't allow an argument", // ScanProblem::UnexpectedArgument
+};
+
+std::string worded(const char* wording, const std::string& culprit) {
+    std::string text = wording;
+    text.replace(text.find('%'), 1, culprit);
+    return text;
+}
+
+// A whole number from first to last, nothing else in the text.
+bool read_number(const std::string& text, int first, int last, int& number) {
+    const char* end = text.data() + text.size();
+    int value = 0;
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || value < first || value > last) return false;
+    number = value;
+    return true;
+}
+
+std::string quoted(const std::string& value) {
+    return "'" + value + "'";
+}
+
+// Sets what one option means; false with the problem named when its value is wrong.
+bool apply(Option option, const std::string& value, ProgramOptions& options,
+           std::string& problem) {
+    auto path = [&](std::string& target, const char* name) {
+        if (value.empty()) {
+            problem = std::string("option '--") + name + "' needs a file name";
+            return false;
+        }
+        target = value;
+        return true;
+    };
+    auto choose = [&](ProgramAction action) {
+        options.action = std::max(options.action, action);
+        return true;
+    };
+    switch (option) {
+    case Option::Help:
+        return choose(ProgramAction::ShowHelp);
+    case Option::Version:
+        return choose(ProgramAction::ShowVersion);
+    case Option::ListDevices:
+        return choose(ProgramAction::ListDevices);
+    case Option::Port:
+        if (!read_number(value, 1, 4, options.port)) {
+            problem = "invalid port " + quoted(value) + " (choose 1, 2, 3 or 4)";
+            return false;
+        }
+        return true;
+    case Option::Log:
+        return path(options.log_path, "log");
+    case Option::Trace:
+        return path(options.trace_path, "trace");
+    case Option::Announce:
+        return path(options.announce_path, "announce");
+    case Option::Headless:
+        options.headless = true;
+        return true;
+    case Option::ReplyWindow:
+        if (!read_number(value, 1, REPLY_WINDOW_MAX_MS, options.reply_window_ms)) {
+            problem = "invalid reply window " + quoted(value) + " (milliseconds, 1 to " +
+                      std::to_string(REPLY_WINDOW_MAX_MS) + ")";
+            return false;
+        }
+        return true;
+    }
+    return true;
+}
+
+CommandLine mistaken(std::string problem) {
+    CommandLine line;
+    line.verdict = CommandLineVerdict::Mistaken;
+    line.problem = std::move(problem);
+    return line;
+}
+
+} // namespace
+
+CommandLine read_command_line(const std::vector<std::string>& arguments) {
+    std::vector<OptionSpec> table;
+    for (const OptionEntry& entry : OPTIONS) table.push_back(entry.spec);
+    const ScannedLine scanned = scan_options(arguments, table);
+    if (scanned.problem != ScanProblem::None)
+        return mistaken(worded(PROBLEM_WORDING[static_cast<int>(scanned.problem)], scanned.culprit));
+
+    CommandLine line;
+    ProgramOptions& options = line.options;
+    for (const ScannedOption& given : scanned.options) {
+        std::string problem;
+        if (!apply(OPTIONS[given.index].option, given.value, options, problem))
+            return mistaken(problem);
+    }
+    if (scanned.operands.size() > 1) return mistaken("extra operand " + quoted(scanned.operands[1]));
+    if (scanned.operands.size() == 1) {
+        if (scanned.operands[0].empty()) return mistaken("the DEVICE named is empty");
+        options.device = scanned.operands[0];
+    }
+    if (!options.device.empty() && options.port != 0)
+        return mistaken("name a DEVICE or choose --port, not both");
+    return line;
+}
+
+const char* help_text() {
+    return R"(Usage: telvyra [OPTION]... [DEVICE]
+Control a Telvyra receiver on a serial line from a full-screen text display of at
+least 80 x 25.
+
+Without DEVICE or --port the program asks at start for the serial port, COM1 to
+COM4. DEVICE names the receiver's line instead: a serial device such as
+/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0, or a receiver on
+another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
+
+      --port N           use COMn (N is 1 to 4) without asking
+      --list-devices     list the serial devices present and whether you may
+                         open them, then exit
+      --log FILE         append one CSV line per transmission heard to FILE
+      --trace FILE       write every frame both ways, with its time, to FILE
+      --announce FILE    write one sentence per event, for speech, to FILE
+      --headless         run without screen and keyboard
+      --reply-window MS  wait MS milliseconds for each reply on a network line
+                         (default: 200 plus the measured round trip)
+  -h, --help             show this help and exit
+  -V, --version          show the version and exit
+
+COM1 to COM4 are the devices named by TELVYRA_COM1 to TELVYRA_COM4, else
+/dev/ttyS0 to /dev/ttyS3. The line runs at 9600 baud, 8 data bits, no parity,
+1 stop bit. CTRL-X ends the program.
+
+Exit status: 0 when ended with CTRL-X, 1 on a fatal error, 2 for a mistake on
+the command line.
+
+Full documentation: man telvyra
+)";
+}
+
+const char* version_text() {
+    return "Telvyra Control Software " TELVYRA_VERSION "\n"
+           "Copyright (c) 2026 The Telvyra Control Software developers\n"
+           "MIT licence: you may use, copy, change and pass it on; there is NO WARRANTY.\n";
+}
+
+std::string mistake_text(const std::string& problem) {
+    return "telvyra: " + problem + "\nTry 'telvyra --help' for more information.\n";
+}
+
+} // namespace telvyra

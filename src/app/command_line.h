@@ -1,0 +1,46 @@
+// The program's command line, telvyra [OPTION]... [DEVICE]: its options, their meaning, the
+// texts of --help and --version, and the wording of a mistake.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace telvyra {
+
+// What the run is for; without any option it is the operating program, as always. In rising
+// precedence: asking for help beats asking for the version, which beats the device list.
+enum class ProgramAction { Operate, ListDevices, ShowVersion, ShowHelp };
+
+struct ProgramOptions {
+    ProgramAction action = ProgramAction::Operate;
+    // The receiver's line as named on the command line (a path, tcp:HOST:PORT or
+    // rfc2217:HOST:PORT); empty: none named.
+    std::string device;
+    int port = 0; // --port: 1 to 4 for COM1 to COM4; 0: none chosen
+    std::string log_path;      // --log: the activity log; empty: none
+    std::string trace_path;    // --trace: the frame trace; empty: none
+    std::string announce_path; // --announce: the announcements; empty: none
+    bool headless = false;     // --headless: no screen and no keyboard
+    int reply_window_ms = 0;   // --reply-window: a network line's attempt window; 0: measured
+};
+
+enum class CommandLineVerdict { Accepted, Mistaken };
+
+struct CommandLine {
+    CommandLineVerdict verdict = CommandLineVerdict::Accepted;
+    ProgramOptions options;
+    std::string problem; // for a mistake: what is wrong, such as "unrecognized option '--x'"
+};
+
+// The longest --reply-window accepted, in milliseconds.
+constexpr int REPLY_WINDOW_MAX_MS = 60000;
+
+// arguments: the words after the program's name.
+CommandLine read_command_line(const std::vector<std::string>& arguments);
+
+// The text of --help, of --version, and what a mistake prints (on standard error) before the
+// program ends with status 2.
+const char* help_text();
+const char* version_text();
+std::string mistake_text(const std::string& problem);
+
+} // namespace telvyra

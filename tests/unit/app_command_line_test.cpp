@@ -1,0 +1,149 @@
+// The command line: good lines and the choices they make, bad lines and the one line that
+// names each mistake.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+using namespace telvyra;
+
+namespace {
+
+struct GoodLine {
+    std::vector<std::string> words;
+    ProgramOptions expected;
+};
+
+ProgramOptions with(void (*change)(ProgramOptions&)) {
+    ProgramOptions options;
+    change(options);
+    return options;
+}
+
+const std::string BY_ID = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0";
+
+const GoodLine GOOD_LINES[] = {
+    {{}, {}},
+    {{"/dev/ttyUSB0"}, with([](ProgramOptions& o) { o.device = "/dev/ttyUSB0"; })},
+    {{BY_ID}, with([](ProgramOptions& o) { o.device = BY_ID; })},
+    // The device string goes on as written; the transports judge network names.
+    {{"tcp:radio.local:4001"}, with([](ProgramOptions& o) { o.device = "tcp:radio.local:4001"; })},
+    {{"--", "-odd-name"}, with([](ProgramOptions& o) { o.device = "-odd-name"; })},
+    {{"--port", "1"}, with([](ProgramOptions& o) { o.port = 1; })},
+    {{"--port=4"}, with([](ProgramOptions& o) { o.port = 4; })},
+    {{"--port", "2", "--port", "3"}, with([](ProgramOptions& o) { o.port = 3; })},
+    {{"-h"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
+    {{"--help"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
+    {{"--hel"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
+    {{"-V"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowVersion; })},
+    {{"--version"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowVersion; })},
+    {{"--list-devices"}, with([](ProgramOptions& o) { o.action = ProgramAction::ListDevices; })},
+    // Help beats the version, which beats the device list, whatever their order.
+    {{"--list-devices", "-V", "-h"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
+    {{"-V", "--list-devices"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowVersion; })},
+    {{"-hV"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
+    {{"--log", "heard.csv", "--trace=frames.txt", "--announce", "/dev/fd/3"},
+     with([](ProgramOptions& o) {
+         o.log_path = "heard.csv";
+         o.trace_path = "frames.txt";
+         o.announce_path = "/dev/fd/3";
+     })},
+    // Options and the device in any order, as GNU programs take them.
+    {{"--headless", "/dev/ttyACM0", "--reply-window", "450"}, with([](ProgramOptions& o) {
+         o.headless = true;
+         o.device = "/dev/ttyACM0";
+         o.reply_window_ms = 450;
+     })},
+    {{"--reply-window=1"}, with([](ProgramOptions& o) { o.reply_window_ms = 1; })},
+    {{"--reply-window=60000"}, with([](ProgramOptions& o) { o.reply_window_ms = 60000; })},
+    {{"--log", "--headless"}, with([](ProgramOptions& o) { o.log_path = "--headless"; })},
+};
+
+class GoodCommandLine : public ::testing::TestWithParam<GoodLine> {};
+
+TEST_P(GoodCommandLine, MakesItsChoices) {
+    const GoodLine& line = GetParam();
+    const CommandLine read = read_command_line(line.words);
+    ASSERT_EQ(read.verdict, CommandLineVerdict::Accepted) << read.problem;
+    const ProgramOptions& got = read.options;
+    const ProgramOptions& want = line.expected;
+    EXPECT_EQ(static_cast<int>(got.action), static_cast<int>(want.action));
+    EXPECT_EQ(got.device, want.device);
+    EXPECT_EQ(got.port, want.port);
+    EXPECT_EQ(got.log_path, want.log_path);
+    EXPECT_EQ(got.trace_path, want.trace_path);
+    EXPECT_EQ(got.announce_path, want.announce_path);
+    EXPECT_EQ(got.headless, want.headless);
+    EXPECT_EQ(got.reply_window_ms, want.reply_window_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, GoodCommandLine, ::testing::ValuesIn(GOOD_LINES));
+
+struct BadLine {
+    std::vector<std::string> words;
+    const char* problem;
+};
+
+const BadLine BAD_LINES[] = {
+    {{"--frobnicate"}, "unrecognized option '--frobnicate'"},
+    {{"--frobnicate=3"}, "unrecognized option '--frobnicate=3'"},
+    {{"-x"}, "unrecognized option '-x'"},
+    {{"-hx"}, "unrecognized option '-x'"},
+    {{"/dev/ttyUSB0", "-p", "2"}, "unrecognized option '-p'"},
+    {{"--he"}, "option '--he' is ambiguous"},
+    {{"--l", "x"}, "option '--l' is ambiguous"},
+    {{"--port"}, "option '--port' requires an argument"},
+    {{"--log"}, "option '--log' requires an argument"},
+    {{"--reply"}, "option '--reply-window' requires an argument"},
+    {{"--help=yes"}, "option '--help' doesn't allow an argument"},
+    {{"--headless=1"}, "option '--headless' doesn't allow an argument"},
+    {{"--port", "0"}, "invalid port '0' (choose 1, 2, 3 or 4)"},
+    {{"--port", "5"}, "invalid port '5' (choose 1, 2, 3 or 4)"},
+    {{"--port", "COM1"}, "invalid port 'COM1' (choose 1, 2, 3 or 4)"},
+    {{"--port", "1x"}, "invalid port '1x' (choose 1, 2, 3 or 4)"},
+    {{"--port", " 1"}, "invalid port ' 1' (choose 1, 2, 3 or 4)"},
+    {{"--port="}, "invalid port '' (choose 1, 2, 3 or 4)"},
+    {{"--port", "-1"}, "invalid port '-1' (choose 1, 2, 3 or 4)"},
+    {{"--port", "99999999999999999999"}, "invalid port '99999999999999999999' (choose 1, 2, 3 or 4)"},
+    {{"--reply-window", "0"}, "invalid reply window '0' (milliseconds, 1 to 60000)"},
+    {{"--reply-window", "60001"}, "invalid reply window '60001' (milliseconds, 1 to 60000)"},
+    {{"--reply-window", "0.5"}, "invalid reply window '0.5' (milliseconds, 1 to 60000)"},
+    {{"--log="}, "option '--log' needs a file name"},
+    {{"--trace", ""}, "option '--trace' needs a file name"},
+    {{"--announce="}, "option '--announce' needs a file name"},
+    {{"/dev/ttyUSB0", "/dev/ttyUSB1"}, "extra operand '/dev/ttyUSB1'"},
+    {{""}, "the DEVICE named is empty"},
+    {{"/dev/ttyUSB0", "--port", "2"}, "name a DEVICE or choose --port, not both"},
+    // A mistake stands even beside a request for help: nothing is run on a line in doubt.
+    {{"--help", "--port", "9"}, "invalid port '9' (choose 1, 2, 3 or 4)"},
+};
+
+class BadCommandLine : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(BadCommandLine, NamesTheMistake) {
+    const BadLine& line = GetParam();
+    const CommandLine read = read_command_line(line.words);
+    EXPECT_EQ(read.verdict, CommandLineVerdict::Mistaken);
+    EXPECT_EQ(read.problem, line.problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BadCommandLine, ::testing::ValuesIn(BAD_LINES));
+
+TEST(CommandLineMistake, IsOneLineAndTheWayToHelp) {
+    EXPECT_EQ(mistake_text("unrecognized option '--x'"),
+              "telvyra: unrecognized option '--x'\n"
+              "Try 'telvyra --help' for more information.\n");
+}
+
+// The help names every option the command line accepts, so the two cannot drift apart.
+TEST(CommandLineHelp, NamesEveryOption) {
+    const std::string help = help_text();
+    for (const char* option : {"--port N", "--list-devices", "--log FILE", "--trace FILE",
+                               "--announce FILE", "--headless", "--reply-window MS", "-h, --help",
+                               "-V, --version", "[DEVICE]", "TELVYRA_COM1"})
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+} // namespace
