@@ -3,11 +3,9 @@
 // to the first byte of its command on the line.
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <random>
-#include <vector>
 
+#include "figures.h"
 #include "session.h"
 
 int main() {
@@ -19,10 +17,9 @@ int main() {
     }
     sleep(2);
     const bench::Window w = session.measure(10);
-    const size_t cycles = session.frame_times({0x7F, 0x05}, w.start, w.end).size();
     // A cycle with the squelch closed moves 65 bytes of 10 bits each at 9600 baud.
     const double limit = 9600.0 / 10.0 / 65.0;
-    const double rate = cycles / w.seconds();
+    const double rate = bench::poll_cycles_per_second(session, w);
     std::printf("operating with the squelch closed, %.1f s window\n", w.seconds());
     std::printf("  poll cycles:          %.2f per second = %.1f%% of the line's %.2f\n", rate,
                 100.0 * rate / limit, limit);
@@ -31,30 +28,12 @@ int main() {
     std::printf("  terminal output:      %.0f bytes/s (target < 2048)\n",
                 w.terminal_bytes / w.seconds());
 
-    // T toggles the tape relay: its command is 7F 03 or 7F 04.
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> gap(0.25, 0.6);
-    std::vector<double> latencies;
-    for (int press = 0; press < 30; ++press) {
-        usleep(static_cast<useconds_t>(gap(random) * 1e6));
-        const double pressed = bench::now_seconds();
-        session.send_keys("t");
-        double first = 0;
-        for (int wait = 0; wait < 100 && first == 0; ++wait) {
-            usleep(10000);
-            for (const auto& body : {std::vector<uint8_t>{0x7F, 0x03}, {0x7F, 0x04}})
-                for (const double t : session.frame_times(body, pressed))
-                    if (first == 0 || t < first) first = t;
-        }
-        if (first > 0) latencies.push_back(first - pressed);
-    }
-    std::sort(latencies.begin(), latencies.end());
-    if (latencies.empty()) {
+    const bench::KeyToWire keys = bench::key_to_wire(session, 30);
+    if (keys.presses == 0) {
         std::printf("  key to line:          no command seen\n");
         return 1;
     }
     std::printf("  key to line:          median %.1f ms, max %.1f ms over %zu presses\n",
-                1000 * latencies[latencies.size() / 2], 1000 * latencies.back(),
-                latencies.size());
+                1000 * keys.median, 1000 * keys.max, keys.presses);
     return 0;
 }

@@ -69,9 +69,15 @@ int open_fds(pid_t pid) {
 class Soak {
   public:
     Soak(double minutes, const std::string& asan_log)
-        : session_({"--scenario", "lively", "--seed", "7"}, &line_,
-                   {"ASAN_OPTIONS=detect_leaks=1:log_path=" + asan_log,
-                    "UBSAN_OPTIONS=print_stacktrace=1:log_path=" + asan_log}),
+        : session_([&] {
+              bench::SessionSetup setup;
+              setup.sim_arguments = {"--scenario", "lively", "--seed", "7"};
+              setup.filter = &line_;
+              setup.program_environment = {"ASAN_OPTIONS=detect_leaks=1:log_path=" + asan_log,
+                                           "UBSAN_OPTIONS=print_stacktrace=1:log_path=" +
+                                               asan_log};
+              return setup;
+          }()),
           minutes_(minutes) {
         session_.stop_recording();
     }

@@ -68,22 +68,22 @@ class Line {
     sim::FrameAssembler assembler_;
 };
 
-// Types the input's keys at their pauses, then CTRL-X until the loop has ended.
+// Types the input's keys at their pauses, each once the one before has been taken from the
+// keyboard service, then CTRL-X.
 class Typist {
   public:
     Typist(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     void pass() {
-        if (keyboard_double_pending() != 0 || manual_clock_ms() < next_ms_) return;
+        if (done_ || keyboard_double_pending() != 0 || manual_clock_ms() < next_ms_) return;
         if (at_ + 1 < size_) {
             const uint16_t key = key_for(data_[at_ + 1]);
             next_ms_ = manual_clock_ms() + PAUSE_STEP_MS * (data_[at_] & 0x1F);
             at_ += 2;
             if (key != 0) keyboard_double_push(key);
         } else {
-            // The key buffer loses a key typed while another waits: so again, until it is read.
             keyboard_double_push(CTRL_X);
-            next_ms_ = manual_clock_ms() + 200;
+            done_ = true;
         }
     }
 
@@ -92,6 +92,7 @@ class Typist {
     std::size_t size_;
     std::size_t at_ = 0;
     double next_ms_ = 0;
+    bool done_ = false;
 };
 
 // The mode field beside the entry line, columns 29 to 37 of row 13, as it shows: blank or one

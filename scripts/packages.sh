@@ -3,11 +3,13 @@
 # GoogleTest for the tests, libvterm for reading the screen in the end-to-end tests;
 # groff-base and man-db to render and check the manual pages, bash-completion to load the
 # completion as bash does, dpkg-dev for the package's dependencies (dpkg-shlibdeps), build
-# flags and changelog, lintian to check the package; clang and its compiler runtime
+# flags and changelog, lintian to check the package; ser2net for the end-to-end tests and
+# benchmarks of receivers on the network (the real serial-to-TCP server between the program
+# and the simulated receiver, raw and telnet RFC 2217); clang and its compiler runtime
 # (libclang-rt-dev holds libFuzzer and clang's sanitizers) for the fuzz targets that
 # scripts/fuzz and scripts/test run.
 TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev
-    groff-base man-db bash-completion dpkg-dev lintian clang libclang-rt-dev"
+    groff-base man-db bash-completion dpkg-dev lintian ser2net clang libclang-rt-dev"
 
 telvyra_install_packages() {
     local missing=()

@@ -30,7 +30,8 @@ double monotonic_seconds() {
 
 class LineLoop {
   public:
-    explicit LineLoop(const LoopSetup& setup) : setup_(setup), start_(monotonic_seconds()) {}
+    explicit LineLoop(const LoopSetup& setup)
+        : setup_(setup), start_(monotonic_seconds()), reply_fd_(setup.terminal->master) {}
 
     void run() {
         while (*setup_.stop == 0 && !quit_) {
@@ -78,7 +79,7 @@ class LineLoop {
             Outgoing& chunk = sending_.front();
             if (sent_in_chunk_ == 0)
                 trace(head_due_ - BYTE_SECONDS, Direction::ToProgram, chunk.bytes, chunk.note);
-            ssize_t written = write(setup_.terminal->master, &chunk.bytes[sent_in_chunk_], 1);
+            ssize_t written = write(reply_fd_, &chunk.bytes[sent_in_chunk_], 1);
             if (written < 0) {
                 // The program's side is full (nobody reads): wait until it drains.
                 waiting_to_write_ = errno == EAGAIN || errno == EINTR;
@@ -115,10 +116,16 @@ class LineLoop {
         double wake = frame_end >= 0 ? frame_end : INFINITY;
         if (!sending_.empty() && !waiting_to_write_) wake = std::min(wake, head_due());
 
-        enum { LINE, WATCH, CONTROL };
-        pollfd fds[3] = {};
+        enum { LINE, WATCH, CONTROL, LISTENER, CLIENT, COUNT };
+        pollfd fds[COUNT] = {};
         fds[LINE].fd = setup_.terminal->master;
-        fds[LINE].events = static_cast<short>(POLLIN | (waiting_to_write_ ? POLLOUT : 0));
+        fds[CLIENT].fd = setup_.listener != nullptr ? setup_.listener->client() : -1;
+        fds[LISTENER].fd = setup_.listener != nullptr ? setup_.listener->descriptor() : -1;
+        fds[LISTENER].events = POLLIN;
+        for (const int end : {LINE, CLIENT}) {
+            const bool waiting = waiting_to_write_ && fds[end].fd == reply_fd_;
+            fds[end].events = static_cast<short>(POLLIN | (waiting ? POLLOUT : 0));
+        }
         fds[WATCH].fd = setup_.watch != nullptr ? setup_.watch->descriptor() : -1;
         fds[WATCH].events = POLLIN;
         bool control_waits = !control_ended_ && setup_.control != ControlInput::None;
@@ -136,11 +143,21 @@ class LineLoop {
                 static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
             timeout_pointer = &timeout;
         }
-        int ready = ppoll(fds, 3, timeout_pointer, setup_.sleep_mask);
+        int ready = ppoll(fds, COUNT, timeout_pointer, setup_.sleep_mask);
         if (ready <= 0) return;
         // Opens and closes first: bytes read after a fresh open belong to the new user.
         if ((fds[WATCH].revents & POLLIN) && setup_.watch->service()) forget_line();
-        if (fds[LINE].revents & POLLIN) read_line();
+        if ((fds[LISTENER].revents & POLLIN) && setup_.listener->accept_waiting()) {
+            forget_line();
+            reply_fd_ = setup_.listener->client();
+        }
+        if (fds[LINE].revents & POLLIN) read_line(fds[LINE].fd);
+        if ((fds[CLIENT].revents & (POLLIN | POLLHUP | POLLERR)) && !read_line(fds[CLIENT].fd)) {
+            // The client has gone: the line is the pseudo-terminal's alone again.
+            setup_.listener->drop_client();
+            forget_line();
+            reply_fd_ = setup_.terminal->master;
+        }
         if (fds[CONTROL].revents & (POLLIN | POLLHUP | POLLERR)) read_control();
     }
 
@@ -154,11 +171,15 @@ class LineLoop {
         waiting_to_write_ = false;
     }
 
-    void read_line() {
+    // Takes what one end of the line sent; false when that end has closed.
+    bool read_line(int fd) {
         uint8_t bytes[512];
-        ssize_t count = read(setup_.terminal->master, bytes, sizeof bytes);
-        if (count <= 0) return;
+        ssize_t count = read(fd, bytes, sizeof bytes);
+        if (count == 0) return false;
+        if (count < 0) return errno == EAGAIN || errno == EINTR;
+        reply_fd_ = fd;
         intake_.take(bytes, static_cast<std::size_t>(count), elapsed());
+        return true;
     }
 
     void read_control() {
@@ -206,6 +227,7 @@ class LineLoop {
 
     const LoopSetup& setup_;
     double start_;
+    int reply_fd_; // the end of the line that replies go to
     LineIntake intake_;
     LinePacer send_pacer_;
     FrameAssembler assembler_;

@@ -1,5 +1,6 @@
 // The simulator's one loop: bytes in from the line at its pace, frames to the receiver, replies
-// out at the line's pace, control commands in; asleep whenever nothing is due.
+// out at the line's pace, control commands in; asleep whenever nothing is due. The line is the
+// pseudo-terminal and, with --listen, a TCP client: replies go to the end the last bytes came from.
 #pragma once
 #include <csignal>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "model/peer.h"
 #include "pseudo_terminal.h"
 #include "slave_watch.h"
+#include "tcp_listener.h"
 
 namespace telvyra::sim {
 
@@ -18,7 +20,8 @@ enum class ControlInput {
 
 struct LoopSetup {
     PseudoTerminal* terminal = nullptr;
-    SlaveWatch* watch = nullptr; // nullptr: the program's opens and closes are not seen
+    SlaveWatch* watch = nullptr;     // nullptr: the program's opens and closes are not seen
+    TcpListener* listener = nullptr; // nullptr: no TCP port (--listen)
     Peer* peer = nullptr;
     std::FILE* trace = nullptr; // nullptr: no trace
     ControlInput control = ControlInput::None;

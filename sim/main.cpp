@@ -8,6 +8,7 @@
 #include "model/peer.h"
 #include "pseudo_terminal.h"
 #include "sim_options.h"
+#include "tcp_listener.h"
 
 namespace {
 
@@ -70,6 +71,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "telvyra-sim: %s\n", error.c_str());
         return 1;
     }
+    TcpListener listener;
+    if (options.listen && !listener.start(options.listen_host, options.listen_port, error)) {
+        std::fprintf(stderr, "telvyra-sim: %s\n", error.c_str());
+        if (!options.link_path.empty()) remove_link(options.link_path, terminal.slave_path);
+        return 1;
+    }
     if (trace != nullptr) {
         std::fprintf(trace, "# telvyra-sim on %s, scenario %s, seed %llu\n",
                      terminal.slave_path.c_str(), scenario_name(options.model.scenario),
@@ -77,6 +84,7 @@ int main(int argc, char** argv) {
         std::fflush(trace);
     }
     std::printf("%s\n", terminal.slave_path.c_str());
+    if (options.listen) std::printf("%s\n", listener.device_name().c_str());
     std::fflush(stdout);
 
     SlaveWatch watch;
@@ -85,6 +93,7 @@ int main(int argc, char** argv) {
     LoopSetup setup;
     setup.terminal = &terminal;
     setup.watch = watching ? &watch : nullptr;
+    setup.listener = options.listen ? &listener : nullptr;
     setup.peer = &peer;
     setup.trace = trace;
     // Someone at a terminal controls it from there; a program that starts it (and reads its

@@ -21,6 +21,22 @@ bool split_pair(std::string_view text, std::string_view& first, std::string_view
     return true;
 }
 
+// "[HOST:]PORT", HOST a name, an IPv4 address or an IPv6 address in brackets; port 0 to 65535.
+bool parse_listen(std::string_view text, std::string& host, long& port) {
+    std::string_view port_text = text;
+    if (!text.empty() && text.front() == '[') {
+        const std::size_t close = text.find("]:");
+        if (close == std::string_view::npos || close < 2) return false;
+        host = std::string(text.substr(1, close - 1));
+        port_text = text.substr(close + 2);
+    } else if (const std::size_t colon = text.rfind(':'); colon != std::string_view::npos) {
+        if (colon == 0 || text.substr(0, colon).find(':') != std::string_view::npos) return false;
+        host = std::string(text.substr(0, colon));
+        port_text = text.substr(colon + 1);
+    }
+    return parse_integer(port_text, 0, 65535, port);
+}
+
 // A different run each time, with a seed short enough to type back into --seed.
 uint64_t seed_from_clock() {
     auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
@@ -74,6 +90,10 @@ bool parse_options(int argc, char** argv, SimOptions& options, std::string& erro
         } else if (word == "--link") {
             if (!take_value() || value.empty()) return bad("a path");
             options.link_path = std::string(value);
+        } else if (word == "--listen") {
+            options.listen = true;
+            if (!take_value() || !parse_listen(value, options.listen_host, options.listen_port))
+                return bad("[HOST:]PORT, PORT 0-65535 (0: any free port)");
         } else if (word == "--trace") {
             options.trace = true;
             // The file is optional: the next word is taken only when it is not an option.
@@ -140,6 +160,9 @@ void print_help(const char* program) {
         "\n"
         "Line and receiver:\n"
         "  --link PATH          also make PATH a symbolic link to the terminal (removed at exit)\n"
+        "  --listen [HOST:]PORT also serve the line on a raw TCP port, one client at a time\n"
+        "                       (HOST 127.0.0.1 unless given; PORT 0 picks a free one); the\n"
+        "                       second line on standard output is its name, tcp:HOST:PORT\n"
         "  --emulation          start in ZR418 emulation mode (identity 418)\n"
         "  --silent             never answer\n"
         "  --frequency HZ       start frequency (default 146520000; 146.52 means MHz)\n"

@@ -13,6 +13,9 @@ struct SimOptions {
     LineOptions line;
     FaultOptions faults;
     std::string link_path; // empty: no symbolic link
+    bool listen = false;   // also serve the line on a raw TCP port
+    std::string listen_host = "127.0.0.1";
+    long listen_port = 0; // 0: a free port the system picks
     bool trace = false;
     std::string trace_path; // empty: standard error
     bool control = false;   // standard input is the control channel, whatever it is

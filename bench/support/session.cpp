@@ -13,8 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
+
+#include "delay_proxy.h"
+#include "ser2net.h"
 
 namespace bench {
 
@@ -57,6 +61,12 @@ void set_nonblocking(int fd) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+std::string make_scratch() {
+    char pattern[] = "/tmp/telvyra-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
+    return pattern;
+}
+
 } // namespace
 
 void Session::open_program_line() {
@@ -69,20 +79,17 @@ void Session::open_program_line() {
     // The program must not inherit our end: closing it is what hangs its device up.
     fcntl(program_line_fd_, F_SETFD, FD_CLOEXEC);
     fcntl(program_line_slave_, F_SETFD, FD_CLOEXEC);
-    unlink(com1_.c_str());
-    if (symlink(line_name, com1_.c_str()) != 0) throw std::runtime_error("symlink " + com1_);
+    const std::string link = scratch_ + "/com1";
+    unlink(link.c_str());
+    if (symlink(line_name, link.c_str()) != 0) throw std::runtime_error("symlink " + link);
 }
 
 void Session::close_program_line() {
-    unlink(com1_.c_str());
-    close(program_line_slave_);
-    close(program_line_fd_);
-    program_line_slave_ = program_line_fd_ = -1;
-}
-
-void Session::stop_recording() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    recording_ = false;
+    unlink((scratch_ + "/com1").c_str());
+    for (int* fd : {&program_line_slave_, &program_line_fd_}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
 }
 
 void Session::unplug() {
@@ -95,6 +102,11 @@ void Session::replug() {
     if (program_line_fd_ < 0) open_program_line();
 }
 
+void Session::stop_recording() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    recording_ = false;
+}
+
 bool Session::program_running(int& status) {
     if (!program_ended_ && waitpid(program_pid_, &program_status_, WNOHANG) == program_pid_)
         program_ended_ = true;
@@ -102,14 +114,18 @@ bool Session::program_running(int& status) {
     return !program_ended_;
 }
 
-Session::Session(const std::vector<std::string>& sim_arguments, LineFilter* filter,
-                 const std::vector<std::string>& program_environment)
-    : filter_(filter != nullptr ? filter : &plain_) {
-    char directory[] = "/tmp/telvyra-bench-XXXXXX";
-    if (mkdtemp(directory) == nullptr) throw std::runtime_error("mkdtemp");
-    directory_ = directory;
-    com1_ = directory_ + "/com1";
-    // The simulator prints the device to open as its first line.
+Session::Session(const std::vector<std::string>& sim_arguments)
+    : Session([&] {
+          SessionSetup setup;
+          setup.sim_arguments = sim_arguments;
+          return setup;
+      }()) {}
+
+Session::Session(const SessionSetup& setup) {
+    const bool listen = setup.route == Route::Listen;
+    std::vector<std::string> sim_arguments = setup.sim_arguments;
+    if (listen) sim_arguments.insert(sim_arguments.end(), {"--listen", "0"});
+    // The simulator prints the device to open as its first line, its TCP port as the second.
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");
     sim_pid_ = fork();
@@ -122,37 +138,80 @@ Session::Session(const std::vector<std::string>& sim_arguments, LineFilter* filt
         dup2(null_fd, 2);
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(TELVYRA_SIM_BIN));
-        for (const auto& a : sim_arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : sim_arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(TELVYRA_SIM_BIN, argv.data());
         _exit(127);
     }
     close(out[1]);
-    std::string device;
+    std::string device, listening;
     char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') device += c;
+    while (read(out[0], &c, 1) == 1 && c != '\n')
+        device += c;
+    while (listen && read(out[0], &c, 1) == 1 && c != '\n')
+        listening += c;
     close(out[0]);
     if (device.empty()) throw std::runtime_error("the simulator printed no device");
-    sim_line_fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
-    if (sim_line_fd_ < 0) throw std::runtime_error("cannot open " + device);
-    make_raw(sim_line_fd_);
-    set_nonblocking(sim_line_fd_);
-    open_program_line();
+
+    if (listen) {
+        // The wire is the TCP stream into the simulator: the proxy time-stamps it.
+        const uint16_t port =
+            static_cast<uint16_t>(std::stoi(listening.substr(listening.rfind(':') + 1)));
+        proxy_ = std::make_unique<DelayProxy>(
+            port, setup.added_round_trip_seconds,
+            [this](double t, const uint8_t* bytes, size_t n, bool from_program) {
+                record(t, bytes, n, from_program);
+            });
+        device_ = "tcp:127.0.0.1:" + std::to_string(proxy_->port());
+    } else {
+        sim_line_fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
+        if (sim_line_fd_ < 0) throw std::runtime_error("cannot open " + device);
+        make_raw(sim_line_fd_);
+        set_nonblocking(sim_line_fd_);
+        fcntl(sim_line_fd_, F_SETFD, FD_CLOEXEC);
+        scratch_ = make_scratch();
+        open_program_line();
+        device_ = scratch_ + "/com1";
+        if (setup.filter != nullptr) filter_ = setup.filter;
+        relay_thread_ = std::thread([this] { relay(); });
+    }
+    if (setup.route == Route::Ser2netRaw || setup.route == Route::Ser2netRfc2217) {
+        // ser2net opens the pseudo-terminal itself, under its own name.
+        device_ = std::filesystem::read_symlink(device_).string();
+        const bool raw = setup.route == Route::Ser2netRaw;
+        ser2net_ = std::make_unique<telvyra::peers::Ser2net>(
+            scratch_, device_,
+            raw ? telvyra::peers::Ser2netMode::Raw : telvyra::peers::Ser2netMode::Rfc2217, 0,
+            setup.ser2net_char_delay ? telvyra::peers::CharDelay::Default
+                                     : telvyra::peers::CharDelay::Off);
+        if (!ser2net_->started()) throw std::runtime_error("ser2net did not start");
+        uint16_t port = ser2net_->port();
+        if (setup.added_round_trip_seconds > 0) {
+            proxy_ = std::make_unique<DelayProxy>(port, setup.added_round_trip_seconds);
+            port = proxy_->port();
+        }
+        device_ = std::string(raw ? "tcp" : "rfc2217") + ":127.0.0.1:" + std::to_string(port);
+    }
 
     winsize size{};
     size.ws_row = 25;
     size.ws_col = 80;
     program_pid_ = forkpty(&terminal_fd_, nullptr, nullptr, &size);
     if (program_pid_ == 0) {
-        close(program_line_slave_);
-        setenv("TELVYRA_COM1", com1_.c_str(), 1);
+        if (program_line_slave_ >= 0) close(program_line_slave_);
+        setenv("TELVYRA_COM1", device_.c_str(), 1);
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
-        for (const std::string& entry : program_environment) putenv(strdup(entry.c_str()));
-        execl(TELVYRA_BIN, TELVYRA_BIN, static_cast<char*>(nullptr));
+        for (const std::string& entry : setup.program_environment)
+            putenv(strdup(entry.c_str()));
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(TELVYRA_BIN));
+        for (const std::string& a : setup.program_arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(TELVYRA_BIN, argv.data());
         _exit(127);
     }
-    relay_thread_ = std::thread([this] { relay(); });
     terminal_thread_ = std::thread([this] { drain_terminal(); });
 }
 
@@ -169,12 +228,13 @@ Session::~Session() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    relay_thread_.join();
+    if (relay_thread_.joinable()) relay_thread_.join();
     terminal_thread_.join();
-    close(sim_line_fd_);
-    close_program_line();
-    close(terminal_fd_);
-    rmdir(directory_.c_str());
+    proxy_.reset();
+    ser2net_.reset();
+    if (!scratch_.empty()) std::filesystem::remove_all(scratch_);
+    for (const int fd : {sim_line_fd_, program_line_slave_, program_line_fd_, terminal_fd_})
+        if (fd >= 0) close(fd);
 }
 
 void Session::relay() {
@@ -198,21 +258,34 @@ void Session::relay() {
         const double t = now_seconds();
         if (fds[1].revents & POLLIN) {
             const ssize_t n = read(program_fd, buffer, sizeof buffer);
-            for (ssize_t k = 0; recording_ && k < n; ++k)
-                line_.push_back(LineByte{t, buffer[k], true});
-            if (n > 0) filter_->from_program(buffer, static_cast<size_t>(n), t, to_sim);
+            if (n > 0) {
+                keep(t, buffer, static_cast<size_t>(n), true);
+                filter_->from_program(buffer, static_cast<size_t>(n), t, to_sim);
+            }
         }
         if (fds[0].revents & POLLIN) {
             const ssize_t n = read(sim_line_fd_, buffer, sizeof buffer);
-            for (ssize_t k = 0; recording_ && k < n; ++k)
-                line_.push_back(LineByte{t, buffer[k], false});
-            if (n > 0) filter_->from_simulator(buffer, static_cast<size_t>(n), t, to_program);
+            if (n > 0) {
+                keep(t, buffer, static_cast<size_t>(n), false);
+                filter_->from_simulator(buffer, static_cast<size_t>(n), t, to_program);
+            }
         }
         if ((fds[0].revents | fds[1].revents) & (POLLHUP | POLLERR)) usleep(10000);
         filter_->tick(t, to_program);
         write_some(sim_line_fd_, to_sim);
         write_some(program_fd, to_program);
     }
+}
+
+void Session::record(double time, const uint8_t* bytes, size_t count, bool from_program) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keep(time, bytes, count, from_program);
+}
+
+void Session::keep(double time, const uint8_t* bytes, size_t count, bool from_program) {
+    if (!recording_) return;
+    for (size_t k = 0; k < count; ++k)
+        line_.push_back(LineByte{time, bytes[k], from_program});
 }
 
 void Session::drain_terminal() {

@@ -1,15 +1,21 @@
 // A measured run: the simulated receiver, the program in a pseudo-terminal of its own, and a
-// relay between them on the serial line that time-stamps every byte (and may let a filter
-// change them, or pull the program's device out). Benchmarks read figures from it; nothing here
-// judges them.
+// relay between them on the serial line that time-stamps every byte (and may let a filter change
+// them, or pull the program's device out). The line may run through a real ser2net (raw or
+// RFC 2217), or straight to the simulator's TCP port, with a delaying proxy in front of the
+// network. Benchmarks read figures from it; nothing here judges them.
 #pragma once
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+namespace telvyra::peers {
+class Ser2net;
+}
 
 namespace bench {
 
@@ -23,9 +29,9 @@ struct Window {
     double seconds() const { return end - start; }
 };
 
-// Stands on the serial line between the program and the simulator: sees every byte each way and
-// says what goes on in its place. Called from the relay's thread only; the plain one passes
-// everything on at once.
+// Stands on the serial line between the program and the simulator (the direct route): sees
+// every byte each way and says what goes on in its place. Called from the relay's thread only;
+// the plain one passes everything on at once.
 class LineFilter {
   public:
     virtual ~LineFilter() = default;
@@ -52,16 +58,35 @@ struct LineByte {
     bool from_program;
 };
 
+// The way from the program to the receiver.
+enum class Route {
+    Direct,         // the program's serial device is a pseudo-terminal
+    Ser2netRaw,     // tcp: to ser2net's raw port, ser2net to the pseudo-terminal
+    Ser2netRfc2217, // rfc2217: to ser2net's telnet port, ser2net to the pseudo-terminal
+    Listen,         // tcp: to telvyra-sim --listen
+};
+
+struct SessionSetup {
+    std::vector<std::string> sim_arguments;
+    Route route = Route::Direct;
+    double added_round_trip_seconds = 0;  // by a delaying proxy in front of a network route
+    std::vector<std::string> program_arguments; // the program's command line after its name
+    bool ser2net_char_delay = true;       // ser2net's default pause after each byte
+    LineFilter* filter = nullptr;         // on the direct route; none: the plain one
+    std::vector<std::string> program_environment; // NAME=VALUE entries added for the program
+};
+
+class DelayProxy;
+
 class Session {
   public:
-    // The program's COM1 is a link in a directory of the session's own to a pseudo-terminal the
-    // relay holds; program_environment adds NAME=VALUE entries to the program's environment.
-    explicit Session(const std::vector<std::string>& sim_arguments, LineFilter* filter = nullptr,
-                     const std::vector<std::string>& program_environment = {});
+    explicit Session(const std::vector<std::string>& sim_arguments);
+    explicit Session(const SessionSetup& setup);
     ~Session();
 
-    // The program's device goes away (its pseudo-terminal hangs up and its name vanishes), and
-    // comes back under the same name.
+    // On the direct route the program's device is a link in the session's own directory to a
+    // pseudo-terminal the relay holds: it goes away (the terminal hangs up and the name
+    // vanishes), and comes back under the same name.
     void unplug();
     void replug();
 
@@ -71,8 +96,6 @@ class Session {
     pid_t program_pid() const { return program_pid_; }
     // False once the program has ended; status then holds its wait status.
     bool program_running(int& status);
-    // The directory of the session's own (the device link, logs the program leaves).
-    const std::string& directory() const { return directory_; }
 
     // Presses a key at the title and Enter in the port dialog (COM1).
     void pass_title_and_port();
@@ -92,10 +115,15 @@ class Session {
     std::vector<double> frame_times(const std::vector<uint8_t>& body, double t0,
                                     double t1 = 1e300) const;
 
+    // The device name the program was given.
+    const std::string& device() const { return device_; }
+
   private:
     void open_program_line();
     void close_program_line();
     void relay();
+    void record(double time, const uint8_t* bytes, size_t count, bool from_program);
+    void keep(double time, const uint8_t* bytes, size_t count, bool from_program); // lock held
     void drain_terminal();
 
     pid_t sim_pid_ = -1;
@@ -104,19 +132,21 @@ class Session {
     int program_line_fd_ = -1;    // master of the pseudo-terminal the program uses as COM1
     int program_line_slave_ = -1; // held open so the line never hangs up between opens
     int terminal_fd_ = -1;        // master of the program's terminal
-    std::string directory_;
-    std::string com1_; // the link the program opens as COM1
     LineFilter plain_;
-    LineFilter* filter_;
+    LineFilter* filter_ = &plain_;
     bool recording_ = true;
     bool program_ended_ = false;
     int program_status_ = 0;
     bool stopping_ = false;
-    mutable std::mutex mutex_; // guards the line and its descriptors, the counts and stopping_
+    mutable std::mutex mutex_; // guards the line and its descriptors, the record and stopping_
     std::vector<LineByte> line_;
     uint64_t terminal_bytes_ = 0;
     std::thread relay_thread_;
     std::thread terminal_thread_;
+    std::string scratch_; // ser2net's files, the direct route's device link
+    std::string device_;
+    std::unique_ptr<telvyra::peers::Ser2net> ser2net_;
+    std::unique_ptr<DelayProxy> proxy_;
 };
 
 } // namespace bench

@@ -66,10 +66,6 @@ void check_link_state() {
                "%d failed attempts", link.failed_attempts());
     for (int i = 0; i < held; ++i)
         FUZZ_CHECK(link.reply_byte(i) != 0xFE, "FE held at %d of %d", i, held);
-    const KeyBuffer& keys = test::keys();
-    FUZZ_CHECK(keys.tail() >= 0 && keys.head() >= keys.tail() && keys.head() - keys.tail() <= 1 &&
-                   keys.head() < 256,
-               "key buffer head %d tail %d", keys.head(), keys.tail());
 }
 
 void check_receiver_state() {

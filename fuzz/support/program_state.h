@@ -10,7 +10,7 @@ namespace telvyra::fuzz {
 void reset_program(bool emulation);
 
 // The received bytes inside their buffer with no FE among them (a FE always starts the frame
-// again), the failure count within its limit, and the key buffer holding at most one key.
+// again), and the failure count within its limit.
 void check_link_state();
 
 // Every text of the receiver's picture terminated within its size, with the length and the

@@ -1,6 +1,9 @@
 // The program's run: title, port dialog, frame, then search and operating loop in turn.
 #include "app/program.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "app/operating_loop.h"
 #include "app/port_choice.h"
 #include "app/search.h"
@@ -14,7 +17,9 @@
 namespace telvyra {
 
 Program::Program(const ProgramOptions& options)
-    : options_(options), wait_pass_(keys_), link_(port_, wait_pass_), receiver_(link_) {}
+    : options_(options), wait_pass_(keys_), link_(port_, wait_pass_), receiver_(link_) {
+    link_.fix_network_window(options_.reply_window_ms);
+}
 
 bool Program::search() {
     entry_.editor().reset_position();

@@ -26,7 +26,8 @@ const char* name_of(SearchOutcome outcome) {
 SearchOutcome search_for_product(Receiver& rx, KeyBuffer& keys, ProblemLine& problem_line) {
     rx.address = SEARCH_ADDRESS;
     const CommandResult result = query_identity_once(rx);
-    problem_line.show(rx.link.port().problem());
+    const SerialPort& port = rx.link.port();
+    problem_line.show({port.name(), port.problem_name(), port.problem_reason()});
     if (result == CommandResult::valid) {
         blank_search_message();
         return SearchOutcome::answered;

@@ -13,19 +13,17 @@ uint8_t KeyBuffer::encode(uint16_t code) {
 
 void KeyBuffer::capture() {
     if (!keyboard_key_waiting()) return;
-    const uint8_t key = encode(keyboard_read_key());
-    // Both indices start again at 0 whenever the buffer is empty, so they stay inside it.
-    if (head_ == tail_) head_ = tail_ = 0;
-    keys_[head_] = key;
-    if (tail_ != head_ - 1) ++head_;
+    // While a key waits unread the next one stays in the keyboard service, which keeps a burst
+    // of keys (a paste, autorepeat) whole and in order; the buffer never has to drop one.
+    if (holds_key_) return;
+    key_ = encode(keyboard_read_key());
+    holds_key_ = true;
 }
 
 int16_t KeyBuffer::take() {
-    if (head_ == tail_) return 0;
-    const int16_t key = keys_[tail_];
-    ++tail_;
-    if (head_ == tail_) head_ = tail_ = 0;
-    return key;
+    if (!holds_key_) return 0;
+    holds_key_ = false;
+    return key_;
 }
 
 } // namespace telvyra

@@ -1,5 +1,6 @@
 // The program's keyboard buffer: keys captured in the waiting passes of the link and handed out
-// to the entry and the hot keys, as one-byte key codes. It holds at most one unread key.
+// to the entry and the hot keys, as one-byte key codes. It holds at most one unread key; the keys
+// typed after it wait in the keyboard service, in the order typed, until it has been taken.
 #pragma once
 #include <cstdint>
 
@@ -11,15 +12,12 @@ class KeyBuffer {
     // plus 127, modulo 256.
     static uint8_t encode(uint16_t code);
 
-    void capture(); // moves one waiting key from the keyboard service into the buffer
+    void capture(); // moves one waiting key from the keyboard service into an empty buffer
     int16_t take(); // the next key's byte, key_code::NONE when none waits
-    int head() const { return head_; } // where the next captured key is stored
-    int tail() const { return tail_; } // the next key to hand out
 
   private:
-    uint8_t keys_[256] = {};
-    int16_t head_ = 0;
-    int16_t tail_ = 0;
+    uint8_t key_ = 0;
+    bool holds_key_ = false;
 };
 
 } // namespace telvyra

@@ -22,12 +22,12 @@ const char* name_of(AttemptResult result) {
 
 Link::Link(SerialPort& port, LinkObserver& observer) : port_(port), observer_(observer) {}
 
-void Link::load_frame(const uint8_t* frame, int length, int reply_length) {
+void Link::load_frame(const uint8_t* frame, int length, const WantedReply& reply) {
     if (length > FRAME_BUFFER_SIZE - 1) length = FRAME_BUFFER_SIZE - 1;
     for (int i = 0; i < length; ++i)
         outgoing_[i] = frame[i];
     outgoing_[length] = FRAME_END_MARK;
-    expected_length_ = reply_length;
+    wanted_ = reply;
 }
 
 AttemptResult Link::attempt() {
@@ -99,23 +99,38 @@ bool Link::take_byte() {
                 0; // a full buffer keeps nothing more, but a preamble still starts a frame
     }
     if (received_count_ > 0 && received_[received_count_ - 1] == PREAMBLE) received_count_ = 0;
-    if (received_count_ > 0 && received_[received_count_ - 1] == END_OF_FRAME &&
-        received_[0] == TO_PROGRAM) {
-        if (received_count_ == expected_length_) return true;
-        if (expected_length_ != ACK_LENGTH && received_count_ >= 2 &&
-            received_[received_count_ - 2] == REFUSED)
-            return true;
-    }
-    return false;
+    return reply_complete();
+}
+
+// Most passes end at the first test: only the end byte of a frame calls for a comparison.
+bool Link::reply_complete() const {
+    const int held = received_count_;
+    if (held < ACK_LENGTH || received_[held - 1] != END_OF_FRAME) return false;
+    if (received_[0] != TO_PROGRAM || received_[1] != wanted_.source) return false;
+    // An acknowledgement or a refusal names no command; a refusal also ends a data query.
+    if (held == ACK_LENGTH) return wanted_.length == ACK_LENGTH || received_[2] == REFUSED;
+    if (held != wanted_.length) return false;
+    for (int i = 0; i < wanted_.echoed_count; ++i)
+        if (received_[2 + i] != wanted_.echoed[i]) return false;
+    return true;
 }
 
 bool Link::attempt_time_is_up() {
     last_check_ = tick_count();
-    return (last_check_ - attempt_start_) / TICKS_PER_SECOND > ATTEMPT_SECONDS;
+    return (last_check_ - attempt_start_) / TICKS_PER_SECOND > attempt_seconds_;
 }
 
 void Link::start_attempt_clock() {
     attempt_start_ = tick_count();
+    attempt_seconds_ = attempt_window_seconds();
+}
+
+// A reply over a network comes back a round trip later than over a local line: at 200 ms of
+// round trip no exchange could finish within the local line's window.
+double Link::attempt_window_seconds() const {
+    if (!port_.is_network()) return ATTEMPT_SECONDS;
+    if (network_window_ms_ > 0) return network_window_ms_ / 1000.0;
+    return ATTEMPT_SECONDS + port_.round_trip_seconds();
 }
 
 } // namespace telvyra

@@ -38,8 +38,24 @@ uint8_t SerialPort::receive() {
     return read_register(UART_RBR_THR_DLL);
 }
 
-const char* SerialPort::problem() const {
-    return serial_problem(base_);
+const char* SerialPort::name() const {
+    static constexpr const char* NAMES[COM_PORTS] = {"COM1", "COM2", "COM3", "COM4"};
+    for (int com = 0; com < COM_PORTS; ++com)
+        if (base_ == COM_BASES[com]) return NAMES[com];
+    return "COM?";
+}
+
+const char* SerialPort::problem_reason() const {
+    return serial_problem_reason(base_);
+}
+const char* SerialPort::problem_name() const {
+    return serial_problem_name(base_);
+}
+bool SerialPort::is_network() const {
+    return serial_is_network(base_);
+}
+double SerialPort::round_trip_seconds() const {
+    return serial_round_trip_seconds(base_);
 }
 
 uint8_t SerialPort::read_register(int offset) const {

@@ -30,8 +30,15 @@ class SerialPort {
     void send(uint8_t byte);
     bool has_byte() const;
     uint8_t receive();
-    // Why the port's line is not usable right now, or an empty text.
-    const char* problem() const;
+    // "COM1" to "COM4".
+    const char* name() const;
+    // Why the port's line is not usable right now, or an empty text; and the name of the
+    // device it is about ("" when it is about the name's variable).
+    const char* problem_reason() const;
+    const char* problem_name() const;
+    // A line across a network (tcp:, rfc2217:), and its measured round trip in seconds.
+    bool is_network() const;
+    double round_trip_seconds() const;
 
   private:
     uint8_t read_register(int offset) const;

@@ -35,7 +35,10 @@ struct Waits {
 };
 
 void add_terminal_and_wakeup(Waits& w) {
-    if (terminal_started()) w.add(STDIN_FILENO, POLLIN, w.terminal);
+    // While a key the program has not read yet is in hand, input waiting on the terminal must
+    // not wake every pass; a hang-up is reported all the same.
+    if (terminal_started())
+        w.add(STDIN_FILENO, static_cast<short>(terminal_key_in_hand() ? 0 : POLLIN), w.terminal);
     // Output the terminal has not taken yet goes out as soon as it can.
     if (terminal_output_pending()) w.add(terminal_output_descriptor(), POLLOUT, w.output);
     if (signals_wakeup_fd() >= 0) w.add(signals_wakeup_fd(), POLLIN, w.wakeup);
@@ -71,6 +74,7 @@ void poll_wait(bool sleep_allowed) {
     // Bytes already taken from the line wait for the passes that consume them, one a pass:
     // nothing to wait for until they are gone.
     if (device_input_buffered()) return;
+    device_flush_partial_frames();
     Waits w;
     add_terminal_and_wakeup(w);
     int fds[MAX_DEVICES];

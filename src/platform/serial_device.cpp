@@ -1,19 +1,17 @@
+// The COM ports' devices: which device each port names, its transport, the receive buffer and
+// the frame on its way out, and the retries of a line that has failed.
 #include "platform/serial_device.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <memory>
+#include <string>
 
 #include "platform/clock.h"
+#include "platform/device_name.h"
 #include "platform/port_devices.h"
+#include "platform/transport.h"
 
 namespace telvyra {
 
@@ -21,310 +19,235 @@ namespace {
 
 constexpr int COM_PORTS = 4;
 constexpr int RECEIVE_BUFFER_SIZE = 64;
+constexpr int FRAME_BUFFER_SIZE = 256;
 constexpr double RETRY_SECONDS = 1.0;
-constexpr const char* IN_USE = "in use by another program";
-constexpr const char* WENT_AWAY = "device went away";
+constexpr uint8_t END_OF_FRAME = 0xFD;
 
-struct Device {
-    bool configured = false; // the program has programmed this port's UART
-    bool path_usable = false;
-    char path[256] = "";
-    int fd = -1;
-    char problem[320] = "";
-    bool went_away = false; // it was open and vanished; stays the reason while it is missing
-    short events = 0;       // what the last poll() reported for fd
-    double next_open = 0.0; // monotonic seconds
-    long baud = 0;
-    bool dtr = false, rts = false;
+struct Port {
+    bool configured = false;  // the program has programmed this port's UART
+    std::string name;         // the name in use, as given
+    std::string name_problem; // why the name cannot be used; "" when it can
+    bool network = false;     // the name is a tcp: or rfc2217: one
+    std::unique_ptr<Transport> transport;
+    LineSettings settings;
+    bool retry_waiting = false; // failed; opened again at next_open
+    double next_open = 0.0;     // monotonic seconds
+    short events = 0;           // what the last poll() reported for the descriptor
     uint8_t received[RECEIVE_BUFFER_SIZE] = {};
     int received_first = 0, received_count = 0;
-    bool holding = false; // the transmit holding register is full
-    uint8_t held = 0;
+    uint8_t frame[FRAME_BUFFER_SIZE] = {};
+    int frame_length = 0;
+    std::string problem; // the whole line, as device_problem() returns it
 };
 
-Device devices[COM_PORTS];
+Port ports[COM_PORTS];
 
-int com_number(const Device& d) {
-    return static_cast<int>(&d - devices) + 1;
+int com_number(const Port& p) {
+    return static_cast<int>(&p - ports) + 1;
 }
 
-void set_problem(Device& d, const char* reason) {
-    std::snprintf(d.problem, sizeof d.problem, "COM%d: %s: %s", com_number(d), d.path, reason);
+Port* port_for(int com) {
+    return com >= 0 && com < COM_PORTS ? &ports[com] : nullptr;
 }
 
-void resolve_path(Device& d, int com) {
-    const std::string chosen = port_device(com);
-    d.path_usable = chosen.size() < sizeof d.path;
-    if (d.path_usable) {
-        std::memcpy(d.path, chosen.c_str(), chosen.size() + 1);
+// The name in use and its transport, from the name the port devices give it.
+void resolve_name(Port& p) {
+    const int com = com_number(p) - 1;
+    p.name = port_device(com);
+    p.transport.reset();
+    p.name_problem.clear();
+    DeviceName parsed;
+    const DeviceNameError error = parse_device_name(p.name, parsed);
+    p.network = error == DeviceNameError::None && device_kind_is_network(parsed.kind);
+    if (error == DeviceNameError::PathTooLong) {
+        // Opening a cut-off name could open some other device; the name itself is not shown.
+        p.name_problem = port_device_origin(com) + " is too long";
+        p.name.clear();
+    } else if (error != DeviceNameError::None) {
+        p.name_problem = device_name_error_text(error);
     } else {
-        // Opening a cut-off name could open some other device.
-        std::snprintf(d.problem, sizeof d.problem, "COM%d: %s is too long", com + 1,
-                      port_device_origin(com).c_str());
+        p.transport = make_transport(parsed);
     }
 }
 
-speed_t speed_for(long baud) {
-    switch (baud) {
-    case 50:
-        return B50;
-    case 75:
-        return B75;
-    case 110:
-        return B110;
-    case 150:
-        return B150;
-    case 300:
-        return B300;
-    case 600:
-        return B600;
-    case 1200:
-        return B1200;
-    case 2400:
-        return B2400;
-    case 4800:
-        return B4800;
-    case 9600:
-        return B9600;
-    case 19200:
-        return B19200;
-    case 38400:
-        return B38400;
-    case 57600:
-        return B57600;
-    case 115200:
-        return B115200;
-    default:
-        return B0;
-    }
+// A line that has failed is closed and opened again later; its reason stays meanwhile.
+void settle(Port& p) {
+    if (!p.transport || p.transport->state() != TransportState::Failed || p.retry_waiting) return;
+    p.transport->close();
+    p.frame_length = 0;
+    p.retry_waiting = true;
+    p.next_open = monotonic_seconds() + RETRY_SECONDS;
 }
 
-// Raw 8N1 without flow control, the modem status lines ignored. Only 8N1 is modelled: it is the
-// one format the program programs. Returns false when the device refuses the settings.
-bool apply_settings(const Device& d) {
-    termios mode{};
-    if (tcgetattr(d.fd, &mode) != 0) return false;
-    cfmakeraw(&mode);
-    mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
-    mode.c_cflag |= CS8 | CLOCAL | CREAD;
-    mode.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
-    // Every byte passes unchanged, but the kernel hands bytes over only once a frame's end
-    // (FD) has arrived: the line discipline's canonical mode with FD as its one end-of-line
-    // character and every editing character disabled. A reply can complete only on its FD, so
-    // waking once per frame instead of once per byte changes no completion, and the wait
-    // costs a fraction of the processor time. (A 0x0A data byte also ends a "line": one wake
-    // more, nothing else.)
-    for (cc_t& character : mode.c_cc) character = _POSIX_VDISABLE;
-    mode.c_lflag |= ICANON;
-    mode.c_cc[VEOL] = 0xFD;
-    // A rate the UART cannot be set to keeps the line's rate: B0 would hang the line up.
-    const speed_t speed = speed_for(d.baud);
-    if (speed != B0) {
-        cfsetispeed(&mode, speed);
-        cfsetospeed(&mode, speed);
-    }
-    if (tcsetattr(d.fd, TCSANOW, &mode) != 0) return false;
-    // A device without modem lines, such as a pseudo-terminal, refuses these; that is fine.
-    int lines = TIOCM_DTR;
-    ioctl(d.fd, d.dtr ? TIOCMBIS : TIOCMBIC, &lines);
-    lines = TIOCM_RTS;
-    ioctl(d.fd, d.rts ? TIOCMBIS : TIOCMBIC, &lines);
-    return true;
+void open_now(Port& p) {
+    p.retry_waiting = false;
+    p.events = 0;
+    if (!p.transport) return;
+    p.transport->open(p.settings);
+    settle(p);
 }
 
-void release(Device& d) {
-    if (d.fd < 0) return;
-    // A pseudo-terminal keeps the exclusive flag while anyone else holds it open.
-    ioctl(d.fd, TIOCNXCL);
-    close(d.fd);
-    d.fd = -1;
-    d.holding = false;
-    d.events = 0;
+void retry_if_due(Port& p) {
+    if (p.configured && p.retry_waiting && monotonic_seconds() >= p.next_open) open_now(p);
 }
 
-void open_failed(Device& d, const char* reason, bool missing) {
-    if (!(d.went_away && missing)) {
-        set_problem(d, reason);
-        d.went_away = false;
-    }
-    d.next_open = monotonic_seconds() + RETRY_SECONDS;
+bool is_open(const Port& p) {
+    return p.transport && p.transport->state() == TransportState::Open;
 }
 
-void try_open(Device& d) {
-    if (!d.path_usable) return;
-    const int fd = open(d.path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        open_failed(d, error == EBUSY ? IN_USE : std::strerror(error), error == ENOENT);
-        return;
-    }
-    if (!isatty(fd)) {
-        close(fd);
-        open_failed(d, "not a serial device", false);
-        return;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        close(fd);
-        open_failed(d, error == EWOULDBLOCK ? IN_USE : std::strerror(error), false);
-        return;
-    }
-    ioctl(fd, TIOCEXCL);
-    d.fd = fd;
-    if (!apply_settings(d)) {
-        const int error = errno;
-        release(d);
-        open_failed(d, std::strerror(error), false);
-        return;
-    }
-    d.problem[0] = '\0';
-    d.went_away = false;
+void hand_over_frame(Port& p) {
+    if (p.frame_length == 0) return;
+    const int length = p.frame_length;
+    p.frame_length = 0;
+    if (!is_open(p)) return;
+    p.transport->send(p.frame, static_cast<std::size_t>(length));
+    settle(p);
 }
 
-void lost(Device& d) {
-    release(d);
-    set_problem(d, WENT_AWAY);
-    d.went_away = true;
-    d.next_open = monotonic_seconds() + RETRY_SECONDS;
-}
-
-void retry_if_due(Device& d) {
-    if (d.configured && d.fd < 0 && monotonic_seconds() >= d.next_open) try_open(d);
-}
-
-void send_held(Device& d) {
-    if (d.fd < 0 || !d.holding) return;
-    const ssize_t n = write(d.fd, &d.held, 1);
-    if (n == 1) {
-        d.holding = false;
-    } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-        lost(d);
+// Reads into the free part of the ring that follows its last byte.
+void service_port(Port& p) {
+    const short events = p.events;
+    p.events = 0;
+    if (p.transport && p.transport->state() != TransportState::Failed) {
+        const int free_from = (p.received_first + p.received_count) % RECEIVE_BUFFER_SIZE;
+        int room = RECEIVE_BUFFER_SIZE - p.received_count;
+        if (free_from + room > RECEIVE_BUFFER_SIZE) room = RECEIVE_BUFFER_SIZE - free_from;
+        p.received_count += static_cast<int>(
+            p.transport->service(events, p.received + free_from, static_cast<std::size_t>(room)));
+        settle(p);
     }
+    retry_if_due(p);
 }
 
-// One read per wake-up: what is left is reported by the next poll(). broken: poll() reported a
-// hang-up or an error.
-void refill(Device& d, bool broken) {
-    if (d.fd < 0 || d.received_count == RECEIVE_BUFFER_SIZE) return;
-    const int free_from = (d.received_first + d.received_count) % RECEIVE_BUFFER_SIZE;
-    int room = RECEIVE_BUFFER_SIZE - d.received_count;
-    if (free_from + room > RECEIVE_BUFFER_SIZE) room = RECEIVE_BUFFER_SIZE - free_from;
-    ssize_t n = 0;
-    do {
-        n = read(d.fd, d.received + free_from, static_cast<std::size_t>(room));
-    } while (n < 0 && errno == EINTR);
-    if (n > 0) {
-        d.received_count += static_cast<int>(n);
-        return;
-    }
-    if (n < 0 && errno == EAGAIN && !broken) return;
-    lost(d); // end of file, EIO, or an error that poll() keeps reporting
-}
-
-Device* device_for(int com) {
-    return com >= 0 && com < COM_PORTS ? &devices[com] : nullptr;
+void close_all_at_exit() {
+    device_close_all();
 }
 
 } // namespace
 
 void device_configure(int com, long baud, bool, bool dtr, bool rts) {
-    Device* d = device_for(com);
-    if (d == nullptr) return;
-    const bool changed = d->baud != baud || d->dtr != dtr || d->rts != rts;
-    d->baud = baud;
-    d->dtr = dtr;
-    d->rts = rts;
-    if (!d->configured) {
-        static const bool registered = std::atexit(device_close_all) == 0;
+    Port* p = port_for(com);
+    if (p == nullptr) return;
+    const bool changed =
+        p->settings.baud != baud || p->settings.dtr != dtr || p->settings.rts != rts;
+    p->settings = LineSettings{baud, dtr, rts};
+    if (!p->configured) {
+        static const bool registered = std::atexit(close_all_at_exit) == 0;
         (void)registered;
-        d->configured = true;
-        resolve_path(*d, com);
-        try_open(*d);
+        p->configured = true;
+        resolve_name(*p);
+        open_now(*p);
         return;
     }
-    if (d->fd < 0) {
-        retry_if_due(*d);
-    } else if (changed && !apply_settings(*d)) {
-        lost(*d);
+    if (is_open(*p)) {
+        if (changed) p->transport->apply(p->settings);
+        settle(*p);
+    } else {
+        retry_if_due(*p);
     }
 }
 
 // The register reads of every pass stay cheap: reopening is the sleeping end's business
 // (device_service).
 bool device_can_write(int com) {
-    Device* d = device_for(com);
-    return d == nullptr || !d->holding;
+    Port* p = port_for(com);
+    return p == nullptr || !p->transport || !p->transport->backlogged();
 }
 
 void device_write(int com, uint8_t byte) {
-    Device* d = device_for(com);
-    if (d == nullptr || d->fd < 0) return; // nothing attached: the byte is gone
-    // Like the 8250, a byte written over a full holding register replaces the one held.
-    d->held = byte;
-    d->holding = true;
-    send_held(*d);
+    Port* p = port_for(com);
+    if (p == nullptr || !is_open(*p)) return; // nothing attached: the byte is gone
+    p->frame[p->frame_length++] = byte;
+    if (byte == END_OF_FRAME || p->frame_length == FRAME_BUFFER_SIZE) hand_over_frame(*p);
 }
 
 bool device_has_byte(int com) {
-    Device* d = device_for(com);
-    return d != nullptr && d->received_count > 0;
+    Port* p = port_for(com);
+    return p != nullptr && p->received_count > 0;
 }
 
 uint8_t device_read(int com) {
     if (!device_has_byte(com)) return 0;
-    Device& d = devices[com];
-    const uint8_t byte = d.received[d.received_first];
-    d.received_first = (d.received_first + 1) % RECEIVE_BUFFER_SIZE;
-    --d.received_count;
+    Port& p = ports[com];
+    const uint8_t byte = p.received[p.received_first];
+    p.received_first = (p.received_first + 1) % RECEIVE_BUFFER_SIZE;
+    --p.received_count;
     return byte;
 }
 
+const char* device_problem_name(int com) {
+    Port* p = port_for(com);
+    if (p == nullptr || device_problem_reason(com)[0] == '\0') return "";
+    return p->name.c_str();
+}
+
+const char* device_problem_reason(int com) {
+    Port* p = port_for(com);
+    if (p == nullptr || !p->configured) return "";
+    retry_if_due(*p);
+    if (!p->name_problem.empty()) return p->name_problem.c_str();
+    if (!p->transport || p->transport->state() == TransportState::Open) return "";
+    return p->transport->reason().c_str();
+}
+
 const char* device_problem(int com) {
-    Device* d = device_for(com);
-    if (d == nullptr) return "";
-    retry_if_due(*d);
-    return d->problem;
+    Port* p = port_for(com);
+    if (p == nullptr) return "";
+    const std::string reason = device_problem_reason(com);
+    const std::string name = device_problem_name(com);
+    p->problem.clear();
+    if (!reason.empty())
+        p->problem =
+            "COM" + std::to_string(com + 1) + ": " + (name.empty() ? "" : name + ": ") + reason;
+    return p->problem.c_str();
+}
+
+bool device_is_network(int com) {
+    Port* p = port_for(com);
+    return p != nullptr && p->network;
+}
+
+double device_round_trip_seconds(int com) {
+    Port* p = port_for(com);
+    return p != nullptr && is_open(*p) ? p->transport->round_trip_seconds() : 0.0;
 }
 
 int device_poll_descriptors(int* fds, bool* want_write, int max) {
     int n = 0;
-    for (const Device& d : devices) {
-        if (d.fd < 0 || n >= max) continue;
-        fds[n] = d.fd;
-        want_write[n] = d.holding;
+    for (const Port& p : ports) {
+        if (!p.transport || p.transport->descriptor() < 0 || n >= max) continue;
+        fds[n] = p.transport->descriptor();
+        want_write[n] = (p.transport->poll_events() & POLLOUT) != 0;
         ++n;
     }
     return n;
 }
 
 bool device_input_buffered() {
-    for (const Device& d : devices)
-        if (d.received_count > 0) return true;
+    for (const Port& p : ports)
+        if (p.received_count > 0) return true;
     return false;
 }
 
+void device_flush_partial_frames() {
+    for (Port& p : ports)
+        hand_over_frame(p);
+}
+
 void device_note_poll_events(int fd, short revents) {
-    for (Device& d : devices)
-        if (d.fd >= 0 && d.fd == fd) d.events = revents;
+    for (Port& p : ports)
+        if (p.transport && p.transport->descriptor() >= 0 && p.transport->descriptor() == fd)
+            p.events = revents;
 }
 
 void device_service() {
-    for (Device& d : devices) {
-        if (!d.configured) continue;
-        const short events = d.events;
-        d.events = 0;
-        if (d.fd >= 0 && (events & POLLOUT) != 0) send_held(d);
-        const short broken = POLLHUP | POLLERR | POLLNVAL;
-        if (d.fd >= 0 && (events & (POLLIN | broken)) != 0) refill(d, (events & broken) != 0);
-        retry_if_due(d);
-    }
+    for (Port& p : ports)
+        if (p.configured) service_port(p);
 }
 
 void device_close_all() {
-    for (Device& d : devices) {
-        release(d);
-        d = Device{};
-    }
+    for (Port& p : ports)
+        p = Port{};
 }
 
 } // namespace telvyra

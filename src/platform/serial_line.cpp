@@ -30,8 +30,20 @@ uint8_t serial_line_read(int com) {
     return device_read(com);
 }
 
-const char* serial_line_problem(int com) {
-    return device_problem(com);
+const char* serial_line_problem_reason(int com) {
+    return device_problem_reason(com);
+}
+
+const char* serial_line_problem_name(int com) {
+    return device_problem_name(com);
+}
+
+bool serial_line_is_network(int com) {
+    return device_is_network(com);
+}
+
+double serial_line_round_trip_seconds(int com) {
+    return device_round_trip_seconds(com);
 }
 
 bool serial_line_take_written_flag() {

@@ -12,7 +12,12 @@ bool serial_line_can_write(int com);
 void serial_line_write(int com, uint8_t byte);
 bool serial_line_has_byte(int com);
 uint8_t serial_line_read(int com); // the held byte; 0 when none is held
-const char* serial_line_problem(int com);
+// Why the line is unusable ("" while it works) and the name of its device.
+const char* serial_line_problem_reason(int com);
+const char* serial_line_problem_name(int com);
+// A network line (tcp:, rfc2217:), and its measured round trip in seconds (0 when unknown).
+bool serial_line_is_network(int com);
+double serial_line_round_trip_seconds(int com);
 
 // True once since the last call if the program wrote a byte to any line: the wait loop then
 // has more to send, so its pass must not sleep.

@@ -132,6 +132,10 @@ bool terminal_key_waiting() {
     }
 }
 
+bool terminal_key_in_hand() {
+    return waiting_key != 0;
+}
+
 uint16_t terminal_read_key() {
     if (!terminal_key_waiting()) return 0;
     const uint16_t key = waiting_key;

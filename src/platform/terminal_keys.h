@@ -10,6 +10,9 @@ bool terminal_key_waiting();
 // which spares a system call in every pass of the wait loop.
 void terminal_note_input();
 uint16_t terminal_read_key(); // 0 when none waits
+// A key has been taken from ncurses and not yet read: until it is, the terminal's further input
+// is of no use, and it waits in the terminal's own queue.
+bool terminal_key_in_hand();
 // Maps one key as ncurses delivers it (a character or a KEY_ code) to a PC key code; 0 for a
 // key that has no PC code.
 uint16_t pc_key_code(bool is_function_key, uint32_t value);

@@ -42,17 +42,22 @@ uint8_t inportb(uint16_t port) {
     Virtual8250& u = uarts[com];
     const bool dlab = (u.lcr & LCR_DLAB) != 0;
     switch (offset) {
-    case UART_RBR_THR_DLL: return dlab ? u.dll : serial_line_read(com);
-    case UART_IER_DLM: return dlab ? u.dlm : u.ier;
-    case UART_LCR: return u.lcr;
-    case UART_MCR: return u.mcr;
+    case UART_RBR_THR_DLL:
+        return dlab ? u.dll : serial_line_read(com);
+    case UART_IER_DLM:
+        return dlab ? u.dlm : u.ier;
+    case UART_LCR:
+        return u.lcr;
+    case UART_MCR:
+        return u.mcr;
     case UART_LSR: {
         uint8_t lsr = 0;
         if (serial_line_has_byte(com)) lsr |= LSR_DATA_READY;
         if (serial_line_can_write(com)) lsr |= LSR_THR_EMPTY | LSR_TRANSMITTER_EMPTY;
         return lsr;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 
@@ -82,14 +87,29 @@ void outportb(uint16_t port, uint8_t value) {
         u.mcr = value;
         apply_line_settings(com);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
-const char* serial_problem(uint16_t base) {
+const char* serial_problem_reason(uint16_t base) {
     int com = 0, offset = 0;
-    if (!decode(base, com, offset)) return "";
-    return serial_line_problem(com);
+    return decode(base, com, offset) ? serial_line_problem_reason(com) : "";
+}
+
+const char* serial_problem_name(uint16_t base) {
+    int com = 0, offset = 0;
+    return decode(base, com, offset) ? serial_line_problem_name(com) : "";
+}
+
+bool serial_is_network(uint16_t base) {
+    int com = 0, offset = 0;
+    return decode(base, com, offset) && serial_line_is_network(com);
+}
+
+double serial_round_trip_seconds(uint16_t base) {
+    int com = 0, offset = 0;
+    return decode(base, com, offset) ? serial_line_round_trip_seconds(com) : 0.0;
 }
 
 } // namespace telvyra

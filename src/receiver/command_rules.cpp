@@ -7,6 +7,22 @@ namespace {
 
 constexpr uint8_t PREAMBLE = 0xFE, PROGRAM_ADDRESS = 0xE0, END_OF_FRAME = 0xFD;
 
+// The command codes whose data replies repeat the sub-command after the code: the receiver's own
+// command set (7F) and read level (15, sub-command 02). The others (03, 04) start their data
+// right after the code.
+constexpr uint8_t CODES_WITH_SUB_COMMAND[] = {VENDOR_CODE, 0x15};
+
+// A reply comes from the receiver the frame went to; a data reply repeats the frame's command
+// code and sub-command, so a late reply to another command cannot pass for this one's.
+WantedReply wanted_reply(const Receiver& rx, const uint8_t* body, int length, int reply_length) {
+    WantedReply wanted{reply_length, rx.address};
+    if (length < 1) return wanted;
+    wanted.echoed[wanted.echoed_count++] = body[0];
+    for (const uint8_t code : CODES_WITH_SUB_COMMAND)
+        if (body[0] == code && length >= 2) wanted.echoed[wanted.echoed_count++] = body[1];
+    return wanted;
+}
+
 CommandResult verdict_result(Verdict verdict) {
     switch (verdict) {
     case Verdict::valid:
@@ -33,7 +49,7 @@ void load_command_frame(Receiver& rx, const uint8_t* body, int length, int reply
     for (int i = 0; i < length && n < Link::FRAME_BUFFER_SIZE - 2; ++i)
         frame[n++] = body[i];
     frame[n++] = END_OF_FRAME;
-    rx.link.load_frame(frame, n, reply_length);
+    rx.link.load_frame(frame, n, wanted_reply(rx, body, length, reply_length));
 }
 
 CommandResult acknowledged_command(Receiver& rx, const uint8_t* body, int length) {

@@ -14,8 +14,9 @@ constexpr uint8_t REPLY_REFUSED = 0xFA;
 // The replies carry their body from this byte on: E0, the receiver's address, then the body.
 constexpr int REPLY_BODY = 2;
 
-// Loads FE FE, the receiver's address, E0, the body and FD into the link, with the length of a
-// complete reply.
+// Loads FE FE, the receiver's address, E0, the body and FD into the link, with the reply it
+// wants: reply_length bytes from the receiver's address, a data reply repeating the command code
+// and its sub-command.
 void load_command_frame(Receiver& rx, const uint8_t* body, int length, int reply_length);
 
 // The acknowledged command: up to four attempts; acknowledged on FB, refused after the fourth

@@ -1,19 +1,29 @@
 // The line on row 22 of the search screen that names why the port's line is unusable.
 #pragma once
+#include <string>
 
 namespace telvyra {
+
+// What is wrong with a port's line: "COM1", the device's name ("" when the reason is about the
+// name's variable) and the reason; reason "" while the line works.
+struct PortProblem {
+    const char* port = "";
+    const char* name = "";
+    const char* reason = "";
+};
 
 class ProblemLine {
   public:
     static constexpr int ROW = 22, FIRST_COLUMN = 2, TEXT_COLUMN = 3, LAST_COLUMN = 78;
     static constexpr int TEXT_MAX = LAST_COLUMN - TEXT_COLUMN + 1;
 
-    // Draws the reason in light grey from column 3 when it differs from the one on the line, and
-    // blanks the line when the reason is gone. The selected colours are kept.
-    void show(const char* problem);
+    // Draws "PORT: NAME: REASON" in light grey from column 3 when it differs from what the line
+    // shows, and blanks the line when the reason is gone. A name too long for the line is
+    // shortened in its middle, so the reason stays whole. The selected colours are kept.
+    void show(const PortProblem& problem);
 
   private:
-    char shown_[TEXT_MAX + 1] = "";
+    std::string shown_;
 };
 
 } // namespace telvyra

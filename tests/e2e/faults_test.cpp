@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -65,6 +66,9 @@ struct LineFault {
     // Control command that ends the fault before the operator types: a damaged status reply
     // can show the receiver scanning for a poll, and F does nothing while it scans.
     const char* before_typing;
+    // Whether every screen shows the receiver's true values: a reply the fault delays or repeats
+    // must never stand for another one; a damaged digit may pass for a valid one.
+    bool shows_true_values;
 };
 
 void PrintTo(const LineFault& fault, std::ostream* out) {
@@ -73,13 +77,43 @@ void PrintTo(const LineFault& fault, std::ostream* out) {
 
 class FaultyLine : public Faults, public ::testing::WithParamInterface<LineFault> {};
 
+// Frequency, volume and squelch as the screen shows them, sampled at each look; the samples
+// that differ from the receiver's values are kept.
+class ValueSamples {
+  public:
+    explicit ValueSamples(std::string frequency) : frequency_(std::move(frequency)) {}
+
+    void look(const Program& p) {
+        const std::string shown =
+            p.text(8, 13, 13) + " | " + p.text(26, 16, 2) + " | " + p.text(37, 16, 2);
+        ++taken_;
+        if (shown != frequency_ + " | 35 | 25") wrong_.push_back(shown);
+    }
+    size_t taken() const { return taken_; }
+    bool all_true() const { return wrong_.empty(); }
+    std::string report() const {
+        std::string out =
+            std::to_string(wrong_.size()) + " of " + std::to_string(taken_) + " screens wrong";
+        for (size_t i = 0; i < wrong_.size() && i < 5; ++i)
+            out += "; " + wrong_[i];
+        return out;
+    }
+
+  private:
+    std::string frequency_; // as the field shows it, from column 8 of row 13
+    size_t taken_ = 0;
+    std::vector<std::string> wrong_;
+};
+
 TEST_P(FaultyLine, TheProgramKeepsOperating) {
     operate(GetParam().options);
     Program& p = program();
     // Several seconds of polling, with the fault hitting again and again.
     std::vector<TraceFrame> frames;
+    ValueSamples before(" 146.5200 MHz");
     EXPECT_TRUE(p.wait_until(
         [&] {
+            before.look(p);
             frames = trace();
             return noted(frames, GetParam().note) >= GetParam().at_least && !frames.empty() &&
                    frames.back().at > operating_since(frames) + 3.0;
@@ -99,15 +133,29 @@ TEST_P(FaultyLine, TheProgramKeepsOperating) {
         << sim().last_status();
     EXPECT_TRUE(p.wait_for_text(8, 13, " 121.5000 MHz")) << p.screen();
     EXPECT_TRUE(p.wait_for_text(29, 13, "   AM    ")) << p.screen();
+    ValueSamples after(" 121.5000 MHz");
+    p.wait_until(
+        [&] {
+            after.look(p);
+            return after.taken() >= 100;
+        },
+        30.0);
     EXPECT_EQ(searches_since_operating(trace()), std::vector<std::string>{});
+    if (GetParam().shows_true_values) {
+        EXPECT_GE(before.taken(), 100u);
+        EXPECT_TRUE(before.all_true()) << "before tuning: " << before.report();
+        EXPECT_GE(after.taken(), 100u);
+        EXPECT_TRUE(after.all_true()) << "after tuning: " << after.report();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultyLine,
     ::testing::Values(
-        LineFault{"echo", {"--echo"}, "echo", 100, ""},
-        LineFault{"garbled_replies", {"--garble-rate", "0.2"}, "garbled", 30, "garble-rate 0"},
-        LineFault{"late_replies", {"--late-rate", "0.1"}, "late", 10, ""}),
+        LineFault{"echo", {"--echo"}, "echo", 100, "", true},
+        LineFault{
+            "garbled_replies", {"--garble-rate", "0.2"}, "garbled", 30, "garble-rate 0", false},
+        LineFault{"late_replies", {"--late-rate", "0.2"}, "late", 20, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A frame the program sent again and again, and how many times in a row.

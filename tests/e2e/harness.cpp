@@ -152,7 +152,11 @@ Simulator::Simulator(const std::vector<std::string>& options) {
     output_ = out[0];
     control_ = in[0];
     if (pid_ < 0) return;
-    // The first line names the device; a simulator that says nothing in time has failed.
+    // The first line names the device, the second the TCP port with --listen; a simulator
+    // that says nothing in time has failed.
+    bool listens = false;
+    for (const std::string& option : options)
+        listens = listens || option.rfind("--listen", 0) == 0;
     std::string line;
     const auto deadline = after(DEADLINE_SECONDS);
     while (Clock::now() < deadline) {
@@ -160,12 +164,15 @@ Simulator::Simulator(const std::vector<std::string>& options) {
         if (poll(&p, 1, 100) <= 0) continue;
         char c = 0;
         if (read(output_, &c, 1) != 1) break;
-        if (c == '\n') {
-            device_ = line;
-            break;
+        if (c != '\n') {
+            line += c;
+            continue;
         }
-        line += c;
+        (device_.empty() ? device_ : listening_) = line;
+        line.clear();
+        if (!listens || !listening_.empty()) break;
     }
+    if (listens && listening_.empty()) device_.clear();
     reader_ = std::thread([this] {
         char buffer[4096];
         ssize_t n = 0;

@@ -31,6 +31,9 @@ class Simulator {
 
     bool started() const { return !device_.empty(); }
     const std::string& device() const { return device_; }
+    // With --listen: the program's name for its TCP port (its second line), such as
+    // "tcp:127.0.0.1:40123"; else empty.
+    const std::string& listening() const { return listening_; }
 
     // One control command, such as "squelch open" or "dtmf 123"; false when it could not be
     // handed over. The simulator carries out its commands in their order.
@@ -49,6 +52,7 @@ class Simulator {
     int control_ = -1;
     int output_ = -1;
     std::string device_;
+    std::string listening_;
     std::thread reader_;
     std::mutex mutex_;
     std::condition_variable printed_more_;
@@ -159,8 +163,9 @@ class ScratchDirectory {
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
-    // The path of a file named name in it.
+    // The path of a file named name in it, and its own.
     std::string file(const std::string& name) const;
+    const std::string& path() const { return path_; }
 
   private:
     std::string path_;

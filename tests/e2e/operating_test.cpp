@@ -151,6 +151,44 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, TypedFrequency,
                                                   "Wide FM"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A paste reaches the program in one write, faster than any typist: every key of it is taken,
+// in order. The long paste types a frequency and rubs it out six times before the last one, so a
+// single key lost or taken out of turn leaves another frequency or an error on the entry line.
+struct Paste {
+    const char* name;
+    std::string keys;
+};
+
+void PrintTo(const Paste& paste, std::ostream* out) {
+    *out << paste.name;
+}
+
+std::string typed_and_rubbed_out(int times) {
+    std::string keys;
+    for (int i = 0; i < times; ++i)
+        keys += "146.5\x7f\x7f\x7f\x7f\x7f"; // DEL is Backspace as the terminal sends it
+    return keys;
+}
+
+class PastedFrequency : public Operating, public ::testing::WithParamInterface<Paste> {};
+
+TEST_P(PastedFrequency, ReachesTheReceiverAndComesBackOnTheScreen) {
+    operate();
+    Program& p = program();
+    p.send(GetParam().keys);
+    // The keys are taken one a poll cycle: a long paste needs some seconds.
+    EXPECT_TRUE(wait_for_status(p, sim(), "frequency: 145\\.500000 MHz NFM\n", 30.0))
+        << sim().last_status() << p.screen();
+    EXPECT_TRUE(p.wait_for_text(8, 13, " 145.5000 MHz")) << p.screen();
+    EXPECT_EQ(p.text(5, 14, 24), std::string(24, ' ')) << "no message on the entry line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pastes, PastedFrequency,
+                         ::testing::Values(Paste{"frequency", "F145.5\r"},
+                                           Paste{"sixty_seven_keys",
+                                                 "F" + typed_and_rubbed_out(6) + "145.5\r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct Mistake {
     const char* name;
     const char* typed;
@@ -258,7 +296,8 @@ TEST_F(Operating, RemoteControlStepsTheChosenLevel) {
     // Right selects the squelch: the arrow moves and Down lowers the squelch.
     p.send("\x1bOC");
     EXPECT_TRUE(p.wait_for_text(38, 17, "↑")) << p.screen();
-    EXPECT_EQ(p.text(27, 17, 1), " ");
+    // The rest of a screen update may still be on its way: wait for it rather than race it.
+    EXPECT_TRUE(p.wait_until([&] { return p.text(27, 17, 1) == " "; })) << p.screen();
     p.send("\x1bOB");
     EXPECT_TRUE(wait_for_status(p, sim(), "volume: 36, squelch: 24 ")) << sim().last_status();
     EXPECT_TRUE(p.wait_for_text(37, 16, "24")) << p.screen();

@@ -302,4 +302,24 @@ TEST_F(Startup, MissingDeviceIsNamedAndFoundWhenItAppears) {
     sim_.reset(); // removes its link before the directory goes
 }
 
+// A long device path gives way in its middle on the problem line; the reason stays whole.
+TEST_F(Startup, LongMissingDevicePathIsShortenedAndItsReasonStaysWhole) {
+    const TemporaryDirectory dir;
+    const std::string path =
+        (dir.path / "serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0").string();
+    program_ = std::make_unique<Program>(path);
+    Program& p = program();
+    ASSERT_TRUE(pass_title_and_choose_com1(p)) << screen_of(p);
+    ASSERT_TRUE(searching(p)) << screen_of(p);
+    const std::string reason = ": No such file or directory";
+    ASSERT_TRUE(p.wait_until([&] {
+        const std::string line = p.text(3, 22, 76);
+        return line.rfind("COM1: /tmp/", 0) == 0 && line.find("...") != std::string::npos &&
+               line.find("-if00-port0" + reason) != std::string::npos;
+    })) << screen_of(p);
+    EXPECT_EQ(p.text(79, 22, 1), "\u2551") << "the frame's column stays";
+    p.send("\x18");
+    EXPECT_EQ(p.wait_exit(), 0);
+}
+
 } // namespace

@@ -28,6 +28,8 @@ struct Doubles {
     std::deque<uint8_t> to_program;
     long baud = 0;
     bool dtr = false, rts = false;
+    bool network = false;
+    double round_trip_seconds = 0.0;
 };
 
 Doubles& doubles() {
@@ -76,6 +78,8 @@ void serial_double_to_program(const uint8_t* bytes, std::size_t count) {
 void serial_double_reset() {
     doubles().peer = nullptr;
     doubles().to_program.clear();
+    doubles().network = false;
+    doubles().round_trip_seconds = 0.0;
 }
 long serial_double_baud() {
     return doubles().baud;
@@ -147,8 +151,25 @@ uint8_t serial_line_read(int) {
     return byte;
 }
 
-const char* serial_line_problem(int) {
+const char* serial_line_problem_reason(int) {
     return "";
+}
+
+const char* serial_line_problem_name(int) {
+    return "";
+}
+
+bool serial_line_is_network(int) {
+    return doubles().network;
+}
+
+double serial_line_round_trip_seconds(int) {
+    return doubles().round_trip_seconds;
+}
+
+void serial_double_set_network(double round_trip_seconds) {
+    doubles().network = true;
+    doubles().round_trip_seconds = round_trip_seconds;
 }
 
 } // namespace telvyra

@@ -31,10 +31,13 @@ std::size_t keyboard_double_pending();
 using SerialPeerFunction = std::function<void(uint8_t byte_from_program)>;
 void serial_double_attach(SerialPeerFunction peer);
 void serial_double_to_program(const uint8_t* bytes, std::size_t count);
-void serial_double_reset(); // detaches the peer and empties both directions
+void serial_double_reset(); // detaches the peer, empties both directions, a local line again
 // The line settings the program last programmed, as the device would see them.
 long serial_double_baud();
 bool serial_double_dtr();
 bool serial_double_rts();
+// Makes the line a network line with the given measured round trip in seconds (reset: a local
+// line), for the attempt window.
+void serial_double_set_network(double round_trip_seconds);
 
 } // namespace telvyra

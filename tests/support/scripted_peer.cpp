@@ -37,6 +37,11 @@ Bytes reply(const std::string& body) {
     return hex("FE FE E0 80 " + body + " FD");
 }
 
+Bytes operator+(Bytes first, const Bytes& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
 ScriptedPeer::ScriptedPeer() {
     serial_double_reset();
     serial_double_attach([this](uint8_t byte) { take(byte); });

@@ -21,6 +21,8 @@ std::string to_hex(const Bytes& bytes);
 Bytes ack();                          // FE FE E0 80 FB FD
 Bytes refusal();                      // FE FE E0 80 FA FD
 Bytes reply(const std::string& body); // FE FE E0 80 <body> FD
+// Bytes that come one after the other on the line.
+Bytes operator+(Bytes first, const Bytes& then);
 
 class ScriptedPeer {
   public:

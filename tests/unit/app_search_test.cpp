@@ -79,16 +79,30 @@ INSTANTIATE_TEST_SUITE_P(
                    SearchOutcome::answered, Identity::native, true, 24}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Keys typed at once while the receiver is silent: each silent step uses up one, in the order
+// typed, so a CTRL-X typed after other keys still ends the search.
+TEST(SearchKeys, AKeyBurstIsUsedUpOneAStepAndItsCtrlXEndsTheSearch) {
+    reset_link();
+    ScriptedPeer peer;
+    for (const uint16_t key : {KEY_A, KEY_A, static_cast<uint16_t>(0x3062), CTRL_X})
+        keyboard_double_push(key);
+    for (int step = 0; step < 3; ++step)
+        EXPECT_EQ(search_for_product(rx(), keys(), rig().problem_line), SearchOutcome::silent)
+            << "step " << step;
+    EXPECT_EQ(search_for_product(rx(), keys(), rig().problem_line), SearchOutcome::exit);
+    EXPECT_EQ(peer.frames().size(), 4u);
+}
+
 class ProblemLineTest : public ::testing::Test {
   protected:
     void SetUp() override { fill_screen('X'); }
-    void show_port_problem(const char* problem) { line.show(problem); }
+    void show_port_problem(const PortProblem& problem) { line.show(problem); }
     ProblemLine line;
 };
 
 TEST_F(ProblemLineTest, DrawnWhenItChangesAndBlankedWhenItIsGone) {
     console_foreground(15);
-    show_port_problem("COM1: /dev/ttyUSB0: Permission denied");
+    show_port_problem({"COM1", "/dev/ttyUSB0", "Permission denied"});
     expect_drawn(3, 22, "COM1: /dev/ttyUSB0: Permission denied", 7);
     EXPECT_EQ(text_at(2, 22, 1), " ");
     EXPECT_EQ(text_at(40, 22, 39), std::string(39, ' '));
@@ -97,22 +111,41 @@ TEST_F(ProblemLineTest, DrawnWhenItChangesAndBlankedWhenItIsGone) {
 
     console_goto(3, 22);
     console_put('#');
-    show_port_problem("COM1: /dev/ttyUSB0: Permission denied");
+    show_port_problem({"COM1", "/dev/ttyUSB0", "Permission denied"});
     EXPECT_EQ(text_at(3, 22, 1), "#") << "an unchanged reason is not drawn again";
 
-    show_port_problem("COM1: /dev/ttyS0: No such file");
+    show_port_problem({"COM1", "/dev/ttyS0", "No such file"});
     EXPECT_EQ(text_at(2, 22, 77), " COM1: /dev/ttyS0: No such file" + std::string(46, ' '));
 
-    show_port_problem("");
+    show_port_problem({});
     EXPECT_EQ(text_at(2, 22, 77), std::string(77, ' '));
     EXPECT_EQ(text_at(1, 22, 1), "X");
 }
 
 TEST_F(ProblemLineTest, LongReasonStaysInsideTheFrame) {
-    const std::string long_reason = "COM2: " + std::string(100, 'p');
-    show_port_problem(long_reason.c_str());
+    const std::string reason(100, 'p');
+    const std::string long_reason = "COM2: " + reason;
+    show_port_problem({"COM2", "", reason.c_str()});
     EXPECT_EQ(text_at(3, 22, 76), long_reason.substr(0, 76));
     EXPECT_EQ(text_at(79, 22, 2), "XX");
+}
+
+// A long device name gives way in its middle; the port and the reason stay whole.
+TEST_F(ProblemLineTest, LongNameIsShortenedInTheMiddle) {
+    const std::string by_id =
+        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-with-a-long-tail";
+    const std::string reason = "Permission denied: add your user to group dialout";
+    show_port_problem({"COM1", by_id.c_str(), reason.c_str()});
+    const std::string line = text_at(3, 22, 76);
+    EXPECT_EQ(line.substr(0, 10), "COM1: /dev") << line;
+    EXPECT_EQ(line.substr(76 - reason.size() - 2), ": " + reason) << line;
+    EXPECT_NE(line.find("..."), std::string::npos) << line;
+    EXPECT_EQ(text_at(79, 22, 2), "XX");
+
+    // A reason that leaves no room for the name keeps the marker and is cut at the line's end.
+    const std::string endless(90, 'r');
+    show_port_problem({"COM1", by_id.c_str(), endless.c_str()});
+    EXPECT_EQ(text_at(3, 22, 76), ("COM1: ...: " + endless).substr(0, 76));
 }
 
 } // namespace

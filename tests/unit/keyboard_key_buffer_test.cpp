@@ -1,5 +1,10 @@
-// Keys as the program sees them: one byte per key, and a buffer of one unread key.
+// Keys as the program sees them: one byte per key, and a buffer of one unread key that never
+// loses one: the keys typed after it wait in the keyboard service.
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform_doubles.h"
 #include "program_rig.h"
@@ -42,11 +47,49 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyEncoding,
                                            KeyCase{0x85FF, 4}),  // scan code plus 127, modulo 256
                          [](const auto& info) { return "Code" + std::to_string(info.param.code); });
 
-class KeyBuffer : public ::testing::Test {
+// Keys pressed while the program polls, and the key that each operating cycle then takes: one
+// attempt on a silent line with its keys pressed during its first pass, then one take.
+struct Typing {
+    const char* name;
+    std::vector<std::vector<uint16_t>> pressed; // during each cycle's attempt; missing: none
+    std::vector<int16_t> taken;                 // by each cycle; 0: no key
+};
+
+void PrintTo(const Typing& typing, std::ostream* os) {
+    *os << typing.name;
+}
+
+std::vector<uint16_t> characters(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+std::vector<int16_t> bytes_then_none(const std::string& text) {
+    std::vector<int16_t> out(text.begin(), text.end());
+    out.push_back(0);
+    return out;
+}
+
+const std::string kPaste = "145.5000" + std::string(56, '\x08'); // 64 keys
+
+const Typing kTypings[] = {
+    {"NoKey", {}, {0, 0}},
+    {"OneKey", {{'a'}}, {'a', 0}},
+    {"TwoKeysInOneAttempt", {{'a', 'b'}}, {'a', 'b', 0}},
+    {"KeysInOrderAcrossAttempts", {{'a', 'b'}, {'c'}, {}, {'d'}}, {'a', 'b', 'c', 'd', 0}},
+    {"KeysWithoutACharacter",
+     {{0x3B00, 0x4800, 0x5000, 0x2D18}}, // F1, cursor up, cursor down, CTRL-X
+     {186, 199, 207, 24, 0}},
+    {"AutorepeatFasterThanTheCycle",
+     {{'a', 'a'}, {'a', 'a'}, {'a', 'a'}},
+     {'a', 'a', 'a', 'a', 'a', 'a', 0}},
+    {"PasteOfSixtyFourKeys", {characters(kPaste)}, bytes_then_none(kPaste)},
+};
+
+class KeyBufferTyping : public ::testing::TestWithParam<Typing> {
   protected:
     void SetUp() override {
         reset_link();
-        link().load_frame(nullptr, 0, 4);
+        link().load_frame(nullptr, 0, {Link::ACK_LENGTH, 0x80});
     }
     void TearDown() override { set_idle_hook(nullptr); }
     // One attempt on a silent line, with these keys pressed during its first pass.
@@ -62,30 +105,37 @@ class KeyBuffer : public ::testing::Test {
     }
 };
 
-TEST_F(KeyBuffer, EmptyBufferGivesZero) {
-    EXPECT_EQ(keys().take(), 0);
-    attempt_with_keys({});
-    EXPECT_EQ(keys().take(), 0);
+TEST_P(KeyBufferTyping, EveryKeyIsTakenOnceInTheOrderTyped) {
+    const Typing& t = GetParam();
+    for (size_t cycle = 0; cycle < t.taken.size(); ++cycle) {
+        attempt_with_keys(cycle < t.pressed.size() ? t.pressed[cycle] : std::vector<uint16_t>{});
+        EXPECT_EQ(keys().take(), t.taken[cycle]) << "cycle " << cycle;
+        EXPECT_EQ(keys().take(), 0) << "one key a cycle";
+    }
+    EXPECT_EQ(keyboard_double_pending(), 0u);
 }
 
-TEST_F(KeyBuffer, SecondKeyWhileOneWaitsIsLost) {
+INSTANTIATE_TEST_SUITE_P(Sequences, KeyBufferTyping, ::testing::ValuesIn(kTypings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeyBufferTyping, AKeyPressedWhileOneWaitsStaysInTheKeyboardService) {
     attempt_with_keys({0x1E61, 0x3062}); // a, b
-    EXPECT_EQ(keyboard_double_pending(), 0u) << "both keys were taken from the keyboard";
+    EXPECT_EQ(keyboard_double_pending(), 1u) << "b waits in the keyboard service";
+    attempt_with_keys({});
+    EXPECT_EQ(keyboard_double_pending(), 1u) << "nothing is read while a waits unread";
     EXPECT_EQ(keys().take(), 'a');
-    EXPECT_EQ(keys().take(), 0);
-    EXPECT_EQ(keys().take(), 0);
-    attempt_with_keys({0x2E63}); // c, in a later attempt
-    EXPECT_EQ(keys().take(), 'c');
+    attempt_with_keys({});
+    EXPECT_EQ(keyboard_double_pending(), 0u);
+    EXPECT_EQ(keys().take(), 'b');
     EXPECT_EQ(keys().take(), 0);
 }
 
-TEST_F(KeyBuffer, IndicesStayInsideTheBuffer) {
+TEST_F(KeyBufferTyping, ManyKeysOneAtATime) {
     for (int i = 0; i < 600; ++i) {
         keyboard_double_push(static_cast<uint16_t>('0' + i % 10));
         keys().capture();
         ASSERT_EQ(keys().take(), '0' + i % 10);
-        ASSERT_GE(keys().tail(), 0);
-        ASSERT_LT(keys().head(), 256);
+        ASSERT_EQ(keys().take(), 0);
     }
 }
 

@@ -13,11 +13,6 @@ using namespace telvyra::test;
 
 namespace {
 
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 Bytes zeros(size_t n) {
     return Bytes(n, 0x00);
 }
@@ -38,6 +33,12 @@ void PrintTo(const CompletionCase& c, std::ostream* os) {
 const Bytes kAck = hex("FE FE E0 80 FB FD");
 const Bytes kEcho = hex("FE FE 80 E0 7F 0A FD");
 const Bytes kIdentity = hex("FE FE E0 80 7F 09 54 4C 56 02 10 FD");
+
+// A reply that repeats nothing where data is asked for, or another query's code and
+// sub-command: the identity query's reply length with other codes in front.
+const Bytes kOtherSubCommand = hex("FE FE E0 80 7F 0A 54 4C 56 02 10 FD");
+const Bytes kOtherCode = hex("FE FE E0 80 03 09 54 4C 56 02 10 FD");
+const Bytes kFromAnotherDevice = hex("FE FE E0 90 7F 09 54 4C 56 02 10 FD");
 
 const CompletionCase kCases[] = {
     {"AckCompletesASetCommand", 4, kAck, AttemptResult::reply, 4, 0xFB},
@@ -61,7 +62,24 @@ const CompletionCase kCases[] = {
     {"OverlongFrameLosesItsEnd", 4, hex("E0") + zeros(299) + hex("FD"), AttemptResult::timed_out},
     {"OverlongFrameThenReply", 4, hex("E0") + zeros(299) + hex("FD") + kAck, AttemptResult::reply,
      4, 0xFB},
+    // Only the receiver's reply to this very query ends it; any other frame is dropped.
+    {"ReplyWithAnotherSubCommand", 10, kOtherSubCommand, AttemptResult::timed_out},
+    {"ReplyWithAnotherCode", 10, kOtherCode, AttemptResult::timed_out},
+    {"ReplyFromAnotherDevice", 10, kFromAnotherDevice, AttemptResult::timed_out},
+    {"AckFromAnotherDevice", 4, hex("FE FE E0 90 FB FD"), AttemptResult::timed_out},
+    {"RefusalFromAnotherDevice", 10, hex("FE FE E0 90 FA FD"), AttemptResult::timed_out},
+    {"OtherRepliesThenTheReply", 10, kOtherSubCommand + kFromAnotherDevice + kOtherCode + kIdentity,
+     AttemptResult::reply, 10, 0x7F},
+    // A refusal is the four bytes E0 80 FA FD; a longer or shorter frame ending in FA FD is none.
+    {"LongerFrameEndingInFA", 10, hex("FE FE E0 80 7F 09 FA FD"), AttemptResult::timed_out},
+    {"ShorterFrameEndingInFA", 10, hex("FE FE E0 FA FD"), AttemptResult::timed_out},
 };
+
+// The identity query's reply: from 80, repeating 7F 09; an acknowledgement repeats nothing.
+WantedReply wanted(int length) {
+    if (length == Link::ACK_LENGTH) return {length, 0x80};
+    return {length, 0x80, {0x7F, 0x09}, 2};
+}
 
 class Completion : public ::testing::TestWithParam<CompletionCase> {
   protected:
@@ -74,7 +92,7 @@ class Completion : public ::testing::TestWithParam<CompletionCase> {
 TEST_P(Completion, EndsTheAttemptOnlyOnAReplyOfTheWantedKind) {
     const CompletionCase& c = GetParam();
     serial_double_to_program(c.line.data(), c.line.size());
-    link().load_frame(nullptr, 0, c.expected_length); // nothing to send
+    link().load_frame(nullptr, 0, wanted(c.expected_length)); // nothing to send
     EXPECT_EQ(link().attempt(), c.result);
     const int held = link().reply_length();
     EXPECT_LE(held, 256);

@@ -37,7 +37,7 @@ class LinkReports : public ::testing::Test {
     void SetUp() override {
         reset_link();
         const Bytes frame = hex("FE FE 80 E0 7F 0A FD");
-        link.load_frame(frame.data(), static_cast<int>(frame.size()), 4);
+        link.load_frame(frame.data(), static_cast<int>(frame.size()), {Link::ACK_LENGTH, 0x80});
     }
     SerialPort port;
     Recorder recorder;

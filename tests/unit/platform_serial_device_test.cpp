@@ -116,6 +116,7 @@ TEST_F(SerialDevice, RawLineCarriesEveryByteBothWays) {
         ASSERT_TRUE(device_can_write(0));
         device_write(0, byte);
     }
+    poll_wait(true); // the bytes after the last FD go out once the wait sleeps
     EXPECT_EQ(pty.receive(all.size()), all);
 
     // Ended by a frame's FD, so the bytes after the one in the middle come over as well.
@@ -223,6 +224,7 @@ TEST_F(SerialDevice, MissingDeviceComesBackAndGoesAway) {
     ASSERT_EQ(symlink(pty.path.c_str(), link.c_str()), 0);
     ASSERT_TRUE(service_until([] { return device_problem(0)[0] == '\0'; }));
     device_write(0, 0x42);
+    poll_wait(true);
     EXPECT_EQ(pty.receive(1), std::vector<uint8_t>{0x42});
     const uint8_t reply = 0xFD;
     ASSERT_EQ(write(pty.master, &reply, 1), 1);
@@ -245,6 +247,7 @@ TEST_F(SerialDevice, MissingDeviceComesBackAndGoesAway) {
     ASSERT_EQ(symlink(again.path.c_str(), link.c_str()), 0);
     ASSERT_TRUE(service_until([] { return device_problem(0)[0] == '\0'; }));
     device_write(0, 0x17);
+    poll_wait(true);
     EXPECT_EQ(again.receive(1), std::vector<uint8_t>{0x17});
 }
 

@@ -1,0 +1,43 @@
+// Taking the operating figures from a session's time-stamped line.
+#include "figures.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace bench {
+
+double poll_cycles_per_second(const Session& session, const Window& window) {
+    return session.frame_times({0x7F, 0x05}, window.start, window.end).size() / window.seconds();
+}
+
+KeyToWire key_to_wire(Session& session, int presses) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> gap(0.25, 0.6);
+    std::vector<double> latencies;
+    for (int press = 0; press < presses; ++press) {
+        usleep(static_cast<useconds_t>(gap(random) * 1e6));
+        const double pressed = now_seconds();
+        session.send_keys("t");
+        double first = 0;
+        for (int wait = 0; wait < 100 && first == 0; ++wait) {
+            usleep(10000);
+            for (const auto& body : {std::vector<uint8_t>{0x7F, 0x03}, {0x7F, 0x04}})
+                for (const double t : session.frame_times(body, pressed))
+                    if (first == 0 || t < first) first = t;
+        }
+        if (first > 0) latencies.push_back(first - pressed);
+    }
+    KeyToWire figures;
+    std::sort(latencies.begin(), latencies.end());
+    figures.presses = latencies.size();
+    if (!latencies.empty()) {
+        figures.median = latencies[latencies.size() / 2];
+        figures.max = latencies.back();
+    }
+    return figures;
+}
+
+} // namespace bench
