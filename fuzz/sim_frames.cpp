@@ -7,8 +7,8 @@
 
 #include "fuzz_check.h"
 #include "model/frame_assembler.h"
-#include "model/trace_format.h"
 #include "model_checks.h"
+#include "trace/trace_format.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ void check_frame(const fuzz::Bytes& frame) {
         FUZZ_CHECK(frame[i] != 0xFE && frame[i] != 0xFD, "FE or FD in the body of %s",
                    fuzz::hex(frame).c_str());
     const std::string line =
-        sim::format_trace_line(0.0, sim::Direction::FromProgram, frame.data(), frame.size());
+        format_trace_line(0.0, Direction::FromProgram, frame.data(), frame.size());
     const std::string bytes = " " + fuzz::hex(frame);
     FUZZ_CHECK(line.size() > bytes.size() &&
                    line.compare(line.size() - bytes.size(), bytes.size(), bytes) == 0,

@@ -12,7 +12,7 @@
 #include "model/frame_assembler.h"
 #include "model/line_intake.h"
 #include "model/line_pacer.h"
-#include "model/trace_format.h"
+#include "trace/trace_format.h"
 
 namespace telvyra::sim {
 

@@ -114,10 +114,12 @@ bool Session::program_running(int& status) {
     return !program_ended_;
 }
 
-Session::Session(const std::vector<std::string>& sim_arguments)
+Session::Session(const std::vector<std::string>& sim_arguments,
+                 const std::vector<std::string>& program_arguments)
     : Session([&] {
           SessionSetup setup;
           setup.sim_arguments = sim_arguments;
+          setup.program_arguments = program_arguments;
           return setup;
       }()) {}
 
@@ -207,7 +209,8 @@ Session::Session(const SessionSetup& setup) {
             putenv(strdup(entry.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(TELVYRA_BIN));
-        for (const std::string& a : setup.program_arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : setup.program_arguments)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(TELVYRA_BIN, argv.data());
         _exit(127);

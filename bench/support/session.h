@@ -80,7 +80,8 @@ class DelayProxy;
 
 class Session {
   public:
-    explicit Session(const std::vector<std::string>& sim_arguments);
+    explicit Session(const std::vector<std::string>& sim_arguments,
+                     const std::vector<std::string>& program_arguments = {});
     explicit Session(const SessionSetup& setup);
     ~Session();
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/device_name.h"
 #include "platform/option_scanner.h"
 
 namespace telvyra {
@@ -132,6 +133,11 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
     if (scanned.operands.size() > 1) return mistaken("extra operand " + quoted(scanned.operands[1]));
     if (scanned.operands.size() == 1) {
         if (scanned.operands[0].empty()) return mistaken("the DEVICE named is empty");
+        DeviceName parsed;
+        const DeviceNameError error = parse_device_name(scanned.operands[0], parsed);
+        if (error != DeviceNameError::None)
+            return mistaken("invalid DEVICE " + quoted(scanned.operands[0]) + ": " +
+                            device_name_error_text(error));
         options.device = scanned.operands[0];
     }
     if (!options.device.empty() && options.port != 0)
@@ -142,7 +148,7 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
 const char* help_text() {
     return R"(Usage: telvyra [OPTION]... [DEVICE]
 Control a Telvyra receiver on a serial line from a full-screen text display of at
-least 80 x 25.
+least 80 x 24.
 
 Without DEVICE or --port the program asks at start for the serial port, COM1 to
 COM4. DEVICE names the receiver's line instead: a serial device such as

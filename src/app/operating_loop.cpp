@@ -20,8 +20,9 @@ bool lost(CommandResult result) {
 } // namespace
 
 OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry,
-                             OperatingScreen& screen)
-    : rx_(rx), keys_(keys), entry_(entry), screen_(screen), hot_keys_(keys, rx, entry, screen) {}
+                             OperatingScreen& screen, Records* records)
+    : rx_(rx), keys_(keys), entry_(entry), screen_(screen), hot_keys_(keys, rx, entry, screen),
+      records_(records) {}
 
 CommandResult OperatingLoop::start_sequence() {
     ReceiverPicture& picture = rx_.picture;
@@ -44,10 +45,12 @@ void OperatingLoop::add_dtmf_digit() {
     const double pause = static_cast<double>(int64_t{now} - line.last_addition) / TICKS_PER_SECOND;
     if (pause > DTMF_PAUSE_SECONDS) line.add(' ', now);
     line.add(rx_.picture.dtmf_digit, now);
+    dtmf_heard_ += rx_.picture.dtmf_digit;
 }
 
 CommandResult OperatingLoop::poll_cycle() {
     const ReceiverPicture& picture = rx_.picture;
+    dtmf_heard_.clear();
     CommandResult result = CommandResult::valid;
     // Sends one query and tells whether the cycle may go on.
     const auto query = [this, &result](CommandResult (*command)(Receiver&)) {
@@ -78,6 +81,7 @@ KeyOutcome OperatingLoop::run() {
     screen_.build(rx_.picture);
     for (;;) {
         if (lost(poll_cycle())) return KeyOutcome::link_failed;
+        if (records_ != nullptr) records_->after_poll_cycle(rx_.picture, dtmf_heard_);
         screen_.update(rx_.picture, entry_.is_open());
         KeyOutcome outcome = entry_.take_key(keys_, rx_);
         if (outcome != KeyOutcome::handled) return outcome;

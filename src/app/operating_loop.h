@@ -2,6 +2,9 @@
 // entry and hot keys, cycle after cycle, until the link fails or the operator leaves.
 #pragma once
 
+#include <string>
+
+#include "app/records.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/hot_keys.h"
 #include "keyboard/key_buffer.h"
@@ -14,7 +17,9 @@ namespace telvyra {
 
 class OperatingLoop {
   public:
-    OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry, OperatingScreen& screen);
+    // records: what the run keeps of each cycle, or none.
+    OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry, OperatingScreen& screen,
+                  Records* records = nullptr);
 
     // link_failed when the link failed, exit when the operator pressed CTRL-X.
     KeyOutcome run();
@@ -34,6 +39,8 @@ class OperatingLoop {
     FrequencyEntry& entry_;
     OperatingScreen& screen_;
     HotKeys hot_keys_;
+    Records* records_;
+    std::string dtmf_heard_; // the digits this cycle read, for the record
 };
 
 } // namespace telvyra

@@ -1,8 +1,6 @@
-// The program's run: title, port dialog, frame, then search and operating loop in turn.
+// The program's run: title, port dialog, frame, then search and operating loop in turn; without
+// a screen the same search and operating loop, until a signal ends it.
 #include "app/program.h"
-
-#include <cstdlib>
-#include <cstring>
 
 #include "app/operating_loop.h"
 #include "app/port_choice.h"
@@ -10,26 +8,32 @@
 #include "platform/console.h"
 #include "platform/port_devices.h"
 #include "platform/terminal.h"
+#include "platform/terminal_signals.h"
 #include "screen/console_exit.h"
 #include "screen/search_view.h"
 #include "screen/title_box.h"
 
 namespace telvyra {
 
-Program::Program(const ProgramOptions& options)
-    : options_(options), wait_pass_(keys_), link_(port_, wait_pass_), receiver_(link_) {
-    link_.fix_network_window(options_.reply_window_ms);
+namespace {
+
+constexpr int STANDARD_ERROR = 2;
+
+RecordFiles record_files(const ProgramOptions& options) {
+    return {options.log_path, options.trace_path, options.announce_path, options.headless};
 }
 
-bool Program::search() {
-    entry_.editor().reset_position();
-    link_.restart_failure_count();
-    draw_search_screen();
-    for (;;) {
-        const SearchOutcome outcome = search_for_product(receiver_, keys_, problem_line_);
-        if (outcome == SearchOutcome::exit) return true;
-        const Identity identity = receiver_.picture.identity;
-        if (outcome == SearchOutcome::answered && identity != Identity::unknown) return false;
+} // namespace
+
+Program::Program(const ProgramOptions& options)
+    : options_(options), wait_pass_(keys_), records_(record_files(options)),
+      recording_(wait_pass_, records_.sinks()),
+      link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
+      receiver_(link_) {
+    link_.fix_network_window(options_.reply_window_ms);
+    if (options_.headless) {
+        errors_ = AppendFile::descriptor(STANDARD_ERROR, "standard error");
+        records_.tell_troubles_on(*errors_);
     }
 }
 
@@ -41,18 +45,83 @@ int Program::chosen_com() const {
     return options_.port - 1;
 }
 
+void Program::show_problems() {
+    if (errors_ == nullptr) {
+        // Each trouble of a record's file is taken once and stays on the line until another
+        // comes or the receiver answers.
+        const std::string record_problem = records_.take_problem();
+        if (!record_problem.empty()) record_problem_ = record_problem;
+        return;
+    }
+    const SerialPort& port = link_.port();
+    std::string port_problem;
+    if (port.problem_reason()[0] != '\0') {
+        port_problem = std::string(port.name()) + ": ";
+        if (port.problem_name()[0] != '\0') port_problem += std::string(port.problem_name()) + ": ";
+        port_problem += port.problem_reason();
+    }
+    if (port_problem != port_problem_told_ && !port_problem.empty())
+        errors_->append("telvyra: " + port_problem + "\n");
+    port_problem_told_ = port_problem;
+    records_.tell_troubles();
+}
+
+bool Program::search() {
+    entry_.editor().reset_position();
+    link_.restart_failure_count();
+    draw_search_screen();
+    for (;;) {
+        show_problems();
+        const SearchOutcome outcome =
+            search_for_product(receiver_, keys_, problem_line_, record_problem_.c_str());
+        if (outcome == SearchOutcome::exit) return true;
+        const Identity identity = receiver_.picture.identity;
+        if (outcome == SearchOutcome::answered && identity != Identity::unknown) {
+            record_problem_.clear();
+            return false;
+        }
+    }
+}
+
 int Program::run() {
+    if (options_.headless) return run_headless();
+    // A transmission in progress is written also when a signal ends the program.
+    terminal_set_end_handler([this](int signal_number) {
+        records_.program_ended();
+        return 128 + signal_number;
+    });
     terminal_start();
     display_title();
     console_read_key();
     set_up_port_and_frame(port_, chosen_com());
     for (;;) {
         if (search()) break;
-        OperatingLoop loop(receiver_, keys_, entry_, screen_);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_);
         if (loop.run() == KeyOutcome::exit) break;
+        records_.link_lost();
     }
+    records_.program_ended();
     restore_console_at_exit();
     return 0;
+}
+
+// No title, no port dialog, no keys: the port the command line chose, or COM1.
+int Program::run_headless() {
+    signals_install();
+    terminal_set_end_handler([this](int signal_number) {
+        records_.program_ended();
+        return is_stop_request(signal_number) ? 0 : 128 + signal_number;
+    });
+    const int com = chosen_com();
+    port_.choose(com < 0 ? 0 : com);
+    port_.initialize();
+    records_.tell_troubles();
+    for (;;) {
+        search();
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_);
+        loop.run();
+        records_.link_lost();
+    }
 }
 
 } // namespace telvyra

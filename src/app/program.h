@@ -1,13 +1,18 @@
 // The program as one object: it owns every piece of the running program's state and runs the
-// title, the port dialog, the device search and the operating loop.
+// title, the port dialog, the device search and the operating loop, on the screen or without it.
 #pragma once
+#include <memory>
+#include <string>
 
 #include "app/command_line.h"
+#include "app/recording_observer.h"
+#include "app/records.h"
 #include "app/wait_pass_observer.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
 #include "link/link.h"
 #include "link/serial_port.h"
+#include "platform/append_file.h"
 #include "receiver/receiver.h"
 #include "screen/operating_screen.h"
 #include "screen/problem_line.h"
@@ -16,18 +21,24 @@ namespace telvyra {
 
 class Program {
   public:
-    // Builds the operating screen's fields, so they are in place before the title is drawn.
+    // Builds the operating screen's fields, so they are in place before the title is drawn, and
+    // opens the files of the records the options ask for.
     explicit Program(const ProgramOptions& options = {});
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    // Runs until the operator leaves with CTRL-X; the exit status.
+    // Runs until the operator leaves with CTRL-X (without a screen: until a signal ends it);
+    // the exit status.
     int run();
 
   private:
     // The search screen, repeated identity queries until a known receiver answers: true when the
     // operator asked to leave instead.
     bool search();
+    // The troubles of the records for the search screen's problem line; without a screen, those
+    // and the port's on standard error.
+    void show_problems();
+    int run_headless();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
     int chosen_com() const;
 
@@ -35,11 +46,16 @@ class Program {
     SerialPort port_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;
+    Records records_;
+    RecordingObserver recording_;
     Link link_;
     Receiver receiver_;
     OperatingScreen screen_;
     FrequencyEntry entry_;
     ProblemLine problem_line_;
+    std::string record_problem_;         // on the problem line until the receiver answers
+    std::unique_ptr<AppendFile> errors_; // standard error, without a screen
+    std::string port_problem_told_;
 };
 
 } // namespace telvyra

@@ -23,11 +23,15 @@ const char* name_of(SearchOutcome outcome) {
     return "?";
 }
 
-SearchOutcome search_for_product(Receiver& rx, KeyBuffer& keys, ProblemLine& problem_line) {
+SearchOutcome search_for_product(Receiver& rx, KeyBuffer& keys, ProblemLine& problem_line,
+                                 const char* other_problem) {
     rx.address = SEARCH_ADDRESS;
     const CommandResult result = query_identity_once(rx);
     const SerialPort& port = rx.link.port();
-    problem_line.show({port.name(), port.problem_name(), port.problem_reason()});
+    if (port.problem_reason()[0] != '\0')
+        problem_line.show({port.name(), port.problem_name(), port.problem_reason()});
+    else
+        problem_line.show({"", "", other_problem});
     if (result == CommandResult::valid) {
         blank_search_message();
         return SearchOutcome::answered;

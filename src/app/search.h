@@ -14,6 +14,8 @@ enum class SearchOutcome {
 };
 const char* name_of(SearchOutcome outcome);
 
-SearchOutcome search_for_product(Receiver& rx, KeyBuffer& keys, ProblemLine& problem_line);
+// The problem line names why the port's line is unusable or, while it is usable, other_problem.
+SearchOutcome search_for_product(Receiver& rx, KeyBuffer& keys, ProblemLine& problem_line,
+                                 const char* other_problem = "");
 
 } // namespace telvyra

@@ -217,9 +217,28 @@ WINDOW* terminal_input_window() {
     return input_window;
 }
 
+namespace {
+std::function<int(int)>& end_handler() {
+    static std::function<int(int)> handler;
+    return handler;
+}
+} // namespace
+
+void terminal_set_end_handler(std::function<int(int signal_number)> handler) {
+    end_handler() = std::move(handler);
+}
+
+bool is_stop_request(int signal_number) {
+    return signal_number == SIGTERM || signal_number == SIGINT || signal_number == SIGHUP;
+}
+
 void terminal_handle_signals() {
-    if (const int signal_number = signals_end_requested())
-        end_program(Leaving::AtOnce, 128 + signal_number);
+    if (const int signal_number = signals_end_requested()) {
+        // The terminal is given back first; what the program still does cannot hold it.
+        stop(Leaving::AtOnce);
+        const int status = end_handler() ? end_handler()(signal_number) : 128 + signal_number;
+        end_program(Leaving::AtOnce, status);
+    }
     if (!in_program_mode) return;
     if (signals_take_suspend()) suspend();
     if (signals_take_resize()) terminal_resized();

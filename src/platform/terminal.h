@@ -1,5 +1,6 @@
 // The terminal under the console: program mode, rendering of the screen model, restore.
 #pragma once
+#include <functional>
 
 namespace telvyra {
 
@@ -22,5 +23,11 @@ bool terminal_started();
 bool terminal_too_small();
 // Restores the terminal and ends the program with the given status.
 [[noreturn]] void terminal_end_program(int status);
+// What the program still does when a signal ends it, after the terminal has been restored
+// (writing what it keeps, say); its result is the exit status. Without one the status is
+// 128 + the signal's number.
+void terminal_set_end_handler(std::function<int(int signal_number)> handler);
+// SIGTERM, SIGINT or SIGHUP: someone asks the program to stop, rather than a mishap.
+bool is_stop_request(int signal_number);
 
 } // namespace telvyra

@@ -19,7 +19,9 @@ std::string compose(const PortProblem& problem) {
     const std::string head = std::string(problem.port) + SEPARATOR;
     const std::string tail = std::string(SEPARATOR) + problem.reason;
     std::string line;
-    if (problem.name[0] == '\0') {
+    if (problem.port[0] == '\0') {
+        line = problem.reason;
+    } else if (problem.name[0] == '\0') {
         line = head + problem.reason;
     } else {
         const std::size_t used = head.size() + tail.size();

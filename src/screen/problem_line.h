@@ -5,7 +5,8 @@
 namespace telvyra {
 
 // What is wrong with a port's line: "COM1", the device's name ("" when the reason is about the
-// name's variable) and the reason; reason "" while the line works.
+// name's variable) and the reason; reason "" while the line works. A trouble that is not the
+// port's has no port and stands as its reason alone.
 struct PortProblem {
     const char* port = "";
     const char* name = "";

@@ -496,6 +496,79 @@ termios Program::mode_now() const {
     return mode;
 }
 
+Headless::Headless(const std::vector<std::string>& arguments) {
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return;
+    }
+    std::vector<std::string> environment = program_environment({"LANG=C.UTF-8"});
+    std::vector<char*> envp = pointers(environment);
+    std::vector<std::string> words = {TELVYRA_BIN};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = pointers(words);
+    pid_ = fork();
+    if (pid_ == 0) {
+        setsid(); // no controlling terminal, as under a service manager
+        const int nothing = open("/dev/null", O_RDONLY);
+        if (nothing < 0 || dup2(nothing, 0) < 0 || dup2(out[1], 1) < 0 || dup2(err[1], 2) < 0)
+            _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    output_fd_ = out[0];
+    errors_fd_ = err[0];
+    fcntl(output_fd_, F_SETFL, O_NONBLOCK);
+    fcntl(errors_fd_, F_SETFL, O_NONBLOCK);
+}
+
+Headless::~Headless() {
+    if (pid_ > 0 && !exited_) end_child(pid_, SIGKILL);
+    if (output_fd_ >= 0) close(output_fd_);
+    if (errors_fd_ >= 0) close(errors_fd_);
+}
+
+void Headless::pump(int timeout_ms) {
+    pollfd p[2] = {{output_fd_, POLLIN, 0}, {errors_fd_, POLLIN, 0}};
+    if (poll(p, 2, timeout_ms) > 0) {
+        char buffer[65536];
+        ssize_t n = 0;
+        while ((n = read(output_fd_, buffer, sizeof buffer)) > 0)
+            output_.append(buffer, static_cast<size_t>(n));
+        while ((n = read(errors_fd_, buffer, sizeof buffer)) > 0)
+            errors_.append(buffer, static_cast<size_t>(n));
+    }
+    if (pid_ > 0 && !exited_ && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+}
+
+bool Headless::wait_until(const std::function<bool()>& predicate, double seconds) {
+    const auto deadline = after(seconds);
+    for (;;) {
+        pump(20);
+        if (predicate()) return true;
+        if (Clock::now() > deadline) return false;
+    }
+}
+
+void Headless::signal(int signal_number) {
+    if (pid_ > 0 && !exited_) kill(pid_, signal_number);
+}
+
+int Headless::wait_exit(double seconds) {
+    if (!wait_until([this] { return exited_; }, seconds)) return -1000;
+    pump(100); // what it wrote last
+    return exit_status(status_);
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 ScratchDirectory::ScratchDirectory() {
     char pattern[] = "/tmp/telvyra-e2e-XXXXXX";
     if (mkdtemp(pattern) != nullptr) path_ = pattern;

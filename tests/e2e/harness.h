@@ -155,6 +155,36 @@ class Program {
     VTermScreen* screen_ = nullptr;
 };
 
+// build/telvyra with the given arguments and no terminal at all, as a service runs it: standard
+// input from /dev/null, standard output and standard error read by the test.
+class Headless {
+  public:
+    explicit Headless(const std::vector<std::string>& arguments);
+    ~Headless();
+    Headless(const Headless&) = delete;
+    Headless& operator=(const Headless&) = delete;
+
+    // Reads its output until predicate() holds or the deadline passes; whether it held.
+    bool wait_until(const std::function<bool()>& predicate, double seconds = DEADLINE_SECONDS);
+    const std::string& output() const { return output_; }
+    const std::string& errors() const { return errors_; }
+    void signal(int signal_number);
+    // As Program::wait_exit.
+    int wait_exit(double seconds = DEADLINE_SECONDS);
+
+  private:
+    void pump(int timeout_ms);
+
+    pid_t pid_ = -1;
+    int output_fd_ = -1, errors_fd_ = -1;
+    bool exited_ = false;
+    int status_ = 0;
+    std::string output_, errors_;
+};
+
+// What the file holds now; empty when it cannot be read.
+std::string file_text(const std::string& path);
+
 // A directory of its own under /tmp, for links and traces; removed with all it holds.
 class ScratchDirectory {
   public:

@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, GoodCommandLine, ::testing::ValuesIn(GOOD_LINES)
 
 struct BadLine {
     std::vector<std::string> words;
-    const char* problem;
+    std::string problem;
 };
 
 const BadLine BAD_LINES[] = {
@@ -115,6 +115,17 @@ const BadLine BAD_LINES[] = {
     {{"--announce="}, "option '--announce' needs a file name"},
     {{"/dev/ttyUSB0", "/dev/ttyUSB1"}, "extra operand '/dev/ttyUSB1'"},
     {{""}, "the DEVICE named is empty"},
+    {{"tcp:radio:0"}, "invalid DEVICE 'tcp:radio:0': the port must be a number from 1 to 65535"},
+    {{"tcp:radio:65536"},
+     "invalid DEVICE 'tcp:radio:65536': the port must be a number from 1 to 65535"},
+    {{"rfc2217:radio:ab"},
+     "invalid DEVICE 'rfc2217:radio:ab': the port must be a number from 1 to 65535"},
+    {{"tcp:radio"}, "invalid DEVICE 'tcp:radio': no port: use tcp:HOST:PORT or rfc2217:HOST:PORT"},
+    {{"tcp::4001"}, "invalid DEVICE 'tcp::4001': no host: use tcp:HOST:PORT or rfc2217:HOST:PORT"},
+    {{"tcp:" + std::string(300, 'h') + ":4001"},
+     "invalid DEVICE 'tcp:" + std::string(300, 'h') + ":4001': host name longer than 253 characters"},
+    {{"/dev/" + std::string(300, 'x')},
+     "invalid DEVICE '/dev/" + std::string(300, 'x') + "': device name is too long"},
     {{"/dev/ttyUSB0", "--port", "2"}, "name a DEVICE or choose --port, not both"},
     // A mistake stands even beside a request for help: nothing is run on a line in doubt.
     {{"--help", "--port", "9"}, "invalid port '9' (choose 1, 2, 3 or 4)"},

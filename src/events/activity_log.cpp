@@ -1,0 +1,98 @@
+// The activity log's CSV record of a transmission.
+#include "events/activity_log.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "events/iso_time.h"
+
+namespace telvyra {
+
+namespace {
+
+struct ModulationName {
+    Modulation modulation;
+    const char* name;
+};
+constexpr ModulationName MODULATION_NAMES[] = {
+    {Modulation::narrow_fm, "NFM"},
+    {Modulation::wide_fm, "WFM"},
+    {Modulation::am, "AM"},
+};
+
+const char* modulation_name(Modulation modulation) {
+    for (const ModulationName& entry : MODULATION_NAMES)
+        if (entry.modulation == modulation) return entry.name;
+    return "";
+}
+
+class CsvRecord {
+  public:
+    // A field goes in quotes, its quotes doubled, when it holds a comma, a quote or a line end.
+    void add(const std::string& field) {
+        if (fields_++ > 0) text_ += ',';
+        if (field.find_first_of(",\"\r\n") == std::string::npos) {
+            text_ += field;
+            return;
+        }
+        text_ += '"';
+        for (const char c : field) {
+            if (c == '"') text_ += '"';
+            text_ += c;
+        }
+        text_ += '"';
+    }
+    std::string line() const { return text_ + "\r\n"; }
+
+  private:
+    std::string text_;
+    int fields_ = 0;
+};
+
+std::string number(long long value) {
+    return std::to_string(value);
+}
+
+std::string tenths(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+} // namespace
+
+std::string activity_log_line(const Transmission& t) {
+    const bool signal = t.signal_samples > 0;
+    const double mean =
+        signal ? static_cast<double>(t.signal_sum_dbm) / static_cast<double>(t.signal_samples)
+               : 0.0;
+    CsvRecord record;
+    record.add(iso_local_time(t.start.local));
+    record.add(tenths(t.duration_seconds));
+    record.add(number(t.frequency_hz));
+    record.add(modulation_name(t.modulation));
+    record.add(signal ? number(t.peak_dbm) : "");
+    record.add(signal ? number(std::llround(mean)) : "");
+    record.add(t.ctcss);
+    record.add(t.dcs);
+    record.add(t.ltr.area);
+    record.add(t.ltr.go_to);
+    record.add(t.ltr.home);
+    record.add(t.ltr.id);
+    record.add(t.ltr.free);
+    record.add(t.dtmf);
+    record.add(t.scanning ? "1" : "0");
+    return record.line();
+}
+
+void ActivityLog::on_event(const Event& event) {
+    if (event.kind != EventKind::transmission_ended) return;
+    output_->append(activity_log_line(*event.transmission), HEADING);
+}
+
+std::string ActivityLog::take_problem() {
+    const std::string problem = output_->take_problem();
+    return problem.empty() ? problem : "Log: " + problem;
+}
+
+} // namespace telvyra
