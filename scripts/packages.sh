@@ -6,9 +6,10 @@
 # flags and changelog, lintian to check the package; ser2net for the end-to-end tests and
 # benchmarks of receivers on the network (the real serial-to-TCP server between the program
 # and the simulated receiver, raw and telnet RFC 2217); strace for the benchmarks' count of
-# system calls.
+# system calls; clang and its compiler runtime (libclang-rt-dev holds libFuzzer and clang's
+# sanitizers) for the fuzz targets that scripts/fuzz and scripts/test run.
 TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev
-    groff-base man-db bash-completion dpkg-dev lintian ser2net strace"
+    groff-base man-db bash-completion dpkg-dev lintian ser2net strace clang libclang-rt-dev"
 
 telvyra_install_packages() {
     local missing=()

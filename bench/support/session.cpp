@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +49,70 @@ void write_all(int fd, const uint8_t* data, size_t n) {
     }
 }
 
+// Writes what the descriptor takes now and keeps the rest for later: a flooded side never holds
+// up the other.
+void write_some(int fd, std::vector<uint8_t>& pending) {
+    if (fd < 0 || pending.empty()) return;
+    const ssize_t w = write(fd, pending.data(), pending.size());
+    if (w > 0) pending.erase(pending.begin(), pending.begin() + w);
+}
+
+void set_nonblocking(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+std::string make_scratch() {
+    char pattern[] = "/tmp/telvyra-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
+    return pattern;
+}
+
 } // namespace
+
+void Session::open_program_line() {
+    char line_name[128];
+    if (openpty(&program_line_fd_, &program_line_slave_, line_name, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty");
+    make_raw(program_line_slave_);
+    make_raw(program_line_fd_);
+    set_nonblocking(program_line_fd_);
+    // The program must not inherit our end: closing it is what hangs its device up.
+    fcntl(program_line_fd_, F_SETFD, FD_CLOEXEC);
+    fcntl(program_line_slave_, F_SETFD, FD_CLOEXEC);
+    const std::string link = scratch_ + "/com1";
+    unlink(link.c_str());
+    if (symlink(line_name, link.c_str()) != 0) throw std::runtime_error("symlink " + link);
+}
+
+void Session::close_program_line() {
+    unlink((scratch_ + "/com1").c_str());
+    for (int* fd : {&program_line_slave_, &program_line_fd_}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
+}
+
+void Session::unplug() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    close_program_line();
+}
+
+void Session::replug() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (program_line_fd_ < 0) open_program_line();
+}
+
+void Session::stop_recording() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    recording_ = false;
+}
+
+bool Session::program_running(int& status) {
+    if (!program_ended_ && waitpid(program_pid_, &program_status_, WNOHANG) == program_pid_)
+        program_ended_ = true;
+    status = program_status_;
+    return !program_ended_;
+}
 
 Session::Session(const std::vector<std::string>& sim_arguments,
                  const std::vector<std::string>& program_arguments)
@@ -106,18 +170,17 @@ Session::Session(const SessionSetup& setup) {
         sim_line_fd_ = open(device.c_str(), O_RDWR | O_NOCTTY);
         if (sim_line_fd_ < 0) throw std::runtime_error("cannot open " + device);
         make_raw(sim_line_fd_);
-        char line_name[128];
-        if (openpty(&program_line_fd_, &program_line_slave_, line_name, nullptr, nullptr) != 0)
-            throw std::runtime_error("openpty");
-        make_raw(program_line_slave_);
-        make_raw(program_line_fd_);
-        device_ = line_name;
+        set_nonblocking(sim_line_fd_);
+        fcntl(sim_line_fd_, F_SETFD, FD_CLOEXEC);
+        scratch_ = make_scratch();
+        open_program_line();
+        device_ = scratch_ + "/com1";
+        if (setup.filter != nullptr) filter_ = setup.filter;
         relay_thread_ = std::thread([this] { relay(); });
     }
     if (setup.route == Route::Ser2netRaw || setup.route == Route::Ser2netRfc2217) {
-        char pattern[] = "/tmp/telvyra-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
-        scratch_ = pattern;
+        // ser2net opens the pseudo-terminal itself, under its own name.
+        device_ = std::filesystem::read_symlink(device_).string();
         const bool raw = setup.route == Route::Ser2netRaw;
         ser2net_ = std::make_unique<telvyra::peers::Ser2net>(
             scratch_, device_,
@@ -142,6 +205,8 @@ Session::Session(const SessionSetup& setup) {
         setenv("TELVYRA_COM1", device_.c_str(), 1);
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
+        for (const std::string& entry : setup.program_environment)
+            putenv(strdup(entry.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(TELVYRA_BIN));
         for (const std::string& a : setup.program_arguments)
@@ -154,7 +219,7 @@ Session::Session(const SessionSetup& setup) {
 }
 
 Session::~Session() {
-    if (program_pid_ > 0) {
+    if (program_pid_ > 0 && !program_ended_) {
         kill(program_pid_, SIGTERM);
         waitpid(program_pid_, nullptr, 0);
     }
@@ -176,30 +241,52 @@ Session::~Session() {
 }
 
 void Session::relay() {
-    uint8_t buffer[512];
+    uint8_t buffer[4096];
+    std::vector<uint8_t> to_sim, to_program;
     for (;;) {
+        int program_fd = -1;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             if (stopping_) return;
+            program_fd = program_line_fd_;
         }
-        pollfd fds[2] = {{program_line_fd_, POLLIN, 0}, {sim_line_fd_, POLLIN, 0}};
-        if (poll(fds, 2, 50) <= 0) continue;
-        for (int i = 0; i < 2; ++i) {
-            if (!(fds[i].revents & POLLIN)) {
-                if (fds[i].revents & (POLLHUP | POLLERR)) usleep(10000);
-                continue;
+        // While the device is unplugged, what the program should get is gone with it.
+        if (program_fd < 0) to_program.clear();
+        pollfd fds[2] = {{sim_line_fd_, POLLIN, 0}, {program_fd, POLLIN, 0}};
+        if (!to_sim.empty()) fds[0].events |= POLLOUT;
+        if (!to_program.empty()) fds[1].events |= POLLOUT;
+        poll(fds, program_fd < 0 ? 1 : 2, 10);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (program_fd != program_line_fd_) continue; // unplugged or replugged meanwhile
+        const double t = now_seconds();
+        if (fds[1].revents & POLLIN) {
+            const ssize_t n = read(program_fd, buffer, sizeof buffer);
+            if (n > 0) {
+                keep(t, buffer, static_cast<size_t>(n), true);
+                filter_->from_program(buffer, static_cast<size_t>(n), t, to_sim);
             }
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n <= 0) continue;
-            const double t = now_seconds();
-            write_all(i == 0 ? sim_line_fd_ : program_line_fd_, buffer, static_cast<size_t>(n));
-            record(t, buffer, static_cast<size_t>(n), i == 0);
         }
+        if (fds[0].revents & POLLIN) {
+            const ssize_t n = read(sim_line_fd_, buffer, sizeof buffer);
+            if (n > 0) {
+                keep(t, buffer, static_cast<size_t>(n), false);
+                filter_->from_simulator(buffer, static_cast<size_t>(n), t, to_program);
+            }
+        }
+        if ((fds[0].revents | fds[1].revents) & (POLLHUP | POLLERR)) usleep(10000);
+        filter_->tick(t, to_program);
+        write_some(sim_line_fd_, to_sim);
+        write_some(program_fd, to_program);
     }
 }
 
 void Session::record(double time, const uint8_t* bytes, size_t count, bool from_program) {
     std::lock_guard<std::mutex> lock(mutex_);
+    keep(time, bytes, count, from_program);
+}
+
+void Session::keep(double time, const uint8_t* bytes, size_t count, bool from_program) {
+    if (!recording_) return;
     for (size_t k = 0; k < count; ++k)
         line_.push_back(LineByte{time, bytes[k], from_program});
 }

@@ -1,7 +1,8 @@
 // A measured run: the simulated receiver, the program in a pseudo-terminal of its own, and a
-// relay between them on the serial line that time-stamps every byte. The line may run through
-// a real ser2net (raw or RFC 2217), or straight to the simulator's TCP port, with a delaying
-// proxy in front of the network. Benchmarks read figures from it; nothing here judges them.
+// relay between them on the serial line that time-stamps every byte (and may let a filter change
+// them, or pull the program's device out). The line may run through a real ser2net (raw or
+// RFC 2217), or straight to the simulator's TCP port, with a delaying proxy in front of the
+// network. Benchmarks read figures from it; nothing here judges them.
 #pragma once
 #include <sys/types.h>
 
@@ -28,6 +29,29 @@ struct Window {
     double seconds() const { return end - start; }
 };
 
+// Stands on the serial line between the program and the simulator (the direct route): sees
+// every byte each way and says what goes on in its place. Called from the relay's thread only;
+// the plain one passes everything on at once.
+class LineFilter {
+  public:
+    virtual ~LineFilter() = default;
+    virtual void from_program(const uint8_t* bytes, size_t n, double now,
+                              std::vector<uint8_t>& to_simulator) {
+        (void)now;
+        to_simulator.insert(to_simulator.end(), bytes, bytes + n);
+    }
+    virtual void from_simulator(const uint8_t* bytes, size_t n, double now,
+                                std::vector<uint8_t>& to_program) {
+        (void)now;
+        to_program.insert(to_program.end(), bytes, bytes + n);
+    }
+    // At least every 10 ms: bytes that are due toward the program now.
+    virtual void tick(double now, std::vector<uint8_t>& to_program) {
+        (void)now;
+        (void)to_program;
+    }
+};
+
 struct LineByte {
     double time;
     uint8_t byte;
@@ -48,6 +72,8 @@ struct SessionSetup {
     double added_round_trip_seconds = 0;        // by a delaying proxy in front of a network route
     std::vector<std::string> program_arguments; // the program's command line after its name
     bool ser2net_char_delay = true;             // ser2net's default pause after each byte
+    LineFilter* filter = nullptr;               // on the direct route; none: the plain one
+    std::vector<std::string> program_environment; // NAME=VALUE entries added for the program
 };
 
 class DelayProxy;
@@ -58,6 +84,19 @@ class Session {
                      const std::vector<std::string>& program_arguments = {});
     explicit Session(const SessionSetup& setup);
     ~Session();
+
+    // On the direct route the program's device is a link in the session's own directory to a
+    // pseudo-terminal the relay holds: it goes away (the terminal hangs up and the name
+    // vanishes), and comes back under the same name.
+    void unplug();
+    void replug();
+
+    // From now on line_bytes() and frame_times() see nothing new: a long run keeps no record.
+    void stop_recording();
+
+    pid_t program_pid() const { return program_pid_; }
+    // False once the program has ended; status then holds its wait status.
+    bool program_running(int& status);
 
     // Presses a key at the title and Enter in the port dialog (COM1).
     void pass_title_and_port();
@@ -79,11 +118,13 @@ class Session {
 
     // The device name the program was given.
     const std::string& device() const { return device_; }
-    pid_t program_pid() const { return program_pid_; }
 
   private:
+    void open_program_line();
+    void close_program_line();
     void relay();
     void record(double time, const uint8_t* bytes, size_t count, bool from_program);
+    void keep(double time, const uint8_t* bytes, size_t count, bool from_program); // lock held
     void drain_terminal();
 
     pid_t sim_pid_ = -1;
@@ -92,13 +133,18 @@ class Session {
     int program_line_fd_ = -1;    // master of the pseudo-terminal the program uses as COM1
     int program_line_slave_ = -1; // held open so the line never hangs up between opens
     int terminal_fd_ = -1;        // master of the program's terminal
+    LineFilter plain_;
+    LineFilter* filter_ = &plain_;
+    bool recording_ = true;
+    bool program_ended_ = false;
+    int program_status_ = 0;
     bool stopping_ = false;
-    mutable std::mutex mutex_;
+    mutable std::mutex mutex_; // guards the line and its descriptors, the record and stopping_
     std::vector<LineByte> line_;
     uint64_t terminal_bytes_ = 0;
     std::thread relay_thread_;
     std::thread terminal_thread_;
-    std::string scratch_; // ser2net's files
+    std::string scratch_; // ser2net's files, the direct route's device link
     std::string device_;
     std::unique_ptr<telvyra::peers::Ser2net> ser2net_;
     std::unique_ptr<DelayProxy> proxy_;

@@ -4,19 +4,27 @@ namespace telvyra::sim {
 
 namespace {
 
-// FE FE <destination>: the destination follows the preamble, however long it is.
-bool addressed_to_receiver(const std::vector<uint8_t>& frame) {
+// Where the destination stands: behind the preamble, however long it is.
+std::size_t destination_at(const std::vector<uint8_t>& frame) {
     std::size_t at = 0;
     while (at < frame.size() && frame[at] == 0xFE)
         ++at;
+    return at;
+}
+
+bool addressed_to_receiver(const std::vector<uint8_t>& frame) {
+    const std::size_t at = destination_at(frame);
     return at >= 2 && at < frame.size() && frame[at] == RECEIVER_ADDRESS;
 }
 
+// Destination, source and a command code before the FD: anything shorter names no sender to
+// answer, not even with a refusal.
+bool long_enough(const std::vector<uint8_t>& frame) {
+    return destination_at(frame) + 3 < frame.size();
+}
+
 std::vector<uint8_t> refusal_to(const std::vector<uint8_t>& frame) {
-    std::size_t at = 0;
-    while (at < frame.size() && frame[at] == 0xFE)
-        ++at;
-    uint8_t sender = at + 1 < frame.size() ? frame[at + 1] : 0xE0;
+    const uint8_t sender = frame[destination_at(frame) + 1];
     return {0xFE, 0xFE, sender, RECEIVER_ADDRESS, 0xFA, 0xFD};
 }
 
@@ -34,6 +42,7 @@ std::vector<Outgoing> Peer::on_frame(const std::vector<uint8_t>& frame, double n
     std::vector<Outgoing> out;
     if (line_.echo) out.push_back({frame, now, "echo"});
     unanswered_ = !addressed_to_receiver(frame) ? "not for the receiver"
+                  : !long_enough(frame)         ? "malformed"
                   : model_.silent()             ? "silent"
                                                 : nullptr;
     if (unanswered_ != nullptr) {

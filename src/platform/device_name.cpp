@@ -52,6 +52,8 @@ DeviceNameError parse_endpoint(std::string_view text, DeviceName& name) {
         const std::size_t close = text.find(']');
         if (close == std::string_view::npos) return DeviceNameError::BadBrackets;
         host = text.substr(1, close - 1);
+        // A second opening bracket makes no address; the name would only fail later, unclearly.
+        if (host.find('[') != std::string_view::npos) return DeviceNameError::BadBrackets;
         const std::string_view rest = text.substr(close + 1);
         if (rest.empty()) return DeviceNameError::MissingPort;
         if (rest.front() != ':') return DeviceNameError::BadBrackets;

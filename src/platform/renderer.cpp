@@ -198,7 +198,7 @@ void put(int row, int column, const Cell& cell) {
     } else {
         if (background != 0) attrs |= A_REVERSE;
         if (unseen(foreground, background))
-            g = &glyphs[' '];
+            g = &glyphs[uint8_t{' '}];
         else
             attrs |= MONOCHROME[foreground];
     }

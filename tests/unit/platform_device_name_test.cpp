@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"tcp:::1:2000", DeviceNameError::UnbracketedIpv6, TCP, "", 0},
         NameCase{"tcp:[::1:2000", DeviceNameError::BadBrackets, TCP, "", 0},
         NameCase{"tcp:[::1]2000", DeviceNameError::BadBrackets, TCP, "", 0},
-        NameCase{"tcp:host]:2000", DeviceNameError::BadBrackets, TCP, "", 0}));
+        NameCase{"tcp:host]:2000", DeviceNameError::BadBrackets, TCP, "", 0},
+        NameCase{"tcp:[fe80:[::1]:2000", DeviceNameError::BadBrackets, TCP, "", 0}));
 
 } // namespace

@@ -75,6 +75,19 @@ TEST(SimFaultsTest, RefusedCommandIsNotCarriedOut) {
     EXPECT_TRUE(peer.model().speaker());
 }
 
+// A frame that ends before its source address names nobody to answer: even a refusing line
+// sends nothing (it once went to the address "FD").
+TEST(SimFaultsTest, FrameWithoutSenderGetsNoRefusal) {
+    FaultOptions faults;
+    faults.refuse_rate = 1.0;
+    Peer peer(quiet(1), {}, faults);
+    for (const Bytes& frame : {Bytes{0xFE, 0xFE, 0x80, 0xFD}, Bytes{0xFE, 0xFE, 0x80, 0xE0, 0xFD}}) {
+        EXPECT_TRUE(peer.on_frame(frame, 0.1).empty());
+        EXPECT_STREQ(peer.unanswered(), "malformed");
+    }
+    EXPECT_EQ(peer.on_frame(IDENTITY, 0.2).at(0).bytes, REFUSAL);
+}
+
 TEST(SimFaultsTest, FaultStreamsAreIndependent) {
     auto refused_pattern = [](double garble_rate) {
         FaultOptions faults;

@@ -1,0 +1,24 @@
+// The program's state as its fuzz targets set it up and judge it: the unit tests' program rig,
+// built afresh as the search leaves it, and the checks of what must hold of it.
+#pragma once
+#include "program_rig.h"
+
+namespace telvyra::fuzz {
+
+// A cleared screen and a new rig on the platform's test doubles (clock at 0, COM1, no key
+// waiting, no failure counted, address 80), with the identity of the given mode recognised.
+void reset_program(bool emulation);
+
+// The received bytes inside their buffer with no FE among them (a FE always starts the frame
+// again), and the failure count within its limit.
+void check_link_state();
+
+// Every text of the receiver's picture terminated within its size, with the length and the
+// characters its decoder can give; the DTMF line as long as it says; the identity known.
+void check_receiver_state();
+
+// The operating screen shows the picture: the frequency (unless it is being typed) and the
+// DTMF line where the refresh writes them. Holds right after a refresh.
+void check_screen_shows_state();
+
+} // namespace telvyra::fuzz
