@@ -16,7 +16,7 @@ enum class Option { Help, Version, ListDevices, Port, Log, Trace, Announce, Head
 
 struct OptionEntry {
     Option option;
-    OptionSpec spec;
+    OptionSpec form;
 };
 
 constexpr OptionEntry OPTIONS[] = {
@@ -118,7 +118,7 @@ CommandLine mistaken(std::string problem) {
 
 CommandLine read_command_line(const std::vector<std::string>& arguments) {
     std::vector<OptionSpec> table;
-    for (const OptionEntry& entry : OPTIONS) table.push_back(entry.spec);
+    for (const OptionEntry& entry : OPTIONS) table.push_back(entry.form);
     const ScannedLine scanned = scan_options(arguments, table);
     if (scanned.problem != ScanProblem::None)
         return mistaken(worded(PROBLEM_WORDING[static_cast<int>(scanned.problem)], scanned.culprit));

@@ -25,8 +25,8 @@ int index_of(const std::vector<OptionSpec>& table, int code) {
     return -1;
 }
 
-std::string long_name_of(const OptionSpec& spec) {
-    return std::string("--") + spec.long_name;
+std::string long_name_of(const OptionSpec& option) {
+    return std::string("--") + option.long_name;
 }
 
 // getopt_long reports an unknown and an ambiguous long name alike; the table tells them apart.
@@ -34,9 +34,9 @@ ScanProblem unknown_or_ambiguous(const std::vector<OptionSpec>& table, const cha
     std::string name = word + 2;
     name = name.substr(0, name.find('='));
     int fits = 0;
-    for (const OptionSpec& spec : table) {
-        if (name == spec.long_name) return ScanProblem::UnknownOption;
-        if (std::strncmp(spec.long_name, name.c_str(), name.size()) == 0) ++fits;
+    for (const OptionSpec& option : table) {
+        if (name == option.long_name) return ScanProblem::UnknownOption;
+        if (std::strncmp(option.long_name, name.c_str(), name.size()) == 0) ++fits;
     }
     return fits > 1 ? ScanProblem::AmbiguousOption : ScanProblem::UnknownOption;
 }
