@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -55,8 +57,11 @@ std::string kind_of(const Call& call, const std::string& line_device) {
 
 } // namespace
 
-SyscallCounts trace_syscalls(pid_t pid, const std::string& line_device, double seconds) {
+SyscallCounts trace_syscalls(pid_t pid, const std::string& device, double seconds) {
     SyscallCounts counts;
+    // strace names a descriptor by what it leads to: the device given may be a link to it.
+    char resolved[PATH_MAX];
+    const std::string line_device = realpath(device.c_str(), resolved) ? resolved : device;
     char log[] = "/tmp/telvyra-bench-strace-XXXXXX";
     const int log_fd = mkstemp(log);
     if (log_fd < 0) return counts;
@@ -103,7 +108,8 @@ SyscallCounts trace_syscalls(pid_t pid, const std::string& line_device, double s
             flushed = true;
         }
     }
-    std::remove(log);
+    if (std::getenv("TELVYRA_BENCH_KEEP_TRACE") == nullptr) std::remove(log);
+    else std::fprintf(stderr, "trace kept in %s\n", log);
     return counts;
 }
 

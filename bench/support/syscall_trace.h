@@ -21,7 +21,7 @@ struct SyscallCounts {
     long replies_with_flush = 0;          // ... with a terminal write in between
 };
 
-// Traces the process `pid` for `seconds`; `line_device` is the path of its serial line.
-SyscallCounts trace_syscalls(pid_t pid, const std::string& line_device, double seconds);
+// Traces the process `pid` for `seconds`; `device` is the path of its serial line, or a link to it.
+SyscallCounts trace_syscalls(pid_t pid, const std::string& device, double seconds);
 
 } // namespace bench
