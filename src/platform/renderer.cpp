@@ -1,180 +1,137 @@
+// Copies the screen model out to the terminal: the cells that changed, in the terminal's
+// colours and characters, through the terminal writer.
 #include "platform/renderer.h"
 
 #include <curses.h>
 #include <langinfo.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/screen_model.h"
+#include "platform/terminal_writer.h"
 
 namespace telvyra {
 
 namespace {
 
+// A code page 437 character as the terminal shows it: its bytes in the locale's encoding, or a
+// character of the terminal's line-drawing set.
 struct Glyph {
-    wchar_t ch;
-    attr_t attrs; // A_ALTCHARSET for the terminal's line-drawing set
+    char bytes[MB_LEN_MAX];
+    uint8_t length;
+    bool line_drawing;
 };
 
 // PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown, light grey) as ANSI.
-constexpr short ANSI[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                           COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr int16_t ANSI[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 // Without colours, what makes a foreground stand out on the screen's black: bold for the values
 // (white) and the alerts (light red), underline for the headings (light green, and so the
 // selected decoder's against the other's dark grey), both for the hot-key letters (yellow).
-constexpr attr_t MONOCHROME[16] = {
-    A_NORMAL,             // black
-    A_NORMAL,             // blue
-    A_NORMAL,             // green
-    A_NORMAL,             // cyan
-    A_NORMAL,             // red
-    A_NORMAL,             // magenta
-    A_NORMAL,             // brown
-    A_NORMAL,             // light grey
-    A_NORMAL,             // dark grey
-    A_NORMAL,             // light blue
-    A_UNDERLINE,          // light green
-    A_BOLD,               // light cyan
-    A_BOLD,               // light red
-    A_NORMAL,             // light magenta
-    A_BOLD | A_UNDERLINE, // yellow
-    A_BOLD,               // white
+constexpr uint8_t MONOCHROME[16] = {
+    0,                          // black
+    0,                          // blue
+    0,                          // green
+    0,                          // cyan
+    0,                          // red
+    0,                          // magenta
+    0,                          // brown
+    0,                          // light grey
+    0,                          // dark grey
+    0,                          // light blue
+    Pen::UNDERLINE,             // light green
+    Pen::BOLD,                  // light cyan
+    Pen::BOLD,                  // light red
+    0,                          // light magenta
+    Pen::BOLD | Pen::UNDERLINE, // yellow
+    Pen::BOLD,                  // white
 };
 
-Glyph glyphs[256];
-bool colours = false;
-bool sixteen_colours = false;
-short pairs[16][8] = {}; // colour pair of each foreground and background; 0 until first used
-int next_pair = 1;
+struct RendererState {
+    TerminalWriter writer;
+    Glyph glyphs[256];
+    bool colours = false;
+    bool sixteen_colours = false;
+    Cell drawn[SCREEN_ROWS][SCREEN_COLUMNS];
+    bool drawn_valid = false;
+    uint32_t drawn_generation = 0;
+    int drawn_cursor_column = 0, drawn_cursor_row = 0;
+};
 
-Cell drawn[SCREEN_ROWS][SCREEN_COLUMNS];
-bool drawn_valid = false;
-uint32_t drawn_generation = 0;
-bool drawn_cursor_visible = false;
-int drawn_cursor_column = 0, drawn_cursor_row = 0;
+RendererState state;
 
-// The terminal's own line-drawing characters, for a locale that cannot show the Unicode ones.
-const cchar_t* line_drawing(uint8_t code) {
-    switch (code) {
-    case 24:
-        return WACS_UARROW;
-    case 25:
-        return WACS_DARROW;
-    case 26:
-        return WACS_RARROW;
-    case 27:
-        return WACS_LARROW;
-    case 4:
-        return WACS_DIAMOND;
-    case 156:
-        return WACS_STERLING;
-    case 176:
-        return WACS_BOARD;
-    case 177:
-        return WACS_CKBOARD;
-    case 179:
-        return WACS_VLINE;
-    case 180:
-        return WACS_RTEE;
-    case 185:
-        return WACS_D_RTEE;
-    case 186:
-        return WACS_D_VLINE;
-    case 187:
-        return WACS_D_URCORNER;
-    case 188:
-        return WACS_D_LRCORNER;
-    case 191:
-        return WACS_URCORNER;
-    case 192:
-        return WACS_LLCORNER;
-    case 193:
-        return WACS_BTEE;
-    case 194:
-        return WACS_TTEE;
-    case 195:
-        return WACS_LTEE;
-    case 196:
-        return WACS_HLINE;
-    case 197:
-        return WACS_PLUS;
-    case 200:
-        return WACS_D_LLCORNER;
-    case 201:
-        return WACS_D_ULCORNER;
-    case 202:
-        return WACS_D_BTEE;
-    case 203:
-        return WACS_D_TTEE;
-    case 204:
-        return WACS_D_LTEE;
-    case 205:
-        return WACS_D_HLINE;
-    case 206:
-        return WACS_D_PLUS;
-    case 217:
-        return WACS_LRCORNER;
-    case 218:
-        return WACS_ULCORNER;
-    case 219:
-        return WACS_BLOCK;
-    case 227:
-        return WACS_PI;
-    case 241:
-        return WACS_PLMINUS;
-    case 242:
-        return WACS_GEQUAL;
-    case 243:
-        return WACS_LEQUAL;
-    case 248:
-        return WACS_DEGREE;
-    case 254:
-        return WACS_BULLET;
-    default:
-        return nullptr;
+// The code page 437 characters that the terminal's line-drawing set may have, for a locale that
+// cannot show the Unicode ones: each one's name in that set (the terminfo acsc names) and the
+// ASCII character that stands in where the terminal lacks it.
+struct LineDrawing {
+    uint8_t code;
+    char name;
+    char stand_in;
+};
+
+constexpr LineDrawing LINE_DRAWINGS[] = {
+    {4, '`', '+'},   {24, '-', '^'},  {25, '.', 'v'},  {26, '+', '>'},  {27, ',', '<'},
+    {156, '}', 'f'}, {176, 'h', '#'}, {177, 'a', ':'}, {179, 'x', '|'}, {180, 'u', '+'},
+    {185, 'G', '+'}, {186, 'Y', '|'}, {187, 'B', '+'}, {188, 'A', '+'}, {191, 'k', '+'},
+    {192, 'm', '+'}, {193, 'v', '+'}, {194, 'w', '+'}, {195, 't', '+'}, {196, 'q', '-'},
+    {197, 'n', '+'}, {200, 'D', '+'}, {201, 'C', '+'}, {202, 'H', '+'}, {203, 'I', '+'},
+    {204, 'F', '+'}, {205, 'R', '-'}, {206, 'E', '+'}, {217, 'j', '+'}, {218, 'l', '+'},
+    {219, '0', '#'}, {227, '{', '*'}, {241, 'g', '#'}, {242, 'z', '>'}, {243, 'y', '<'},
+    {248, 'f', '\''}, {254, '~', 'o'},
+};
+
+Glyph glyph_of(wchar_t ch, bool line_drawing) {
+    Glyph g{};
+    std::mbstate_t shift{};
+    const std::size_t length = std::wcrtomb(g.bytes, ch, &shift);
+    if (length == static_cast<std::size_t>(-1) || length == 0) {
+        g.bytes[0] = '?';
+        g.length = 1;
+    } else {
+        g.length = static_cast<uint8_t>(length);
     }
+    g.line_drawing = line_drawing;
+    return g;
+}
+
+// The terminal's line-drawing set: for each name, the character that shows it (0 where the
+// terminal has none). acsc lists them in pairs of name and character.
+void read_line_drawing_set(char (&shown_as)[128]) {
+    for (char& c : shown_as) c = 0;
+    const char* pairs = tigetstr("acsc");
+    const char* on = tigetstr("smacs");
+    if (pairs == nullptr || pairs == reinterpret_cast<char*>(-1) || on == nullptr ||
+        on == reinterpret_cast<char*>(-1))
+        return;
+    for (const char* p = pairs; p[0] != '\0' && p[1] != '\0'; p += 2)
+        if (static_cast<unsigned char>(p[0]) < 128) shown_as[static_cast<unsigned char>(p[0])] = p[1];
 }
 
 void choose_glyphs() {
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    char shown_as[128];
+    read_line_drawing_set(shown_as);
     for (int code = 0; code < 256; ++code) {
-        Glyph& g = glyphs[code];
         const char32_t unicode = cp437_to_unicode(static_cast<uint8_t>(code));
-        if (utf8 || unicode < 0x7F) {
-            g = Glyph{static_cast<wchar_t>(unicode), A_NORMAL};
-            continue;
-        }
-        g = Glyph{L'?', A_NORMAL};
-        if (const cchar_t* drawing = line_drawing(static_cast<uint8_t>(code))) {
-            wchar_t text[CCHARW_MAX + 1] = {};
-            attr_t attrs = A_NORMAL;
-            short pair = 0;
-            if (getcchar(drawing, text, &attrs, &pair, nullptr) == OK && text[0] != 0)
-                g = Glyph{text[0], attrs & A_ALTCHARSET};
-        }
+        state.glyphs[code] = glyph_of(utf8 || unicode < 0x7F ? static_cast<wchar_t>(unicode) : L'?', false);
+    }
+    if (utf8) return;
+    for (const LineDrawing& d : LINE_DRAWINGS) {
+        const char shown = shown_as[static_cast<unsigned char>(d.name)];
+        state.glyphs[d.code] = glyph_of(shown != 0 ? shown : d.stand_in, shown != 0);
     }
 }
 
-short ansi_colour(int pc_colour) {
-    const short base = ANSI[pc_colour & 7];
-    return pc_colour >= 8 ? static_cast<short>(base + 8) : base;
-}
-
-// Pairs are made as colour combinations first appear: the program uses a handful, and some
-// terminals offer fewer pairs than there are combinations. Past the last pair, the terminal's
-// default colours stand in.
-short pair_for(int foreground, int background) {
-    short& pair = pairs[foreground][background];
-    if (pair == 0 && next_pair < COLOR_PAIRS && next_pair <= 0x7FFF) {
-        init_pair(static_cast<short>(next_pair), ansi_colour(foreground), ANSI[background]);
-        pair = static_cast<short>(next_pair++);
-    }
-    return pair;
+int16_t ansi_colour(int pc_colour) {
+    const int16_t base = ANSI[pc_colour & 7];
+    return pc_colour >= 8 ? static_cast<int16_t>(base + 8) : base;
 }
 
 // Text drawn in its own background colour is there, but nobody sees it; without colours it
@@ -184,30 +141,28 @@ bool unseen(int foreground, int background) {
 }
 
 void put(int row, int column, const Cell& cell) {
-    const Glyph* g = &glyphs[cell.ch];
-    attr_t attrs = A_NORMAL;
-    short pair = 0;
+    const Glyph* g = &state.glyphs[cell.ch];
+    Pen pen;
     int foreground = cell_foreground(cell);
     const int background = cell_background(cell);
-    if (colours) {
-        if (!sixteen_colours && foreground >= 8) {
-            attrs |= A_BOLD;
+    if (state.colours) {
+        if (!state.sixteen_colours && foreground >= 8) {
+            pen.modes |= Pen::BOLD;
             foreground -= 8;
         }
-        pair = pair_for(foreground, background);
+        pen.foreground = ansi_colour(foreground);
+        pen.background = ANSI[background];
     } else {
-        if (background != 0) attrs |= A_REVERSE;
+        if (background != 0) pen.modes |= Pen::REVERSE;
         if (unseen(foreground, background))
-            g = &glyphs[uint8_t{' '}];
+            g = &state.glyphs[uint8_t{' '}];
         else
-            attrs |= MONOCHROME[foreground];
+            pen.modes |= MONOCHROME[foreground];
     }
-    attrs |= g->attrs;
-    if (cell_blinks(cell)) attrs |= A_BLINK;
-    const wchar_t text[2] = {g->ch, L'\0'};
-    cchar_t out;
-    setcchar(&out, text, attrs, pair, nullptr);
-    mvwadd_wchnstr(stdscr, row, column, &out, 1);
+    if (g->line_drawing) pen.modes |= Pen::LINE_DRAWING;
+    if (cell_blinks(cell)) pen.modes |= Pen::BLINK;
+    state.writer.move(row, column);
+    state.writer.put(g->bytes, g->length, pen);
 }
 
 } // namespace
@@ -215,62 +170,71 @@ void put(int row, int column, const Cell& cell) {
 void renderer_start() {
     // The convention: NO_COLOR set to anything but the empty text asks for no colour.
     const char* no_color = std::getenv("NO_COLOR");
-    colours = (no_color == nullptr || *no_color == '\0') && has_colors() && start_color() == OK;
-    sixteen_colours = colours && COLORS >= 16;
+    state.colours = (no_color == nullptr || *no_color == '\0') && has_colors();
+    state.sixteen_colours = state.colours && tigetnum("colors") >= 16;
     choose_glyphs();
+    state.writer.start();
     renderer_invalidate();
 }
 
 void renderer_invalidate() {
-    drawn_valid = false;
+    state.drawn_valid = false;
+    state.writer.forget();
 }
 
-bool renderer_draw(int rows) {
+void renderer_resize(int rows, int columns) {
+    state.writer.resize(rows, columns);
+    renderer_invalidate();
+}
+
+std::string renderer_draw(int rows) {
     const ScreenModel& model = screen_model();
     const int shown = rows < SCREEN_ROWS ? rows : SCREEN_ROWS;
+    TerminalWriter& writer = state.writer;
     bool changed = false;
-    if (!drawn_valid || model.generation != drawn_generation) {
+    if (!state.drawn_valid || model.generation != state.drawn_generation) {
         for (int row = 0; row < shown; ++row) {
             for (int column = 0; column < SCREEN_COLUMNS; ++column) {
                 const Cell& cell = model.cells[row][column];
-                Cell& old = drawn[row][column];
-                if (drawn_valid && cell.ch == old.ch && cell.attr == old.attr) continue;
-                put(row, column, cell);
+                Cell& old = state.drawn[row][column];
+                if (state.drawn_valid && cell.ch == old.ch && cell.attr == old.attr) continue;
                 old = cell;
+                if (!writer.can_write_at(row, column)) continue;
+                put(row, column, cell);
                 changed = true;
             }
         }
-        drawn_generation = model.generation;
+        state.drawn_generation = model.generation;
     }
     const int column = console_cursor_column(), row = console_cursor_row();
     const bool visible = console_cursor_visible() && row <= shown;
-    if (!drawn_valid || visible != drawn_cursor_visible) {
-        curs_set(visible ? 1 : 0);
-        leaveok(stdscr, visible ? FALSE : TRUE);
-        drawn_cursor_visible = visible;
-        changed = true;
-    }
-    if (visible && (changed || column != drawn_cursor_column || row != drawn_cursor_row)) {
-        wmove(stdscr, row - 1, column - 1);
-        changed = true;
-    }
-    drawn_cursor_column = column;
-    drawn_cursor_row = row;
-    drawn_valid = true;
-    return changed;
+    writer.show_cursor(visible);
+    if (visible && (changed || !state.drawn_valid || column != state.drawn_cursor_column ||
+                    row != state.drawn_cursor_row))
+        writer.move(row - 1, column - 1);
+    state.drawn_cursor_column = column;
+    state.drawn_cursor_row = row;
+    state.drawn_valid = true;
+    return writer.take();
+}
+
+std::string renderer_hand_over() {
+    state.writer.plain();
+    std::string bytes = state.writer.take();
+    state.writer.forget();
+    return bytes;
 }
 
 bool renderer_draw_too_small(int columns, int rows) {
-    if (drawn_valid) return false;
+    if (state.drawn_valid) return false;
     char notice[96];
     std::snprintf(notice, sizeof notice, "Terminal too small: %d x %d needed, %d x %d now",
                   SCREEN_COLUMNS, FEWEST_ROWS, columns, rows);
-    wattrset(stdscr, A_NORMAL);
     werase(stdscr);
     mvwaddstr(stdscr, 0, 0, notice);
     curs_set(0);
     leaveok(stdscr, TRUE);
-    drawn_valid = true;
+    state.drawn_valid = true;
     return true;
 }
 

@@ -27,6 +27,9 @@ namespace telvyra {
 namespace {
 
 constexpr double FLUSH_INTERVAL_SECONDS = 1.0 / 30.0;
+// A held update goes out with the next pass that sleeps, and one follows every command sent: a
+// wait ends for it only when none has come for this long.
+constexpr double HELD_UPDATE_WAKE_SECONDS = 2 * FLUSH_INTERVAL_SECONDS;
 constexpr double NO_UPDATE_DUE_SECONDS = 3600.0;
 constexpr int ESCAPE_DELAY_MS = 25;
 // At the end, how long a slow terminal is given for what is still queued and for the
@@ -44,6 +47,7 @@ bool entered = false; // program mode is entered once per run
 bool in_program_mode = false;
 bool too_small = false;
 bool update_held = false; // an update waits until the terminal has taken earlier output
+bool clear_due = false;   // the next update starts by having ncurses clear the terminal
 double last_flush = -1.0;
 bool flush_held = false; // terminal_flush_coalesced() came too soon after the last update
 
@@ -75,9 +79,18 @@ void prepare_reset() {
     crash_restore_arm(reset_sequence);
 }
 
+// ncurses writes to the terminal itself from here on, on the terminal as the renderer hands
+// it over; what it writes is in the queue before anything that follows.
+void ncurses_update() {
+    wnoutrefresh(stdscr);
+    doupdate();
+    terminal_output_take();
+}
+
 void leave_program_mode(Leaving how) {
     crash_restore_disarm();
     if (how == Leaving::AtOnce) terminal_output_discard();
+    terminal_output_send(renderer_hand_over());
     curs_set(1);
     endwin();
     terminal_output_take();
@@ -125,7 +138,8 @@ void take_size() {
     too_small = COLS < SCREEN_COLUMNS || LINES < FEWEST_ROWS;
     clearok(curscr, TRUE);
     werase(stdscr);
-    renderer_invalidate();
+    renderer_resize(LINES, COLS);
+    clear_due = true;
 }
 
 // Steps aside for SIGTSTP as the shell expects: the terminal as it was found while stopped,
@@ -164,8 +178,7 @@ void terminal_start() {
     }
     // ncurses counts its screen as running only once it has come back from endwin(); until
     // then it hands each cursor movement of an update to the terminal in a write of its own.
-    // Leaving and coming back at once, before anything is drawn and before colours start
-    // (coming back with colours resets the terminal's palette), costs a few bytes at start.
+    // Leaving and coming back at once, before anything is drawn, costs a few bytes at start.
     endwin();
     doupdate();
     terminal_mode_enter();
@@ -196,11 +209,16 @@ void terminal_flush() {
     flush_held = false;
     update_held = terminal_output_congested();
     if (update_held) return;
-    const bool changed = too_small ? renderer_draw_too_small(COLS, LINES) : renderer_draw(LINES);
-    if (!changed) return;
-    wnoutrefresh(stdscr);
-    doupdate();
-    terminal_output_take();
+    // A clear (at start, after a change of size, back from a stop) and the notice are ncurses'
+    // work; everything else the renderer sends itself.
+    if (clear_due) {
+        clear_due = false;
+        terminal_output_send(renderer_hand_over());
+        if (too_small) renderer_draw_too_small(COLS, LINES);
+        ncurses_update();
+        renderer_invalidate();
+    }
+    if (!too_small) terminal_output_send(renderer_draw(LINES));
 }
 
 void terminal_flush_coalesced() {
@@ -214,7 +232,7 @@ void terminal_flush_coalesced() {
 
 double terminal_flush_due_in() {
     if (!in_program_mode || !flush_held) return NO_UPDATE_DUE_SECONDS;
-    const double due = last_flush + FLUSH_INTERVAL_SECONDS - monotonic_seconds();
+    const double due = last_flush + HELD_UPDATE_WAKE_SECONDS - monotonic_seconds();
     return due > 0 ? due : 0;
 }
 

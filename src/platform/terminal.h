@@ -13,10 +13,10 @@ void terminal_start();
 // taking earlier output: then as soon as it has.
 void terminal_flush();
 // Brings it up to date unless that was done less than about 1/30 s ago; then the update is
-// held back until terminal_flush_due_in() has passed.
+// held back for a later call.
 void terminal_flush_coalesced();
-// Seconds until an update held back by terminal_flush_coalesced() is due (0 when it is); very
-// long when none is held back.
+// Seconds a wait may last with an update held back by terminal_flush_coalesced() (0 when it
+// is overdue); very long when none is held back.
 double terminal_flush_due_in();
 // Restores the terminal exactly as it was at start, giving it a moment to take what is still
 // queued. Safe to call more than once.

@@ -1,4 +1,4 @@
-// The output queue between ncurses and the terminal, and its writes that never block.
+// The output queue between the program and its terminal, and its writes that never block.
 #include "platform/terminal_output.h"
 
 #include <fcntl.h>
@@ -89,6 +89,12 @@ std::FILE* terminal_output_open() {
 void terminal_output_take() {
     if (queue.from_curses < 0) return;
     take_from_curses();
+    terminal_output_write();
+}
+
+void terminal_output_send(const std::string& bytes) {
+    if (bytes.empty()) return;
+    if (!queue.gone) queue.bytes += bytes;
     terminal_output_write();
 }
 

@@ -1,11 +1,13 @@
-// Everything the program writes to its terminal goes through this queue: ncurses writes into a
-// pipe of ours, the queue takes it from there and hands it to the terminal with writes that
-// never block. A terminal that stops reading holds up only its own output: the program runs
-// on, and nothing queued is dropped while the program runs, so ncurses' picture of the
-// terminal stays true and the next update after the terminal reads again brings it up to date.
+// Everything the program writes to its terminal goes through this queue: the renderer's updates
+// directly, ncurses' own output (start, clears, the end) through a pipe of ours that the queue
+// takes it from. The queue hands it all to the terminal, in order, with writes that never
+// block. A terminal that stops reading holds up only its own output: the program runs on, and
+// nothing queued is dropped while the program runs, so the renderer's picture of the terminal
+// stays true and the next update after the terminal reads again brings it up to date.
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 namespace telvyra {
 
@@ -14,9 +16,11 @@ namespace telvyra {
 std::FILE* terminal_output_open();
 // Takes what ncurses has written into the queue and hands the terminal what it takes now.
 void terminal_output_take();
+// Queues the renderer's bytes and hands the terminal what it takes now.
+void terminal_output_send(const std::string& bytes);
 // Hands the terminal what it takes now: for a wait that saw it ready to write.
 void terminal_output_write();
-// The terminal lags behind by more than an update's worth: ask ncurses for no new update.
+// The terminal lags behind by more than an update's worth: make no new update.
 bool terminal_output_congested();
 // The descriptor to wait on for writing, and whether anything waits to be written.
 int terminal_output_descriptor();

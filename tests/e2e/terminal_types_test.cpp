@@ -1,6 +1,7 @@
 // The operating screen on several types of terminal, as each shows it: the screen that the
 // updates of the running poll cycle leave behind is the one a whole redraw gives, the spinner
-// turns in its colour and the clock keeps the time of day.
+// turns in its colour and the clock keeps the time of day, and what the shell writes after
+// the program has ended comes in the terminal's own colours.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -132,6 +133,55 @@ TEST_P(TerminalTypes, TheSpinnerTurnsInItsColourAndTheClockKeepsTheTime) {
     const std::string clock = p.text(CLOCK_COLUMN, STATUS_ROW, CLOCK_LENGTH);
     EXPECT_TRUE(clock == time_of_day(now) || clock == time_of_day(now - 1))
         << clock << " at " << time_of_day(now);
+}
+
+// The updates leave the terminal drawing in the spinner's colour between them; the end must
+// not leave it so (a terminal without an alternate screen shows the shell's text in it).
+TEST_P(TerminalTypes, EndedLeavesTheShellItsOwnColours) {
+    ASSERT_NO_FATAL_FAILURE(start({}, "1"));
+    ProgramSetup setup;
+    setup.environment = {std::string("TERM=") + GetParam().term};
+    setup.command = {"/bin/sh", "-c", std::string(TELVYRA_BIN) + "; printf after; exec sleep 30"};
+    program_ = std::make_unique<Program>(sim_->device(), setup);
+    Program& p = *program_;
+    ASSERT_TRUE(reach_operating_screen(p)) << p.screen();
+    p.settle(0.5);
+    p.send("\x18");
+    int column = 0, row = 0;
+    ASSERT_TRUE(p.wait_until([&] {
+        for (row = 1; row <= 25; ++row) {
+            column = static_cast<int>(p.row_text(row).find("after")) + 1;
+            if (column > 0) return true;
+        }
+        return false;
+    })) << p.screen();
+    const Shown after = shown(p, column, row);
+    EXPECT_EQ(after.foreground, -1) << describe(after);
+    EXPECT_EQ(after.background, -1) << describe(after);
+    EXPECT_FALSE(after.bold || after.underline || after.reverse) << describe(after);
+    program_.reset(); // the shell waits, not the program: TearDown must not look for it
+}
+
+// Outside a UTF-8 locale the frame is drawn in what the terminal has for its double lines (none
+// of these types has them: their ASCII stand-ins), and the text within it as it is.
+TEST_P(TerminalTypes, WithoutUtf8TheFrameIsDrawnInWhatTheTerminalHas) {
+    ASSERT_NO_FATAL_FAILURE(start({}, "1"));
+    ProgramSetup setup;
+    setup.environment = {std::string("TERM=") + GetParam().term, "LANG=C"};
+    program_ = std::make_unique<Program>(sim_->device(), setup);
+    Program& p = *program_;
+    ASSERT_TRUE(p.wait_for_text(22, 19, "Press any key to continue...")) << p.screen();
+    p.send(" ");
+    ASSERT_TRUE(p.wait_for_text(22, 19, "Enter Selection...")) << p.screen();
+    p.send("\r");
+    ASSERT_TRUE(p.wait_until([&] { return p.row_text(13).find(" MHz") != std::string::npos; }))
+        << p.screen();
+    EXPECT_EQ(p.text(1, 1, 79), "+" + std::string(18, '-') + "+" + std::string(25, '-') + "+" +
+                                 std::string(32, '-') + "+")
+        << p.screen();
+    EXPECT_EQ(p.text(1, 2, 22), "|   Version  2.1   | T") << p.screen();
+    EXPECT_EQ(p.text(79, 12, 1), "|") << p.screen();
+    EXPECT_EQ(p.text(1, 25, 2), "+-") << p.screen();
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TerminalTypes,
