@@ -54,12 +54,8 @@ void Program::show_problems() {
         return;
     }
     const SerialPort& port = link_.port();
-    std::string port_problem;
-    if (port.problem_reason()[0] != '\0') {
-        port_problem = std::string(port.name()) + ": ";
-        if (port.problem_name()[0] != '\0') port_problem += std::string(port.problem_name()) + ": ";
-        port_problem += port.problem_reason();
-    }
+    const std::string port_problem =
+        port_problem_text(PortProblem{port.name(), port.problem_name(), port.problem_reason()});
     if (port_problem != port_problem_told_ && !port_problem.empty())
         errors_->append("telvyra: " + port_problem + "\n");
     port_problem_told_ = port_problem;

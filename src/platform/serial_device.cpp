@@ -37,7 +37,6 @@ struct Port {
     int received_first = 0, received_count = 0;
     uint8_t frame[FRAME_BUFFER_SIZE] = {};
     int frame_length = 0;
-    std::string problem; // the whole line, as device_problem() returns it
 };
 
 Port ports[COM_PORTS];
@@ -191,18 +190,6 @@ const char* device_problem_reason(int com) {
     if (!p->name_problem.empty()) return p->name_problem.c_str();
     if (!p->transport || p->transport->state() == TransportState::Open) return "";
     return p->transport->reason().c_str();
-}
-
-const char* device_problem(int com) {
-    Port* p = port_for(com);
-    if (p == nullptr) return "";
-    const std::string reason = device_problem_reason(com);
-    const std::string name = device_problem_name(com);
-    p->problem.clear();
-    if (!reason.empty())
-        p->problem =
-            "COM" + std::to_string(com + 1) + ": " + (name.empty() ? "" : name + ": ") + reason;
-    return p->problem.c_str();
 }
 
 bool device_is_network(int com) {

@@ -15,10 +15,9 @@ bool device_can_write(int com);
 void device_write(int com, uint8_t byte);
 bool device_has_byte(int com);
 uint8_t device_read(int com);
-// One line such as "COM1: /dev/ttyUSB0: Permission denied"; empty while the device works.
-const char* device_problem(int com);
-// The same in its parts, for a line that has to shorten the name: the device's name ("" when
-// the reason is about the name's variable) and the reason. Both "" while the device works.
+// What is wrong with the device, in its parts (the screen composes and shortens the line): the
+// device's name ("" when the reason is about the name's variable) and the reason, such as
+// "Permission denied". Both "" while the device works.
 const char* device_problem_name(int com);
 const char* device_problem_reason(int com);
 // A network line (tcp:, rfc2217:) and its measured round trip in seconds (0 when unknown).

@@ -11,31 +11,23 @@ namespace {
 constexpr int LIGHT_GREY = 7;
 constexpr const char* SEPARATOR = ": ";
 
-// The whole line, the name shortened to the room the port and the reason leave it; a reason
-// too long even for that is cut at the line's end.
-std::string compose(const PortProblem& problem) {
-    constexpr std::size_t width = ProblemLine::TEXT_MAX;
-    if (problem.reason[0] == '\0') return "";
-    const std::string head = std::string(problem.port) + SEPARATOR;
-    const std::string tail = std::string(SEPARATOR) + problem.reason;
-    std::string line;
-    if (problem.port[0] == '\0') {
-        line = problem.reason;
-    } else if (problem.name[0] == '\0') {
-        line = head + problem.reason;
-    } else {
-        const std::size_t used = head.size() + tail.size();
-        const std::size_t room = used < width ? width - used : 0;
-        const std::size_t name_width = room > LEFT_OUT.size() ? room : LEFT_OUT.size();
-        line = head + shorten_middle(problem.name, name_width) + tail;
-    }
-    return line.substr(0, width);
-}
-
 } // namespace
 
+std::string port_problem_text(const PortProblem& problem, std::size_t width) {
+    if (problem.reason[0] == '\0') return "";
+    if (problem.port[0] == '\0') return std::string(problem.reason).substr(0, width);
+    const std::string head = std::string(problem.port) + SEPARATOR;
+    if (problem.name[0] == '\0') return (head + problem.reason).substr(0, width);
+    const std::string tail = std::string(SEPARATOR) + problem.reason;
+    if (width == std::string::npos) return head + problem.name + tail;
+    const std::size_t used = head.size() + tail.size();
+    const std::size_t room = used < width ? width - used : 0;
+    const std::size_t name_width = room > LEFT_OUT.size() ? room : LEFT_OUT.size();
+    return (head + shorten_middle(problem.name, name_width) + tail).substr(0, width);
+}
+
 void ProblemLine::show(const PortProblem& problem) {
-    const std::string line = compose(problem);
+    const std::string line = port_problem_text(problem, TEXT_MAX);
     if (line == shown_) return;
     shown_ = line;
 

@@ -13,6 +13,11 @@ struct PortProblem {
     const char* reason = "";
 };
 
+// The whole line, "PORT: NAME: REASON" (either of the first two may be missing), with the name
+// shortened in the middle to the room the port and the reason leave it within `width`; a reason
+// too long even for that is cut at the width.
+std::string port_problem_text(const PortProblem& problem, std::size_t width = std::string::npos);
+
 class ProblemLine {
   public:
     static constexpr int ROW = 22, FIRST_COLUMN = 2, TEXT_COLUMN = 3, LAST_COLUMN = 78;

@@ -19,6 +19,7 @@
 #include "platform/poll_wait.h"
 #include "platform/port_devices.h"
 #include "platform/serial_device.h"
+#include "screen/problem_line.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ Bytes read_all() {
 }
 
 std::string problem() {
-    return device_problem(0);
+    return port_problem_text(PortProblem{"COM1", device_problem_name(0), device_problem_reason(0)});
 }
 
 class NetworkLine : public ::testing::Test {

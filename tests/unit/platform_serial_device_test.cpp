@@ -20,11 +20,19 @@
 #include "next_tick.h"
 #include "platform/poll_wait.h"
 #include "platform/serial_device.h"
+#include "screen/problem_line.h"
 
 namespace {
 
 using namespace telvyra;
 using Clock = std::chrono::steady_clock;
+
+// The port's problem line as the search screen composes it, unshortened.
+std::string problem_of(int com) {
+    const std::string port = "COM" + std::to_string(com + 1);
+    return port_problem_text(
+        PortProblem{port.c_str(), device_problem_name(com), device_problem_reason(com)});
+}
 
 struct Pty {
     int master = -1, slave = -1;
@@ -92,7 +100,7 @@ TEST_F(SerialDevice, RawLineCarriesEveryByteBothWays) {
     ASSERT_FALSE(pty.path.empty());
     use(0, pty.path);
     configure(0);
-    EXPECT_STREQ(device_problem(0), "");
+    EXPECT_EQ(problem_of(0), "");
 
     termios mode{};
     ASSERT_EQ(tcgetattr(pty.slave, &mode), 0);
@@ -167,13 +175,13 @@ TEST_F(SerialDevice, HeldExclusivelyUntilClosed) {
     use(0, pty.path);
     use(1, pty.path);
     configure(0);
-    EXPECT_STREQ(device_problem(0), "");
+    EXPECT_EQ(problem_of(0), "");
     int exclusive = 0;
     ASSERT_EQ(ioctl(pty.slave, TIOCGEXCL, &exclusive), 0);
     EXPECT_EQ(exclusive, 1);
 
     configure(1);
-    EXPECT_EQ(std::string(device_problem(1)), "COM2: " + pty.path + ": in use by another program");
+    EXPECT_EQ(problem_of(1), "COM2: " + pty.path + ": in use by another program");
     const int other = open(pty.path.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(other, 0);
     EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
@@ -203,7 +211,7 @@ TEST_F(SerialDevice, UnusableDeviceNamesTheReason) {
         SCOPED_TRACE(c.path);
         use(0, c.path);
         configure(0);
-        EXPECT_EQ(std::string(device_problem(0)), c.problem);
+        EXPECT_EQ(problem_of(0), c.problem);
         // Like a UART with nothing attached: writes vanish, nothing arrives.
         EXPECT_TRUE(device_can_write(0));
         device_write(0, 0xFE);
@@ -219,11 +227,11 @@ TEST_F(SerialDevice, MissingDeviceComesBackAndGoesAway) {
     const std::string link = (dir_ / "receiver").string();
     use(0, link);
     configure(0);
-    EXPECT_EQ(std::string(device_problem(0)), "COM1: " + link + ": No such file or directory");
+    EXPECT_EQ(problem_of(0), "COM1: " + link + ": No such file or directory");
 
     Pty pty;
     ASSERT_EQ(symlink(pty.path.c_str(), link.c_str()), 0);
-    ASSERT_TRUE(service_until([] { return device_problem(0)[0] == '\0'; }));
+    ASSERT_TRUE(service_until([] { return problem_of(0).empty(); }));
     device_write(0, 0x42);
     poll_wait(true, next_real_tick());
     EXPECT_EQ(pty.receive(1), std::vector<uint8_t>{0x42});
@@ -236,17 +244,17 @@ TEST_F(SerialDevice, MissingDeviceComesBackAndGoesAway) {
     // device is missing.
     pty.close_master();
     const std::string went_away = "COM1: " + link + ": device went away";
-    ASSERT_TRUE(service_until([&] { return device_problem(0) == went_away; }));
+    ASSERT_TRUE(service_until([&] { return problem_of(0) == went_away; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     device_service();
-    EXPECT_EQ(std::string(device_problem(0)), went_away);
+    EXPECT_EQ(problem_of(0), went_away);
     EXPECT_TRUE(device_can_write(0));
     EXPECT_FALSE(device_has_byte(0));
 
     Pty again;
     std::filesystem::remove(link);
     ASSERT_EQ(symlink(again.path.c_str(), link.c_str()), 0);
-    ASSERT_TRUE(service_until([] { return device_problem(0)[0] == '\0'; }));
+    ASSERT_TRUE(service_until([] { return problem_of(0).empty(); }));
     device_write(0, 0x17);
     poll_wait(true, next_real_tick());
     EXPECT_EQ(again.receive(1), std::vector<uint8_t>{0x17});
