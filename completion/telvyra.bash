@@ -2,13 +2,28 @@
 # and for telvyra's DEVICE the serial devices present and the network prefixes.
 # Installed once under each program's name, as bash-completion looks them up by name.
 
-# The words around the cursor; bash-completion's helper keeps "tcp:HOST" in one word.
+# The words around the cursor; bash-completion's helper keeps "tcp:HOST" and "--port=2" in one
+# word. An option's value after "=" is completed as the value: bash puts it after the "=",
+# which is one of its word breaks. $value_given says a value came with "=".
 _telvyra_words() {
+    value_given=""
     if declare -F _get_comp_words_by_ref >/dev/null; then
-        _get_comp_words_by_ref -n : cur prev
+        _get_comp_words_by_ref -n := cur prev
     else
         cur=${COMP_WORDS[COMP_CWORD]}
         prev=${COMP_WORDS[COMP_CWORD - 1]}
+    fi
+    if [[ $cur == --*=* ]]; then
+        value_given=yes
+        prev=${cur%%=*}
+        cur=${cur#*=}
+    elif [ "$cur" = "=" ]; then
+        # bash alone splits "--port=" into "--port" and "=".
+        value_given=yes
+        cur=""
+    elif [ "$prev" = "=" ] && [ "$COMP_CWORD" -ge 2 ]; then
+        value_given=yes
+        prev=${COMP_WORDS[COMP_CWORD - 2]}
     fi
 }
 
@@ -46,7 +61,7 @@ _telvyra_devices() {
 }
 
 _telvyra() {
-    local cur prev
+    local cur prev value_given
     _telvyra_words
     case $prev in
     --port)
@@ -61,6 +76,8 @@ _telvyra() {
         return
         ;;
     esac
+    # A value for an option that takes none.
+    [ -n "$value_given" ] && return
     if [[ $cur == -* ]]; then
         _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--headless\n--reply-window\n--help\n--version\n-h\n-V'
         return
@@ -73,7 +90,7 @@ _telvyra() {
 }
 
 _telvyra_sim() {
-    local cur prev
+    local cur prev value_given
     _telvyra_words
     case $prev in
     --link | --trace)
@@ -89,6 +106,7 @@ _telvyra_sim() {
         return
         ;;
     esac
+    [ -n "$value_given" ] && return
     _telvyra_reply $'--link\n--listen\n--emulation\n--silent\n--frequency\n--memory0\n--scenario\n--seed\n--echo\n--latency\n--refuse-rate\n--garble-rate\n--late-rate\n--outage\n--outage-frames\n--trace\n--control\n--help\n--version\n-h\n-V'
 }
 

@@ -83,6 +83,12 @@ complete_case telvyra "telvyra --po" "--port"
 complete_case telvyra "telvyra --port " "1 2 3 4"
 complete_case telvyra "telvyra --l" "--list-devices --log"
 complete_case telvyra "telvyra --reply-window " "-"
+# A value after "=" (which bash puts after the "="): in one word as bash-completion keeps
+# it, and as bash alone splits it.
+complete_case telvyra "telvyra --port=" "1 4"
+complete_case telvyra "telvyra --port =" "1 4"
+complete_case telvyra "telvyra --port = 3" "3"
+complete_case telvyra "telvyra --headless=" "-"
 # The devices present: USB ones, and PC ports where the kernel found a UART (a type other than 0).
 present=$(ls -d /dev/serial/by-id/* /dev/ttyUSB* /dev/ttyACM* 2>/dev/null | tr '\n' ' ')
 for port in /sys/class/tty/ttyS*; do
@@ -90,6 +96,8 @@ for port in /sys/class/tty/ttyS*; do
 done
 complete_case telvyra "telvyra " "tcp: rfc2217: $present"
 complete_case telvyra "telvyra --log $root/u" "$root/usr"
+complete_case telvyra "telvyra --log=$root/u" "$root/usr"
+complete_case telvyra-sim "telvyra-sim --scenario=b" "busy"
 complete_case telvyra-sim "telvyra-sim --scen" "--scenario"
 complete_case telvyra-sim "telvyra-sim --scenario " "quiet lively busy scan"
 complete_case telvyra-sim "telvyra-sim -" "--link --listen --trace --help --version"
