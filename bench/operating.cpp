@@ -1,7 +1,8 @@
 // The operating screen against the simulated receiver with the squelch closed: poll cycles a
 // second against the line's limit, CPU time, terminal output, the system calls of a poll
 // cycle and whether the terminal is written to between a reply and the next command, and the
-// time from a key press to the first byte of its command on the line.
+// time from a key press to the first byte of its command on the line; and beside it the same
+// figures of a yardstick, a client that makes the same exchanges and does nothing else.
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,6 +38,29 @@ void report_system_calls(const bench::Session& session) {
                 calls.replies_with_flush, calls.replies);
 }
 
+// The floor on this machine: the same exchanges through the same relay, one write, one poll
+// and one read each, nothing drawn.
+void report_reference_client() {
+    bench::SessionSetup setup;
+    setup.sim_arguments = {"--scenario", "quiet"};
+    setup.program = TELVYRA_REFERENCE_CLIENT_BIN;
+    bench::Session session(setup);
+    if (!session.wait_for_frame({0x7F, 0x05}, 10)) {
+        std::printf("the reference client never polled\n");
+        return;
+    }
+    sleep(2);
+    const bench::Window w = session.measure(10);
+    const double rate = bench::poll_cycles_per_second(session, w);
+    std::printf("reference client: the same exchanges and nothing else, %.1f s window\n",
+                w.seconds());
+    std::printf("  poll cycles:          %.2f per second\n", rate);
+    if (rate > 0)
+        std::printf("  CPU per poll cycle:   %.3f ms\n",
+                    1000.0 * w.cpu_seconds / (rate * w.seconds()));
+    report_system_calls(session);
+}
+
 } // namespace
 
 int main() {
@@ -70,5 +94,6 @@ int main() {
     }
     std::printf("  key to line:          median %.1f ms, max %.1f ms over %zu presses\n",
                 1000 * keys.median, 1000 * keys.max, keys.presses);
+    report_reference_client();
     return 0;
 }

@@ -208,11 +208,11 @@ Session::Session(const SessionSetup& setup) {
         for (const std::string& entry : setup.program_environment)
             putenv(strdup(entry.c_str()));
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(TELVYRA_BIN));
+        argv.push_back(const_cast<char*>(setup.program.c_str()));
         for (const std::string& a : setup.program_arguments)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(TELVYRA_BIN, argv.data());
+        execv(setup.program.c_str(), argv.data());
         _exit(127);
     }
     terminal_thread_ = std::thread([this] { drain_terminal(); });

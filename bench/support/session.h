@@ -74,6 +74,7 @@ struct SessionSetup {
     bool ser2net_char_delay = true;             // ser2net's default pause after each byte
     LineFilter* filter = nullptr;               // on the direct route; none: the plain one
     std::vector<std::string> program_environment; // NAME=VALUE entries added for the program
+    std::string program = TELVYRA_BIN; // or a yardstick run in the program's place
 };
 
 class DelayProxy;
