@@ -4,6 +4,9 @@
 // time; after every phase it times the recovery, from the moment the line is sane again to the
 // end of the first whole poll cycle. It prints the figures and judges none of them.
 // Usage: bench_soak [MINUTES] (default 60); scripts/bench soak runs it from the sanitizer build.
+// Built without the sanitizers (build/bench_soak), it runs the program built so: the sanitizers
+// keep freed memory aside for a while and grow their own tables, so only that run shows the
+// program's own resident memory.
 #include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
