@@ -31,6 +31,24 @@ uint8_t attribute(const ConsoleState& c) {
     return static_cast<uint8_t>((c.foreground & 0x8F) | ((c.background & 0x07) << 4));
 }
 
+// Writes one character at the cursor and moves the cursor on; the caller has checked that the
+// window's end is not passed.
+void put_at_cursor(ConsoleState& c, ScreenModel& model, uint8_t ch, uint8_t attr) {
+    Cell& cell = model.cells[c.row - 1][c.column - 1];
+    if (cell.ch != ch || cell.attr != attr) {
+        cell = Cell{ch, attr};
+        ++model.generation;
+    }
+    if (c.column < c.right) {
+        ++c.column;
+    } else if (c.row < c.bottom) {
+        c.column = c.left;
+        ++c.row;
+    } else {
+        c.past_end = true;
+    }
+}
+
 } // namespace
 
 void console_window(int left, int top, int right, int bottom) {
@@ -78,25 +96,17 @@ void console_background(int color) { console().background = color & 7; }
 void console_put(uint8_t ch) {
     ConsoleState& c = console();
     if (c.past_end) return;
-    ScreenModel& model = screen_model();
-    Cell& cell = model.cells[c.row - 1][c.column - 1];
-    const Cell drawn{ch, attribute(c)};
-    if (cell.ch != drawn.ch || cell.attr != drawn.attr) {
-        cell = drawn;
-        ++model.generation;
-    }
-    if (c.column < c.right) {
-        ++c.column;
-    } else if (c.row < c.bottom) {
-        c.column = c.left;
-        ++c.row;
-    } else {
-        c.past_end = true;
-    }
+    put_at_cursor(c, screen_model(), ch, attribute(c));
 }
 
+// Every pass of the wait loop writes here (the clock), so the state, the model and the
+// attribute are looked up once per text, not once per character.
 void console_write(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) console_put(static_cast<uint8_t>(*p));
+    ConsoleState& c = console();
+    ScreenModel& model = screen_model();
+    const uint8_t attr = attribute(c);
+    for (const char* p = text; *p != '\0' && !c.past_end; ++p)
+        put_at_cursor(c, model, static_cast<uint8_t>(*p), attr);
 }
 
 void console_hide_cursor() {

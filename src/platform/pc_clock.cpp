@@ -1,4 +1,5 @@
 // The tick count and the calendar clock on the host's clocks (tests link their own doubles).
+#include <cstring>
 #include <ctime>
 
 #include "platform/clock.h"
@@ -20,7 +21,7 @@ void calendar_text(char out[25]) {
         strftime(cached, sizeof cached, "%a %b %d %H:%M:%S %Y", &local);
         cached_second = now;
     }
-    for (int i = 0; i < 25; ++i) out[i] = cached[i];
+    std::memcpy(out, cached, sizeof cached);
 }
 
 } // namespace telvyra
