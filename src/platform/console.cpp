@@ -38,6 +38,7 @@ void put_at_cursor(ConsoleState& c, ScreenModel& model, uint8_t ch, uint8_t attr
     if (cell.ch != ch || cell.attr != attr) {
         cell = Cell{ch, attr};
         ++model.generation;
+        model.changed_rows |= 1u << (c.row - 1);
     }
     if (c.column < c.right) {
         ++c.column;
@@ -71,9 +72,11 @@ void console_clear() {
     ConsoleState& c = console();
     ScreenModel& model = screen_model();
     const uint8_t attr = static_cast<uint8_t>((c.background & 0x07) << 4 | (c.foreground & 0x0F));
-    for (int row = c.top; row <= c.bottom; ++row)
+    for (int row = c.top; row <= c.bottom; ++row) {
         for (int column = c.left; column <= c.right; ++column)
             model.cells[row - 1][column - 1] = Cell{' ', attr};
+        model.changed_rows |= 1u << (row - 1);
+    }
     ++model.generation;
     c.column = c.left;
     c.row = c.top;

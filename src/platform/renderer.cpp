@@ -188,12 +188,13 @@ void renderer_resize(int rows, int columns) {
 }
 
 std::string renderer_draw(int rows) {
-    const ScreenModel& model = screen_model();
+    ScreenModel& model = screen_model();
     const int shown = rows < SCREEN_ROWS ? rows : SCREEN_ROWS;
     TerminalWriter& writer = state.writer;
     bool changed = false;
     if (!state.drawn_valid || model.generation != state.drawn_generation) {
         for (int row = 0; row < shown; ++row) {
+            if (state.drawn_valid && (model.changed_rows & (1u << row)) == 0) continue;
             for (int column = 0; column < SCREEN_COLUMNS; ++column) {
                 const Cell& cell = model.cells[row][column];
                 Cell& old = state.drawn[row][column];
@@ -205,6 +206,7 @@ std::string renderer_draw(int rows) {
             }
         }
         state.drawn_generation = model.generation;
+        model.changed_rows = 0;
     }
     const int column = console_cursor_column(), row = console_cursor_row();
     const bool visible = console_cursor_visible() && row <= shown;

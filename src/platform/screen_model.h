@@ -17,7 +17,11 @@ struct Cell {
 struct ScreenModel {
     Cell cells[SCREEN_ROWS][SCREEN_COLUMNS];
     uint32_t generation; // advances on every change, so a renderer can skip an unchanged screen
+    // A bit a row (row 1 the lowest) whose cells may have changed since the renderer last
+    // looked: a spinner step sends it to one row instead of all 25.
+    uint32_t changed_rows;
 };
+static_assert(SCREEN_ROWS <= 32, "changed_rows has a bit a row");
 
 // Built on first use, so the global screen fields can draw before main runs.
 ScreenModel& screen_model();
