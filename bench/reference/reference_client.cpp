@@ -35,7 +35,8 @@ bool set_up(int fd) {
     // Canonical mode with the end of a frame as the end of a line and no editing characters:
     // the kernel hands over whole frames.
     mode.c_lflag |= ICANON;
-    for (cc_t& c : mode.c_cc) c = _POSIX_VDISABLE;
+    for (cc_t& c : mode.c_cc)
+        c = _POSIX_VDISABLE;
     mode.c_cc[VEOL] = END_OF_FRAME;
     return tcsetattr(fd, TCSANOW, &mode) == 0;
 }

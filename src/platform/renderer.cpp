@@ -77,13 +77,13 @@ struct LineDrawing {
 };
 
 constexpr LineDrawing LINE_DRAWINGS[] = {
-    {4, '`', '+'},   {24, '-', '^'},  {25, '.', 'v'},  {26, '+', '>'},  {27, ',', '<'},
-    {156, '}', 'f'}, {176, 'h', '#'}, {177, 'a', ':'}, {179, 'x', '|'}, {180, 'u', '+'},
-    {185, 'G', '+'}, {186, 'Y', '|'}, {187, 'B', '+'}, {188, 'A', '+'}, {191, 'k', '+'},
-    {192, 'm', '+'}, {193, 'v', '+'}, {194, 'w', '+'}, {195, 't', '+'}, {196, 'q', '-'},
-    {197, 'n', '+'}, {200, 'D', '+'}, {201, 'C', '+'}, {202, 'H', '+'}, {203, 'I', '+'},
-    {204, 'F', '+'}, {205, 'R', '-'}, {206, 'E', '+'}, {217, 'j', '+'}, {218, 'l', '+'},
-    {219, '0', '#'}, {227, '{', '*'}, {241, 'g', '#'}, {242, 'z', '>'}, {243, 'y', '<'},
+    {4, '`', '+'},    {24, '-', '^'},  {25, '.', 'v'},  {26, '+', '>'},  {27, ',', '<'},
+    {156, '}', 'f'},  {176, 'h', '#'}, {177, 'a', ':'}, {179, 'x', '|'}, {180, 'u', '+'},
+    {185, 'G', '+'},  {186, 'Y', '|'}, {187, 'B', '+'}, {188, 'A', '+'}, {191, 'k', '+'},
+    {192, 'm', '+'},  {193, 'v', '+'}, {194, 'w', '+'}, {195, 't', '+'}, {196, 'q', '-'},
+    {197, 'n', '+'},  {200, 'D', '+'}, {201, 'C', '+'}, {202, 'H', '+'}, {203, 'I', '+'},
+    {204, 'F', '+'},  {205, 'R', '-'}, {206, 'E', '+'}, {217, 'j', '+'}, {218, 'l', '+'},
+    {219, '0', '#'},  {227, '{', '*'}, {241, 'g', '#'}, {242, 'z', '>'}, {243, 'y', '<'},
     {248, 'f', '\''}, {254, '~', 'o'},
 };
 
@@ -104,14 +104,13 @@ Glyph glyph_of(wchar_t ch, bool line_drawing) {
 // The terminal's line-drawing set: for each name, the character that shows it (0 where the
 // terminal has none). acsc lists them in pairs of name and character.
 void read_line_drawing_set(char (&shown_as)[128]) {
-    for (char& c : shown_as) c = 0;
-    const char* pairs = tigetstr("acsc");
-    const char* on = tigetstr("smacs");
-    if (pairs == nullptr || pairs == reinterpret_cast<char*>(-1) || on == nullptr ||
-        on == reinterpret_cast<char*>(-1))
-        return;
+    for (char& c : shown_as)
+        c = 0;
+    const char* pairs = terminfo_string("acsc");
+    if (pairs == nullptr || terminfo_string("smacs") == nullptr) return;
     for (const char* p = pairs; p[0] != '\0' && p[1] != '\0'; p += 2)
-        if (static_cast<unsigned char>(p[0]) < 128) shown_as[static_cast<unsigned char>(p[0])] = p[1];
+        if (static_cast<unsigned char>(p[0]) < 128)
+            shown_as[static_cast<unsigned char>(p[0])] = p[1];
 }
 
 void choose_glyphs() {
@@ -120,7 +119,8 @@ void choose_glyphs() {
     read_line_drawing_set(shown_as);
     for (int code = 0; code < 256; ++code) {
         const char32_t unicode = cp437_to_unicode(static_cast<uint8_t>(code));
-        state.glyphs[code] = glyph_of(utf8 || unicode < 0x7F ? static_cast<wchar_t>(unicode) : L'?', false);
+        state.glyphs[code] =
+            glyph_of(utf8 || unicode < 0x7F ? static_cast<wchar_t>(unicode) : L'?', false);
     }
     if (utf8) return;
     for (const LineDrawing& d : LINE_DRAWINGS) {

@@ -21,6 +21,7 @@
 #include "platform/terminal_output.h"
 #include "platform/terminal_probe.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminal_writer.h"
 
 namespace telvyra {
 
@@ -58,11 +59,6 @@ bool flush_held = false; // terminal_flush_coalesced() came too soon after the l
     std::exit(EXIT_FAILURE);
 }
 
-bool has_capability(const char* name) {
-    const char* text = tigetstr(name);
-    return text != nullptr && text != reinterpret_cast<char*>(-1);
-}
-
 // The capabilities that undo program mode, in the order endwin() sends them, for where ncurses
 // cannot be called or does not write. The first byte cancels an escape sequence that may have
 // been cut short.
@@ -71,8 +67,8 @@ char reset_sequence[256] = "";
 void prepare_reset() {
     std::strcpy(reset_sequence, "\x18");
     for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
-        if (!has_capability(name)) continue;
-        const char* text = tigetstr(name);
+        const char* text = terminfo_string(name);
+        if (text == nullptr) continue;
         if (std::strlen(reset_sequence) + std::strlen(text) < sizeof reset_sequence)
             std::strcat(reset_sequence, text);
     }

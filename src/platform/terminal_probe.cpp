@@ -4,13 +4,14 @@
 #include <curses.h>
 #include <term.h>
 
+#include "platform/terminal_writer.h"
+
 namespace telvyra {
 
 bool terminal_can_show_screen(int fd) {
     int error = 0;
     if (setupterm(nullptr, fd, &error) != OK) return false;
-    const char* move = tigetstr("cup");
-    const bool can = move != nullptr && move != reinterpret_cast<char*>(-1);
+    const bool can = terminfo_string("cup") != nullptr;
     del_curterm(cur_term);
     return can;
 }

@@ -5,12 +5,12 @@
 
 namespace telvyra {
 
-namespace {
-
-const char* string_capability(const char* name) {
+const char* terminfo_string(const char* name) {
     const char* text = tigetstr(name);
     return text == reinterpret_cast<char*>(-1) ? nullptr : text;
 }
+
+namespace {
 
 // Terminfo strings may ask for padding ("$<5>"); no terminal this program drives needs it,
 // and ncurses sends none to one that has flow control either.
@@ -18,7 +18,8 @@ void append_without_padding(std::string& out, const char* text) {
     for (const char* p = text; *p != '\0'; ++p) {
         if (p[0] == '$' && p[1] == '<') {
             const char* end = p + 2;
-            while (*end != '\0' && *end != '>') ++end;
+            while (*end != '\0' && *end != '>')
+                ++end;
             if (*end == '>') {
                 p = end;
                 continue;
@@ -39,25 +40,25 @@ constexpr uint8_t ATTRIBUTES = Pen::BOLD | Pen::UNDERLINE | Pen::REVERSE | Pen::
 
 void TerminalWriter::start() {
     caps_ = Capabilities{};
-    caps_.cup = string_capability("cup");
-    caps_.hpa = string_capability("hpa");
-    caps_.cub1 = string_capability("cub1");
-    caps_.sgr0 = string_capability("sgr0");
-    caps_.bold = string_capability("bold");
-    caps_.smul = string_capability("smul");
-    caps_.rev = string_capability("rev");
-    caps_.blink = string_capability("blink");
-    caps_.smacs = string_capability("smacs");
-    caps_.rmacs = string_capability("rmacs");
-    caps_.setaf = string_capability("setaf");
-    caps_.setab = string_capability("setab");
-    caps_.setf = string_capability("setf");
-    caps_.setb = string_capability("setb");
-    caps_.op = string_capability("op");
-    caps_.civis = string_capability("civis");
-    caps_.cnorm = string_capability("cnorm");
-    caps_.smam = string_capability("smam");
-    caps_.rmam = string_capability("rmam");
+    caps_.cup = terminfo_string("cup");
+    caps_.hpa = terminfo_string("hpa");
+    caps_.cub1 = terminfo_string("cub1");
+    caps_.sgr0 = terminfo_string("sgr0");
+    caps_.bold = terminfo_string("bold");
+    caps_.smul = terminfo_string("smul");
+    caps_.rev = terminfo_string("rev");
+    caps_.blink = terminfo_string("blink");
+    caps_.smacs = terminfo_string("smacs");
+    caps_.rmacs = terminfo_string("rmacs");
+    caps_.setaf = terminfo_string("setaf");
+    caps_.setab = terminfo_string("setab");
+    caps_.setf = terminfo_string("setf");
+    caps_.setb = terminfo_string("setb");
+    caps_.op = terminfo_string("op");
+    caps_.civis = terminfo_string("civis");
+    caps_.cnorm = terminfo_string("cnorm");
+    caps_.smam = terminfo_string("smam");
+    caps_.rmam = terminfo_string("rmam");
     caps_.auto_margins = tigetflag("am") > 0;
     caps_.move_in_modes = tigetflag("msgr") > 0;
     out_.clear();
@@ -97,8 +98,7 @@ void TerminalWriter::reset_attributes() {
 
 void TerminalWriter::move(int row, int column) {
     if (position_known_ && row == row_ && column == column_) return;
-    if (!caps_.move_in_modes && (!pen_known_ || (pen_.modes & ATTRIBUTES) != 0))
-        reset_attributes();
+    if (!caps_.move_in_modes && (!pen_known_ || (pen_.modes & ATTRIBUTES) != 0)) reset_attributes();
     if (position_known_ && row == row_ && column == column_ - 1 && caps_.cub1 != nullptr)
         emit(caps_.cub1);
     else if (position_known_ && row == row_ && caps_.hpa != nullptr)

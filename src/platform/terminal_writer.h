@@ -8,6 +8,9 @@
 
 namespace telvyra {
 
+// A string capability of the terminal's terminfo entry; nullptr where it has none.
+const char* terminfo_string(const char* name);
+
 // How the terminal draws the next characters.
 struct Pen {
     static constexpr uint8_t BOLD = 1 << 0;

@@ -177,7 +177,7 @@ TEST_P(TerminalTypes, WithoutUtf8TheFrameIsDrawnInWhatTheTerminalHas) {
     ASSERT_TRUE(p.wait_until([&] { return p.row_text(13).find(" MHz") != std::string::npos; }))
         << p.screen();
     EXPECT_EQ(p.text(1, 1, 79), "+" + std::string(18, '-') + "+" + std::string(25, '-') + "+" +
-                                 std::string(32, '-') + "+")
+                                    std::string(32, '-') + "+")
         << p.screen();
     EXPECT_EQ(p.text(1, 2, 22), "|   Version  2.1   | T") << p.screen();
     EXPECT_EQ(p.text(79, 12, 1), "|") << p.screen();
