@@ -61,7 +61,6 @@ struct RendererState {
     bool sixteen_colours = false;
     Cell drawn[SCREEN_ROWS][SCREEN_COLUMNS];
     bool drawn_valid = false;
-    uint32_t drawn_generation = 0;
     int drawn_cursor_column = 0, drawn_cursor_row = 0;
 };
 
@@ -192,7 +191,7 @@ std::string renderer_draw(int rows) {
     const int shown = rows < SCREEN_ROWS ? rows : SCREEN_ROWS;
     TerminalWriter& writer = state.writer;
     bool changed = false;
-    if (!state.drawn_valid || model.generation != state.drawn_generation) {
+    if (!state.drawn_valid || model.changed_rows != 0) {
         for (int row = 0; row < shown; ++row) {
             if (state.drawn_valid && (model.changed_rows & (1u << row)) == 0) continue;
             for (int column = 0; column < SCREEN_COLUMNS; ++column) {
@@ -205,7 +204,6 @@ std::string renderer_draw(int rows) {
                 changed = true;
             }
         }
-        state.drawn_generation = model.generation;
         model.changed_rows = 0;
     }
     const int column = console_cursor_column(), row = console_cursor_row();

@@ -16,7 +16,7 @@ struct Cell {
 
 struct ScreenModel {
     Cell cells[SCREEN_ROWS][SCREEN_COLUMNS];
-    uint32_t generation; // advances on every change, so a renderer can skip an unchanged screen
+    uint32_t generation; // advances on every change, cursor shown or hidden included
     // A bit a row (row 1 the lowest) whose cells may have changed since the renderer last
     // looked: a spinner step sends it to one row instead of all 25.
     uint32_t changed_rows;
