@@ -314,10 +314,29 @@ void Session::send_keys(const std::string& keys) {
     write_all(terminal_fd_, reinterpret_cast<const uint8_t*>(keys.data()), keys.size());
 }
 
+// A key pressed before the program has drawn may be dropped with the terminal's set-up (a slow
+// start under valgrind): each key waits for the screen it answers to have been drawn and to rest.
+void Session::wait_for_drawing_to_rest() const {
+    const double deadline = now_seconds() + 60;
+    uint64_t seen = terminal_bytes();
+    double quiet_since = now_seconds();
+    while (now_seconds() < deadline) {
+        usleep(50000);
+        const uint64_t now = terminal_bytes();
+        if (now != seen) {
+            seen = now;
+            quiet_since = now_seconds();
+        } else if (now > 0 && now_seconds() - quiet_since >= 0.3) {
+            return;
+        }
+    }
+}
+
 void Session::pass_title_and_port() {
-    usleep(500000);
+    wait_for_drawing_to_rest();
     send_keys(" ");
     usleep(300000);
+    wait_for_drawing_to_rest();
     send_keys("\r");
 }
 

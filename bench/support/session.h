@@ -127,6 +127,7 @@ class Session {
     void record(double time, const uint8_t* bytes, size_t count, bool from_program);
     void keep(double time, const uint8_t* bytes, size_t count, bool from_program); // lock held
     void drain_terminal();
+    void wait_for_drawing_to_rest() const;
 
     pid_t sim_pid_ = -1;
     pid_t program_pid_ = -1;
