@@ -1,11 +1,13 @@
 // The operating screen against the simulated receiver with the squelch closed: poll cycles a
 // second against the line's limit, CPU time, terminal output, the system calls of a poll
 // cycle and whether the terminal is written to between a reply and the next command, and the
-// time from a key press to the first byte of its command on the line; and beside it the same
-// figures of a yardstick, a client that makes the same exchanges and does nothing else.
+// time from a key press to the first byte of its command on the line; and beside it, window for
+// window, the CPU time of a yardstick, a client that makes the same exchanges and nothing else.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "figures.h"
 #include "session.h"
@@ -38,27 +40,66 @@ void report_system_calls(const bench::Session& session) {
                 calls.replies_with_flush, calls.replies);
 }
 
+struct CpuPerCycle {
+    double program_ms = 0, reference_ms = 0;
+};
+
+// Both over the same window, so that whatever else the machine does at the time weighs on both.
+CpuPerCycle measure_side_by_side(const bench::Session& program, const bench::Session& reference,
+                                 double seconds) {
+    bench::Window p{}, r{};
+    p.start = r.start = bench::now_seconds();
+    const double program_cpu = program.program_cpu_seconds();
+    const double reference_cpu = reference.program_cpu_seconds();
+    usleep(static_cast<useconds_t>(seconds * 1e6));
+    p.end = r.end = bench::now_seconds();
+    p.cpu_seconds = program.program_cpu_seconds() - program_cpu;
+    r.cpu_seconds = reference.program_cpu_seconds() - reference_cpu;
+    const double program_cycles = bench::poll_cycles_per_second(program, p) * p.seconds();
+    const double reference_cycles = bench::poll_cycles_per_second(reference, r) * r.seconds();
+    if (program_cycles <= 0 || reference_cycles <= 0) return {};
+    return {1000.0 * p.cpu_seconds / program_cycles, 1000.0 * r.cpu_seconds / reference_cycles};
+}
+
 // The floor on this machine: the same exchanges through the same relay, one write, one poll
-// and one read each, nothing drawn.
-void report_reference_client() {
+// and one read each, nothing drawn; run beside the program, window for window.
+void report_reference_client(const bench::Session& program) {
     bench::SessionSetup setup;
     setup.sim_arguments = {"--scenario", "quiet"};
     setup.program = TELVYRA_REFERENCE_CLIENT_BIN;
-    bench::Session session(setup);
-    if (!session.wait_for_frame({0x7F, 0x05}, 10)) {
+    bench::Session reference(setup);
+    if (!reference.wait_for_frame({0x7F, 0x05}, 10)) {
         std::printf("the reference client never polled\n");
         return;
     }
     sleep(2);
-    const bench::Window w = session.measure(10);
-    const double rate = bench::poll_cycles_per_second(session, w);
-    std::printf("reference client: the same exchanges and nothing else, %.1f s window\n",
-                w.seconds());
-    std::printf("  poll cycles:          %.2f per second\n", rate);
-    if (rate > 0)
-        std::printf("  CPU per poll cycle:   %.3f ms\n",
-                    1000.0 * w.cpu_seconds / (rate * w.seconds()));
-    report_system_calls(session);
+    constexpr int WINDOWS = 5;
+    constexpr double WINDOW_SECONDS = 10;
+    std::vector<CpuPerCycle> windows;
+    for (int i = 0; i < WINDOWS; ++i)
+        windows.push_back(measure_side_by_side(program, reference, WINDOW_SECONDS));
+    std::printf("beside a reference client making the same exchanges and nothing else,\n"
+                "%d windows of %.0f s, CPU per poll cycle:\n",
+                WINDOWS, WINDOW_SECONDS);
+    std::vector<double> ratios;
+    std::printf("  program:   ");
+    for (const CpuPerCycle& w : windows)
+        std::printf(" %6.3f", w.program_ms);
+    std::printf(" ms\n  reference: ");
+    for (const CpuPerCycle& w : windows)
+        std::printf(" %6.3f", w.reference_ms);
+    std::printf(" ms\n  ratio:     ");
+    for (const CpuPerCycle& w : windows) {
+        if (w.reference_ms <= 0) continue;
+        ratios.push_back(w.program_ms / w.reference_ms);
+        std::printf(" %6.2f", ratios.back());
+    }
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        std::printf("   median %.2f", ratios[ratios.size() / 2]);
+    }
+    std::printf("\nreference client:\n");
+    report_system_calls(reference);
 }
 
 } // namespace
@@ -94,6 +135,6 @@ int main() {
     }
     std::printf("  key to line:          median %.1f ms, max %.1f ms over %zu presses\n",
                 1000 * keys.median, 1000 * keys.max, keys.presses);
-    report_reference_client();
+    report_reference_client(session);
     return 0;
 }
