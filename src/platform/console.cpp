@@ -1,6 +1,10 @@
+// The console's operations on the screen model: the window, the cursor, the selected colours.
 #include "platform/console.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/keyboard_service.h"
 #include "platform/key_wait.h"
@@ -31,15 +35,33 @@ uint8_t attribute(const ConsoleState& c) {
     return static_cast<uint8_t>((c.foreground & 0x8F) | ((c.background & 0x07) << 4));
 }
 
-// Writes one character at the cursor and moves the cursor on; the caller has checked that the
-// window's end is not passed.
-void put_at_cursor(ConsoleState& c, ScreenModel& model, uint8_t ch, uint8_t attr) {
-    Cell& cell = model.cells[c.row - 1][c.column - 1];
-    if (cell.ch != ch || cell.attr != attr) {
-        cell = Cell{ch, attr};
-        ++model.generation;
-        model.changed_rows |= 1u << (c.row - 1);
-    }
+// One comparison for both bytes of a cell.
+bool holds(const Cell& cell, uint8_t ch, uint8_t attr) {
+    static_assert(sizeof(Cell) == sizeof(uint16_t));
+    return std::bit_cast<uint16_t>(cell) == std::bit_cast<uint16_t>(Cell{ch, attr});
+}
+
+// The attribute's byte in each of four cells of a 64-bit word.
+constexpr uint64_t ATTRIBUTE_BYTES =
+    std::endian::native == std::endian::big ? 0x0001000100010001u : 0x0100010001000100u;
+
+// Four cells at a time, as the 64-bit word they are in memory: each of four characters spread
+// to a cell of its own, beside the attribute (`attrs`, the attribute in all four cells).
+bool hold(const Cell* cells, const uint8_t* text, uint64_t attrs) {
+    uint32_t chars = 0;
+    std::memcpy(&chars, text, sizeof chars);
+    uint64_t wanted = chars;
+    wanted = (wanted | wanted << 16) & 0x0000FFFF0000FFFFu;
+    wanted = (wanted | wanted << 8) & 0x00FF00FF00FF00FFu;
+    if constexpr (std::endian::native == std::endian::big) wanted <<= 8;
+    uint64_t held = 0;
+    std::memcpy(&held, cells, sizeof held);
+    return held == (wanted | attrs);
+}
+
+// Moves the cursor on from the cell just written: right, or to the next row of the window at
+// its right edge, or nowhere past the window's last cell.
+void step_cursor(ConsoleState& c) {
     if (c.column < c.right) {
         ++c.column;
     } else if (c.row < c.bottom) {
@@ -47,6 +69,55 @@ void put_at_cursor(ConsoleState& c, ScreenModel& model, uint8_t ch, uint8_t attr
         ++c.row;
     } else {
         c.past_end = true;
+    }
+}
+
+// Writes one character at the cursor and moves the cursor on; the caller has checked that the
+// window's end is not passed.
+void put_at_cursor(ConsoleState& c, ScreenModel& model, uint8_t ch, uint8_t attr) {
+    Cell& cell = model.cells[c.row - 1][c.column - 1];
+    if (!holds(cell, ch, attr)) {
+        cell = Cell{ch, attr};
+        ++model.generation;
+        model.changed_rows |= 1u << (c.row - 1);
+    }
+    step_cursor(c);
+}
+
+// Writes a run of characters that fits on the cursor's row of the window, as put_at_cursor
+// would one by one.
+void write_run(ConsoleState& c, ScreenModel& model, const uint8_t* text, int length,
+               uint8_t attr) {
+    Cell* const cells = &model.cells[c.row - 1][c.column - 1];
+    const uint64_t attrs = attr * ATTRIBUTE_BYTES;
+    int i = 0;
+    // A text written over itself (the clock, in every pass of the wait loop) ends here.
+    while (i + 4 <= length && hold(cells + i, text + i, attrs))
+        i += 4;
+    while (i < length && holds(cells[i], text[i], attr))
+        ++i;
+    if (i < length) {
+        uint32_t changes = 0;
+        for (; i < length; ++i) {
+            if (holds(cells[i], text[i], attr)) continue;
+            cells[i] = Cell{text[i], attr};
+            ++changes;
+        }
+        model.generation += changes;
+        model.changed_rows |= 1u << (c.row - 1);
+    }
+    c.column += length - 1;
+    step_cursor(c);
+}
+
+void write_text(ConsoleState& c, const uint8_t* text, int length) {
+    ScreenModel& model = screen_model();
+    const uint8_t attr = attribute(c);
+    while (length > 0 && !c.past_end) {
+        const int run = std::min(length, c.right - c.column + 1);
+        write_run(c, model, text, run, attr);
+        text += run;
+        length -= run;
     }
 }
 
@@ -102,14 +173,12 @@ void console_put(uint8_t ch) {
     put_at_cursor(c, screen_model(), ch, attribute(c));
 }
 
-// Every pass of the wait loop writes here (the clock), so the state, the model and the
-// attribute are looked up once per text, not once per character.
 void console_write(const char* text) {
-    ConsoleState& c = console();
-    ScreenModel& model = screen_model();
-    const uint8_t attr = attribute(c);
-    for (const char* p = text; *p != '\0' && !c.past_end; ++p)
-        put_at_cursor(c, model, static_cast<uint8_t>(*p), attr);
+    write_text(console(), reinterpret_cast<const uint8_t*>(text), static_cast<int>(std::strlen(text)));
+}
+
+void console_write(const char* text, int length) {
+    write_text(console(), reinterpret_cast<const uint8_t*>(text), length);
 }
 
 void console_hide_cursor() {
