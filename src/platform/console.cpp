@@ -20,6 +20,7 @@ struct ConsoleState {
     int left = 1, top = 1, right = SCREEN_COLUMNS, bottom = SCREEN_ROWS; // window, screen coords
     int column = 1, row = 1;                                             // cursor, screen coords
     int foreground = 7, background = 0;
+    uint8_t attr = 0x07; // the cell attribute of the two, kept with them: every write uses it
     bool cursor_visible = true;
     bool past_end = false; // the last write filled the window's last cell
 };
@@ -31,8 +32,10 @@ ConsoleState& console() {
 
 int clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
-uint8_t attribute(const ConsoleState& c) {
-    return static_cast<uint8_t>((c.foreground & 0x8F) | ((c.background & 0x07) << 4));
+void select_colors(ConsoleState& c, int foreground, int background) {
+    c.foreground = foreground;
+    c.background = background;
+    c.attr = static_cast<uint8_t>((foreground & 0x8F) | ((background & 0x07) << 4));
 }
 
 // One comparison for both bytes of a cell.
@@ -84,38 +87,43 @@ void put_at_cursor(ConsoleState& c, ScreenModel& model, uint8_t ch, uint8_t attr
     step_cursor(c);
 }
 
-// Writes a run of characters that fits on the cursor's row of the window, as put_at_cursor
-// would one by one.
-void write_run(ConsoleState& c, ScreenModel& model, const uint8_t* text, int length,
-               uint8_t attr) {
-    Cell* const cells = &model.cells[c.row - 1][c.column - 1];
+// How many of a run's cells, from the first, hold the text's characters in the attribute.
+int cells_holding(const Cell* cells, const uint8_t* text, int length, uint8_t attr) {
     const uint64_t attrs = attr * ATTRIBUTE_BYTES;
     int i = 0;
-    // A text written over itself (the clock, in every pass of the wait loop) ends here.
     while (i + 4 <= length && hold(cells + i, text + i, attrs))
         i += 4;
     while (i < length && holds(cells[i], text[i], attr))
         ++i;
-    if (i < length) {
-        uint32_t changes = 0;
-        for (; i < length; ++i) {
-            if (holds(cells[i], text[i], attr)) continue;
-            cells[i] = Cell{text[i], attr};
-            ++changes;
-        }
-        model.generation += changes;
-        model.changed_rows |= 1u << (c.row - 1);
-    }
-    c.column += length - 1;
-    step_cursor(c);
+    return i;
 }
 
+// Writes the cells of a run on one row that differ from the text, at least the first.
+void rewrite(ScreenModel& model, int row, Cell* cells, const uint8_t* text, int length,
+             uint8_t attr) {
+    uint32_t changes = 0;
+    for (int i = 0; i < length; ++i) {
+        if (holds(cells[i], text[i], attr)) continue;
+        cells[i] = Cell{text[i], attr};
+        ++changes;
+    }
+    model.generation += changes;
+    model.changed_rows |= 1u << (row - 1);
+}
+
+// Writes the text as put_at_cursor would character by character, a run of the window's row at
+// a time. Most runs are written over themselves (the clock, in every pass of the wait loop)
+// and end at the comparison.
 void write_text(ConsoleState& c, const uint8_t* text, int length) {
     ScreenModel& model = screen_model();
-    const uint8_t attr = attribute(c);
+    const uint8_t attr = c.attr;
     while (length > 0 && !c.past_end) {
         const int run = std::min(length, c.right - c.column + 1);
-        write_run(c, model, text, run, attr);
+        Cell* const cells = &model.cells[c.row - 1][c.column - 1];
+        const int same = cells_holding(cells, text, run, attr);
+        if (same < run) rewrite(model, c.row, cells + same, text + same, run - same, attr);
+        c.column += run - 1;
+        step_cursor(c);
         text += run;
         length -= run;
     }
@@ -164,13 +172,20 @@ void console_goto(int x, int y) {
     c.past_end = false;
 }
 
-void console_foreground(int color) { console().foreground = color & 143; }
-void console_background(int color) { console().background = color & 7; }
+void console_foreground(int color) {
+    ConsoleState& c = console();
+    select_colors(c, color & 143, c.background);
+}
+
+void console_background(int color) {
+    ConsoleState& c = console();
+    select_colors(c, c.foreground, color & 7);
+}
 
 void console_put(uint8_t ch) {
     ConsoleState& c = console();
     if (c.past_end) return;
-    put_at_cursor(c, screen_model(), ch, attribute(c));
+    put_at_cursor(c, screen_model(), ch, c.attr);
 }
 
 void console_write(const char* text) {
