@@ -17,7 +17,7 @@ void Spinner::advance() {
     console_foreground(LIGHT_RED);
     console_goto(3, 24);
     console_put(static_cast<uint8_t>(PHASES[phase_]));
-    phase_ = (phase_ + 1) % 4;
+    phase_ = (phase_ + 1) & 3;
     console_foreground(WHITE);
 }
 
