@@ -16,6 +16,8 @@ void console_background(int color); // kept AND 7
 // Writes at the cursor in the selected colours, moving right and wrapping to the next row of
 // the window at its right edge; never scrolls: past the window's last cell nothing is written.
 void console_write(const char* text);
+// The same for the first `length` characters of a text, zeros among them written as characters.
+void console_write(const char* text, int length);
 void console_put(uint8_t ch);
 void console_hide_cursor();
 void console_normal_cursor();

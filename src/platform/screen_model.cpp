@@ -1,17 +1,7 @@
+// Reading the screen model: a cell, its colours, a row's text.
 #include "platform/screen_model.h"
 
 namespace telvyra {
-
-ScreenModel& screen_model() {
-    // Light grey on black blanks, like a PC screen after a mode set.
-    static ScreenModel model = [] {
-        ScreenModel m{};
-        for (auto& row : m.cells)
-            for (auto& cell : row) cell = Cell{' ', 0x07};
-        return m;
-    }();
-    return model;
-}
 
 const Cell& screen_cell(int column, int row) {
     return screen_model().cells[row - 1][column - 1];

@@ -23,8 +23,20 @@ struct ScreenModel {
 };
 static_assert(SCREEN_ROWS <= 32, "changed_rows has a bit a row");
 
-// Built on first use, so the global screen fields can draw before main runs.
-ScreenModel& screen_model();
+// Light grey on black blanks, like a PC screen after a mode set.
+constexpr ScreenModel blank_screen_model() {
+    ScreenModel m{};
+    for (auto& row : m.cells)
+        for (auto& cell : row) cell = Cell{' ', 0x07};
+    return m;
+}
+
+// Ready before any code runs (it is initialised as a constant), so the global screen fields
+// can draw before main; defined here so that every console operation reaches it without a call.
+inline ScreenModel& screen_model() {
+    static constinit ScreenModel model = blank_screen_model();
+    return model;
+}
 
 // Cell at 1-based screen column and row, for readers such as tests and the renderer.
 const Cell& screen_cell(int column, int row);

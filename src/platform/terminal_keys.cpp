@@ -109,10 +109,12 @@ void terminal_note_input() {
     input_may_wait = true;
 }
 
-bool terminal_key_waiting() {
-    if (waiting_key != 0) return true;
+namespace {
+
+// Takes the next key from ncurses into waiting_key, if it has one.
+bool take_terminal_key() {
     WINDOW* window = terminal_input_window();
-    if (window == nullptr || !input_may_wait) return false;
+    if (window == nullptr) return false;
     for (;;) {
         wint_t value = 0;
         const int kind = wget_wch(window, &value);
@@ -130,6 +132,15 @@ bool terminal_key_waiting() {
         if (terminal_too_small() && waiting_key != PC_KEY_CTRL_X) waiting_key = 0;
         if (waiting_key != 0) return true;
     }
+}
+
+} // namespace
+
+// Every pass of the wait loop asks; nearly always the answer is a plain no, without a call.
+bool terminal_key_waiting() {
+    if (waiting_key != 0) return true;
+    if (!input_may_wait) return false;
+    return take_terminal_key();
 }
 
 bool terminal_key_in_hand() {

@@ -9,25 +9,23 @@ namespace telvyra {
 namespace {
 constexpr char PHASES[4] = {'\\', '|', '/', '-'};
 constexpr int LIGHT_RED = 12, WHITE = 15;
+// Where hh:mm:ss stands in the calendar text "Wed Jun 30 21:49:08 1993".
+constexpr int TIME_OF_DAY_AT = 11, TIME_OF_DAY_LENGTH = 8;
 } // namespace
 
 void Spinner::advance() {
     console_foreground(LIGHT_RED);
     console_goto(3, 24);
     console_put(static_cast<uint8_t>(PHASES[phase_]));
-    phase_ = (phase_ + 1) % 4;
+    phase_ = (phase_ + 1) & 3;
     console_foreground(WHITE);
 }
 
 void show_time_of_day() {
     char calendar[25];
     calendar_text(calendar);
-    char time_of_day[9];
-    for (int i = 0; i < 8; ++i)
-        time_of_day[i] = calendar[11 + i];
-    time_of_day[8] = '\0';
     console_goto(70, 24);
-    console_write(time_of_day);
+    console_write(calendar + TIME_OF_DAY_AT, TIME_OF_DAY_LENGTH);
 }
 
 } // namespace telvyra

@@ -2,6 +2,8 @@
 // classic PC text-console meaning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include "platform/console.h"
@@ -114,3 +116,132 @@ TEST_F(Console, OnlyAChangeAdvancesTheGeneration) {
 }
 
 } // namespace
+
+namespace {
+
+// A console state and a text to write in it, drawn at random from few characters and two
+// attributes so that the cells often hold already what is written over them.
+struct WriteCase {
+    int left, top, right, bottom;
+    int x, y;
+    int foreground, background;
+    bool from_past_end; // the window's last cell written just before
+    std::string cells;  // the window's cells, row by row, as character and colour pairs
+    std::string text;
+};
+
+WriteCase random_case(std::mt19937& random) {
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    WriteCase w{};
+    w.left = pick(1, SCREEN_COLUMNS);
+    w.right = pick(w.left, std::min(SCREEN_COLUMNS, w.left + pick(0, 12)));
+    w.top = pick(1, SCREEN_ROWS);
+    w.bottom = pick(w.top, std::min(SCREEN_ROWS, w.top + pick(0, 3)));
+    w.x = pick(1, w.right - w.left + 1);
+    w.y = pick(1, w.bottom - w.top + 1);
+    w.foreground = pick(0, 1) == 0 ? 7 : 15;
+    w.background = 0;
+    w.from_past_end = pick(0, 9) == 0;
+    const int cells = (w.right - w.left + 1) * (w.bottom - w.top + 1);
+    for (int i = 0; i < cells; ++i) {
+        w.cells += static_cast<char>(pick(0, 1) == 0 ? 'a' : 'b');
+        w.cells += static_cast<char>(pick(0, 1) == 0 ? 7 : 15);
+    }
+    const int length = pick(0, 2 * cells + 2);
+    for (int i = 0; i < length; ++i)
+        w.text += static_cast<char>(pick(0, 1) == 0 ? 'a' : 'b');
+    return w;
+}
+
+void set_up(const WriteCase& w) {
+    console_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+    console_foreground(7);
+    console_background(0);
+    console_clear();
+    console_window(w.left, w.top, w.right, w.bottom);
+    std::size_t next = 0;
+    for (int y = 1; y <= w.bottom - w.top + 1; ++y)
+        for (int x = 1; x <= w.right - w.left + 1; ++x, next += 2) {
+            console_goto(x, y);
+            console_foreground(w.cells[next + 1]);
+            console_put(static_cast<uint8_t>(w.cells[next]));
+        }
+    if (w.from_past_end) {
+        console_goto(w.right - w.left + 1, w.bottom - w.top + 1);
+        console_put('a');
+    } else {
+        console_goto(w.x, w.y);
+    }
+    console_foreground(w.foreground);
+    console_background(w.background);
+    screen_model().changed_rows = 0;
+}
+
+// What a write leaves: every cell, the count of changes, the rows marked, the cursor, and
+// whether the next character still lands (it does not past the window's end).
+struct Outcome {
+    std::string cells;
+    uint32_t changes;
+    uint32_t changed_rows;
+    int column, row;
+    std::string after_next_put;
+
+    bool operator==(const Outcome&) const = default;
+};
+
+template <typename Write> Outcome outcome_of(const WriteCase& w, Write write) {
+    set_up(w);
+    const uint32_t generation = screen_model().generation;
+    write(w.text);
+    Outcome o{};
+    o.changes = screen_model().generation - generation;
+    o.changed_rows = screen_model().changed_rows;
+    o.column = console_cursor_column();
+    o.row = console_cursor_row();
+    const auto screen = [] {
+        std::string all;
+        for (int row = 1; row <= SCREEN_ROWS; ++row)
+            for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+                all += static_cast<char>(screen_cell(column, row).ch);
+                all += static_cast<char>(screen_cell(column, row).attr);
+            }
+        return all;
+    };
+    o.cells = screen();
+    console_foreground(14);
+    console_put('z');
+    o.after_next_put = screen();
+    return o;
+}
+
+} // namespace
+
+TEST_F(Console, AWriteLeavesWhatPuttingItsCharactersOneByOneLeaves) {
+    std::mt19937 random(1993);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const WriteCase w = random_case(random);
+        const Outcome by_put = outcome_of(w, [](const std::string& text) {
+            for (char ch : text) console_put(static_cast<uint8_t>(ch));
+        });
+        const Outcome by_write =
+            outcome_of(w, [](const std::string& text) { console_write(text.c_str()); });
+        const Outcome by_length = outcome_of(w, [](const std::string& text) {
+            console_write(text.data(), static_cast<int>(text.size()));
+        });
+        ASSERT_TRUE(by_write == by_put) << "trial " << trial << ": \"" << w.text << "\"";
+        ASSERT_TRUE(by_length == by_put) << "trial " << trial << ": \"" << w.text << "\"";
+    }
+}
+
+TEST_F(Console, AWriteOfAGivenLengthStopsThereNotAtTheTerminator) {
+    console_goto(1, 1);
+    console_write("abc", 2);
+    EXPECT_EQ(text(1, 1, 3), "ab ");
+    EXPECT_EQ(console_cursor_column(), 3);
+    const char with_zero[3] = {'x', '\0', 'y'};
+    console_write(with_zero, 3);
+    EXPECT_EQ(screen_cell(4, 1).ch, 0);
+    EXPECT_EQ(text(1, 5, 5), "y");
+}

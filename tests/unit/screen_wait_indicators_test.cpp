@@ -1,7 +1,10 @@
 // What every pass of the wait loop draws: the spinner's next phase and the time of day.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/console.h"
+#include "platform/screen_model.h"
 #include "platform_doubles.h"
 #include "screen/wait_indicators.h"
 #include "screen_checks.h"
@@ -29,5 +32,60 @@ TEST(WaitLoopDisplay, ClockShowsTheTimeOfDayOfTheCalendarText) {
     show_time_of_day();
     expect_drawn(70, 24, "21:49:08", 15);
     EXPECT_EQ(text_at(78, 24, 1), " ") << "eight characters, nothing more";
+    manual_clock_set_calendar("Tue Dec 22 14:03:59 2026");
+}
+
+// The clock writes the same eight cells in every pass, mostly over themselves: only a pass that
+// finds a cell changed marks the status row for the terminal, and it mends just that cell.
+TEST(WaitLoopDisplay, ClockMarksTheRowOnlyWhenItChangesACell) {
+    clear_screen();
+    manual_clock_set_calendar("Wed Jun 30 21:49:08 1993");
+    console_foreground(15);
+    show_time_of_day();
+    constexpr uint32_t STATUS_ROW = 1u << 23;
+    const struct {
+        const char* what;
+        void (*between)();
+        const char* calendar;
+        uint32_t changes;
+    } passes[] = {
+        {"nothing", [] {}, "Wed Jun 30 21:49:08 1993", 0},
+        {"the spinner", [] { Spinner().advance(); }, "Wed Jun 30 21:49:08 1993", 0},
+        {"a cell of the clock overwritten",
+         [] {
+             console_goto(74, 24);
+             console_put('x');
+         },
+         "Wed Jun 30 21:49:08 1993", 1},
+        {"the clock's last cell in another colour",
+         [] {
+             console_foreground(14);
+             console_goto(77, 24);
+             console_put('8');
+             console_foreground(15);
+         },
+         "Wed Jun 30 21:49:08 1993", 1},
+        {"the next second", [] {}, "Wed Jun 30 21:49:09 1993", 1},
+        {"the next minute", [] {}, "Wed Jun 30 21:50:00 1993", 3},
+        {"a window over the clock cleared",
+         [] {
+             console_window(60, 24, 80, 24);
+             console_clear();
+             console_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+         },
+         "Wed Jun 30 21:50:00 1993", 8},
+    };
+    for (const auto& pass : passes) {
+        pass.between();
+        manual_clock_set_calendar(pass.calendar);
+        screen_model().changed_rows = 0;
+        const uint32_t generation = screen_model().generation;
+        show_time_of_day();
+        EXPECT_EQ(screen_model().generation - generation, pass.changes) << pass.what;
+        EXPECT_EQ(screen_model().changed_rows, pass.changes > 0 ? STATUS_ROW : 0u) << pass.what;
+        expect_drawn(70, 24, std::string(pass.calendar + 11, 8).c_str(), 15);
+        EXPECT_EQ(console_cursor_column(), 78) << pass.what;
+        EXPECT_EQ(console_cursor_row(), 24) << pass.what;
+    }
     manual_clock_set_calendar("Tue Dec 22 14:03:59 2026");
 }
