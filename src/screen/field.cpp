@@ -14,9 +14,18 @@ bool valid_color(int16_t color) {
     return (color >= 0 && color <= 15) || (color >= 128 && color <= 143);
 }
 
+// How much of a text the field keeps.
+std::size_t kept_length(const char* text) {
+    std::size_t length = 0;
+    while (length < FIELD_TEXT_SIZE - 1 && text[length] != '\0')
+        ++length;
+    return length;
+}
+
 void copy_text(char (&target)[FIELD_TEXT_SIZE], const char* text) {
-    std::strncpy(target, text, FIELD_TEXT_SIZE);
-    target[FIELD_TEXT_SIZE - 1] = '\0';
+    const std::size_t length = kept_length(text);
+    std::memcpy(target, text, length);
+    target[length] = '\0';
 }
 
 } // namespace
@@ -43,6 +52,10 @@ Field::Field(const char* text, int16_t x, int16_t y, int16_t fore, int16_t back)
 
 void Field::show() {
     console_goto(x_, y_);
+    draw_here();
+}
+
+void Field::draw_here() const {
     console_foreground(fore_);
     console_background(back_);
     console_write(text_);
@@ -50,24 +63,61 @@ void Field::show() {
 
 void Field::remove() {
     console_goto(x_, y_);
+    blank();
+}
+
+void Field::blank() const {
     console_foreground(0);
     console_background(0);
     console_write(text_);
 }
 
+// A move that is ignored (a place outside the window) leaves the cursor where it was, so a
+// cursor that moved has landed. One already at the field's place tells nothing.
+bool Field::move_to_place() const {
+    const int column = console_cursor_column(), row = console_cursor_row();
+    console_goto(x_, y_);
+    return console_cursor_column() != column || console_cursor_row() != row;
+}
+
+bool Field::covers_text(const char* text) const {
+    return kept_length(text) >= std::strlen(text_);
+}
+
+// Each change blanks the text and draws it anew. Once the cursor has landed at the field's
+// place, the drawing writes over every blanked cell that the new text covers: the blanking
+// is left out where that is all of them, as it is for an unchanged value.
 void Field::set_text(const char* text) {
-    remove();
+    const bool blanking = !covers_text(text) || !move_to_place();
+    if (blanking) remove();
     copy_text(text_, text);
-    show();
+    if (blanking)
+        show();
+    else
+        draw_here();
 }
 
 void Field::set_color(int16_t fore, int16_t back) {
-    if (!valid_color(fore)) fore = 15;
-    if (!valid_color(back)) back = 0;
-    remove();
-    fore_ = fore;
-    back_ = back;
-    show();
+    const bool blanking = !move_to_place();
+    if (blanking) blank();
+    fore_ = valid_color(fore) ? fore : int16_t{15};
+    back_ = valid_color(back) ? back : int16_t{0};
+    if (blanking)
+        show();
+    else
+        draw_here();
+}
+
+void Field::set_color_and_text(int16_t fore, int16_t back, const char* text) {
+    if (!covers_text(text) || !move_to_place()) {
+        set_color(fore, back);
+        set_text(text);
+        return;
+    }
+    fore_ = valid_color(fore) ? fore : int16_t{15};
+    back_ = valid_color(back) ? back : int16_t{0};
+    copy_text(text_, text);
+    draw_here();
 }
 
 void Field::highlight(char h, int16_t hc) {
