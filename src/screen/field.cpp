@@ -14,6 +14,11 @@ bool valid_color(int16_t color) {
     return (color >= 0 && color <= 15) || (color >= 128 && color <= 143);
 }
 
+// What set_color() takes for a colour: invalid ones fall back to white on black.
+int16_t color_or(int16_t color, int16_t fallback) {
+    return valid_color(color) ? color : fallback;
+}
+
 // How much of a text the field keeps.
 std::size_t kept_length(const char* text) {
     std::size_t length = 0;
@@ -22,10 +27,13 @@ std::size_t kept_length(const char* text) {
     return length;
 }
 
-void copy_text(char (&target)[FIELD_TEXT_SIZE], const char* text) {
-    const std::size_t length = kept_length(text);
-    std::memcpy(target, text, length);
+void copy_text(char (&target)[FIELD_TEXT_SIZE], const char* text, std::size_t length) {
+    std::memmove(target, text, length); // the field's own text may be given
     target[length] = '\0';
+}
+
+void copy_text(char (&target)[FIELD_TEXT_SIZE], const char* text) {
+    copy_text(target, text, kept_length(text));
 }
 
 } // namespace
@@ -80,17 +88,14 @@ bool Field::move_to_place() const {
     return console_cursor_column() != column || console_cursor_row() != row;
 }
 
-bool Field::covers_text(const char* text) const {
-    return kept_length(text) >= std::strlen(text_);
-}
-
 // Each change blanks the text and draws it anew. Once the cursor has landed at the field's
 // place, the drawing writes over every blanked cell that the new text covers: the blanking
 // is left out where that is all of them, as it is for an unchanged value.
 void Field::set_text(const char* text) {
-    const bool blanking = !covers_text(text) || !move_to_place();
+    const std::size_t length = kept_length(text);
+    const bool blanking = length < std::strlen(text_) || !move_to_place();
     if (blanking) remove();
-    copy_text(text_, text);
+    copy_text(text_, text, length);
     if (blanking)
         show();
     else
@@ -100,8 +105,8 @@ void Field::set_text(const char* text) {
 void Field::set_color(int16_t fore, int16_t back) {
     const bool blanking = !move_to_place();
     if (blanking) blank();
-    fore_ = valid_color(fore) ? fore : int16_t{15};
-    back_ = valid_color(back) ? back : int16_t{0};
+    fore_ = color_or(fore, 15);
+    back_ = color_or(back, 0);
     if (blanking)
         show();
     else
@@ -109,20 +114,21 @@ void Field::set_color(int16_t fore, int16_t back) {
 }
 
 void Field::set_color_and_text(int16_t fore, int16_t back, const char* text) {
-    if (!covers_text(text) || !move_to_place()) {
+    const std::size_t length = kept_length(text);
+    if (length < std::strlen(text_) || !move_to_place()) {
         set_color(fore, back);
         set_text(text);
         return;
     }
-    fore_ = valid_color(fore) ? fore : int16_t{15};
-    back_ = valid_color(back) ? back : int16_t{0};
-    copy_text(text_, text);
+    fore_ = color_or(fore, 15);
+    back_ = color_or(back, 0);
+    copy_text(text_, text, length);
     draw_here();
 }
 
 void Field::highlight(char h, int16_t hc) {
     if (h == '\0') return;
-    if (!valid_color(hc)) hc = 15;
+    hc = color_or(hc, 15);
     const int16_t index = find_highlight_character(h);
     if (index == HIGHLIGHT_ABSENT) return;
     console_goto(x_ + index, y_);

@@ -31,7 +31,6 @@ class Field {
     void draw_here() const; // show() with the cursor at the field's place
     void blank() const;
     bool move_to_place() const;
-    bool covers_text(const char* text) const;
 
     char text_[FIELD_TEXT_SIZE];
     int16_t fore_;
