@@ -3,6 +3,8 @@
 
 #include <curses.h>
 
+#include "platform/screen_model.h"
+
 namespace telvyra {
 
 const char* terminfo_string(const char* name) {

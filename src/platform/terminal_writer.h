@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/screen_model.h"
 #include "platform/terminal_capability.h"
 
 namespace telvyra {
@@ -57,8 +56,8 @@ class TerminalWriter {
     void reset_attributes();
     void set_colour(TerminalCapability& ansi, TerminalCapability& pc, int colour);
 
-    // Composed once at start: the ones with parameters for every cell of the screen and
-    // every colour.
+    // Each composed once, on first use: the ones with parameters for every cell of the screen
+    // and every colour.
     struct Capabilities {
         TerminalCapability cup;  // move to row and column
         TerminalCapability hpa;  // move within the row
