@@ -56,6 +56,8 @@ HotKeys::HotKeys(KeyBuffer& keys, Receiver& rx, FrequencyEntry& entry, Operating
 
 KeyOutcome HotKeys::take_key() {
     int16_t key = keys_.take();
+    // Most poll cycles bring no key.
+    if (key == key_code::NONE) return KeyOutcome::handled;
     if (key >= 'a' && key <= 'z') key = static_cast<int16_t>(key - 'a' + 'A');
     for (const Binding& binding : BINDINGS)
         if (binding.key == key) return (this->*binding.action)();

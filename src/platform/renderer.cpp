@@ -5,6 +5,7 @@
 #include <curses.h>
 #include <langinfo.h>
 
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -164,6 +165,35 @@ void put(int row, int column, const Cell& cell) {
     state.writer.put(g->bytes, g->length, pen);
 }
 
+// The first column from `column` on whose cell differs from the one drawn; SCREEN_COLUMNS
+// where none does. Four cells are compared at a time: a spinner step changes one of 80.
+int next_difference(const Cell* now, const Cell* drawn, int column) {
+    constexpr int CELLS = sizeof(uint64_t) / sizeof(Cell);
+    for (; column + CELLS <= SCREEN_COLUMNS; column += CELLS) {
+        uint64_t now_cells, drawn_cells;
+        std::memcpy(&now_cells, now + column, sizeof now_cells);
+        std::memcpy(&drawn_cells, drawn + column, sizeof drawn_cells);
+        if (now_cells != drawn_cells) break;
+    }
+    for (; column < SCREEN_COLUMNS; ++column)
+        if (now[column].ch != drawn[column].ch || now[column].attr != drawn[column].attr) break;
+    return column;
+}
+
+// Copies out the cells of a row that differ from the drawn ones, or all of them; true when it
+// sent any.
+bool draw_row(int row, const Cell* now, Cell* drawn, bool all) {
+    bool sent = false;
+    for (int column = all ? 0 : next_difference(now, drawn, 0); column < SCREEN_COLUMNS;
+         column = all ? column + 1 : next_difference(now, drawn, column + 1)) {
+        drawn[column] = now[column];
+        if (!state.writer.can_write_at(row, column)) continue;
+        put(row, column, now[column]);
+        sent = true;
+    }
+    return sent;
+}
+
 } // namespace
 
 void renderer_start() {
@@ -192,17 +222,11 @@ std::string renderer_draw(int rows) {
     TerminalWriter& writer = state.writer;
     bool changed = false;
     if (!state.drawn_valid || model.changed_rows != 0) {
-        for (int row = 0; row < shown; ++row) {
-            if (state.drawn_valid && (model.changed_rows & (1u << row)) == 0) continue;
-            for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-                const Cell& cell = model.cells[row][column];
-                Cell& old = state.drawn[row][column];
-                if (state.drawn_valid && cell.ch == old.ch && cell.attr == old.attr) continue;
-                old = cell;
-                if (!writer.can_write_at(row, column)) continue;
-                put(row, column, cell);
-                changed = true;
-            }
+        const uint32_t shown_rows = shown > 0 ? (1u << shown) - 1 : 0;
+        uint32_t rows_to_draw = state.drawn_valid ? model.changed_rows & shown_rows : shown_rows;
+        for (; rows_to_draw != 0; rows_to_draw &= rows_to_draw - 1) {
+            const int row = std::countr_zero(rows_to_draw);
+            changed |= draw_row(row, model.cells[row], state.drawn[row], !state.drawn_valid);
         }
         model.changed_rows = 0;
     }

@@ -3,6 +3,8 @@
 
 #include <curses.h>
 
+#include "platform/screen_model.h"
+
 namespace telvyra {
 
 const char* terminfo_string(const char* name) {
@@ -11,23 +13,6 @@ const char* terminfo_string(const char* name) {
 }
 
 namespace {
-
-// Terminfo strings may ask for padding ("$<5>"); no terminal this program drives needs it,
-// and ncurses sends none to one that has flow control either.
-void append_without_padding(std::string& out, const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* end = p + 2;
-            while (*end != '\0' && *end != '>')
-                ++end;
-            if (*end == '>') {
-                p = end;
-                continue;
-            }
-        }
-        out.push_back(*p);
-    }
-}
 
 // setf and setb number the colours as the PC does: blue and red change places.
 int pc_colour_order(int ansi) {
@@ -39,26 +24,26 @@ constexpr uint8_t ATTRIBUTES = Pen::BOLD | Pen::UNDERLINE | Pen::REVERSE | Pen::
 } // namespace
 
 void TerminalWriter::start() {
-    caps_ = Capabilities{};
-    caps_.cup = terminfo_string("cup");
-    caps_.hpa = terminfo_string("hpa");
-    caps_.cub1 = terminfo_string("cub1");
-    caps_.sgr0 = terminfo_string("sgr0");
-    caps_.bold = terminfo_string("bold");
-    caps_.smul = terminfo_string("smul");
-    caps_.rev = terminfo_string("rev");
-    caps_.blink = terminfo_string("blink");
-    caps_.smacs = terminfo_string("smacs");
-    caps_.rmacs = terminfo_string("rmacs");
-    caps_.setaf = terminfo_string("setaf");
-    caps_.setab = terminfo_string("setab");
-    caps_.setf = terminfo_string("setf");
-    caps_.setb = terminfo_string("setb");
-    caps_.op = terminfo_string("op");
-    caps_.civis = terminfo_string("civis");
-    caps_.cnorm = terminfo_string("cnorm");
-    caps_.smam = terminfo_string("smam");
-    caps_.rmam = terminfo_string("rmam");
+    constexpr int COLOURS = 16;
+    caps_.cup.take(terminfo_string("cup"), SCREEN_ROWS, SCREEN_COLUMNS);
+    caps_.hpa.take(terminfo_string("hpa"), SCREEN_COLUMNS);
+    caps_.cub1.take(terminfo_string("cub1"));
+    caps_.sgr0.take(terminfo_string("sgr0"));
+    caps_.bold.take(terminfo_string("bold"));
+    caps_.smul.take(terminfo_string("smul"));
+    caps_.rev.take(terminfo_string("rev"));
+    caps_.blink.take(terminfo_string("blink"));
+    caps_.smacs.take(terminfo_string("smacs"));
+    caps_.rmacs.take(terminfo_string("rmacs"));
+    caps_.setaf.take(terminfo_string("setaf"), COLOURS);
+    caps_.setab.take(terminfo_string("setab"), COLOURS);
+    caps_.setf.take(terminfo_string("setf"), COLOURS);
+    caps_.setb.take(terminfo_string("setb"), COLOURS);
+    caps_.op.take(terminfo_string("op"));
+    caps_.civis.take(terminfo_string("civis"));
+    caps_.cnorm.take(terminfo_string("cnorm"));
+    caps_.smam.take(terminfo_string("smam"));
+    caps_.rmam.take(terminfo_string("rmam"));
     caps_.auto_margins = tigetflag("am") > 0;
     caps_.move_in_modes = tigetflag("msgr") > 0;
     out_.clear();
@@ -79,17 +64,9 @@ void TerminalWriter::resize(int height, int width) {
     position_known_ = false;
 }
 
-void TerminalWriter::emit(const char* capability) {
-    if (capability != nullptr) append_without_padding(out_, capability);
-}
-
-void TerminalWriter::emit(const char* capability, int parameter) {
-    if (capability != nullptr) append_without_padding(out_, tiparm(capability, parameter));
-}
-
 // As ncurses takes it too: sgr0 leaves the terminal's own colours and its usual character set.
 void TerminalWriter::reset_attributes() {
-    emit(caps_.sgr0);
+    caps_.sgr0.append(out_);
     pen_ = Pen{};
     pen_known_ = true;
     line_drawing_known_ = true;
@@ -99,12 +76,12 @@ void TerminalWriter::reset_attributes() {
 void TerminalWriter::move(int row, int column) {
     if (position_known_ && row == row_ && column == column_) return;
     if (!caps_.move_in_modes && (!pen_known_ || (pen_.modes & ATTRIBUTES) != 0)) reset_attributes();
-    if (position_known_ && row == row_ && column == column_ - 1 && caps_.cub1 != nullptr)
-        emit(caps_.cub1);
-    else if (position_known_ && row == row_ && caps_.hpa != nullptr)
-        emit(caps_.hpa, column);
-    else if (caps_.cup != nullptr)
-        append_without_padding(out_, tiparm(caps_.cup, row, column));
+    if (position_known_ && row == row_ && column == column_ - 1 && caps_.cub1.present())
+        caps_.cub1.append(out_);
+    else if (position_known_ && row == row_ && caps_.hpa.present())
+        caps_.hpa.append(out_, column);
+    else
+        caps_.cup.append(out_, row, column);
     row_ = row;
     column_ = column;
     position_known_ = true;
@@ -114,41 +91,38 @@ void TerminalWriter::use(const Pen& pen) {
     if (pen_known_ && line_drawing_known_ && colours_known_ && pen == pen_) return;
     if (!pen_known_ || (pen_.modes & ~pen.modes & ATTRIBUTES) != 0) reset_attributes();
     const uint8_t on = pen.modes & ~pen_.modes & ATTRIBUTES;
-    if ((on & Pen::BOLD) != 0) emit(caps_.bold);
-    if ((on & Pen::UNDERLINE) != 0) emit(caps_.smul);
-    if ((on & Pen::REVERSE) != 0) emit(caps_.rev);
-    if ((on & Pen::BLINK) != 0) emit(caps_.blink);
+    if ((on & Pen::BOLD) != 0) caps_.bold.append(out_);
+    if ((on & Pen::UNDERLINE) != 0) caps_.smul.append(out_);
+    if ((on & Pen::REVERSE) != 0) caps_.rev.append(out_);
+    if ((on & Pen::BLINK) != 0) caps_.blink.append(out_);
     const bool line_drawing = (pen.modes & Pen::LINE_DRAWING) != 0;
     if (!line_drawing_known_ || line_drawing != ((pen_.modes & Pen::LINE_DRAWING) != 0))
-        emit(line_drawing ? caps_.smacs : caps_.rmacs);
+        (line_drawing ? caps_.smacs : caps_.rmacs).append(out_);
     bool foreground_set = colours_known_ && pen.foreground == pen_.foreground;
     bool background_set = colours_known_ && pen.background == pen_.background;
     if ((!foreground_set && pen.foreground < 0) || (!background_set && pen.background < 0)) {
-        emit(caps_.op);
+        caps_.op.append(out_);
         foreground_set = pen.foreground < 0;
         background_set = pen.background < 0;
     }
-    if (!foreground_set) {
-        if (caps_.setaf != nullptr)
-            emit(caps_.setaf, pen.foreground);
-        else
-            emit(caps_.setf, pc_colour_order(pen.foreground));
-    }
-    if (!background_set) {
-        if (caps_.setab != nullptr)
-            emit(caps_.setab, pen.background);
-        else
-            emit(caps_.setb, pc_colour_order(pen.background));
-    }
+    if (!foreground_set) set_colour(caps_.setaf, caps_.setf, pen.foreground);
+    if (!background_set) set_colour(caps_.setab, caps_.setb, pen.background);
     pen_ = pen;
     pen_known_ = true;
     line_drawing_known_ = true;
     colours_known_ = true;
 }
 
+void TerminalWriter::set_colour(TerminalCapability& ansi, TerminalCapability& pc, int colour) {
+    if (ansi.present())
+        ansi.append(out_, colour);
+    else
+        pc.append(out_, pc_colour_order(colour));
+}
+
 bool TerminalWriter::can_write_at(int row, int column) const {
     const bool last_cell = row == rows_ - 1 && column == columns_ - 1;
-    return !last_cell || !caps_.auto_margins || (caps_.smam != nullptr && caps_.rmam != nullptr);
+    return !last_cell || !caps_.auto_margins || (caps_.smam.present() && caps_.rmam.present());
 }
 
 void TerminalWriter::put(const char* bytes, std::size_t length, const Pen& pen) {
@@ -156,9 +130,9 @@ void TerminalWriter::put(const char* bytes, std::size_t length, const Pen& pen) 
     // The last cell of a terminal that wraps is written with wrapping off, or the screen
     // would scroll.
     const bool last_cell = caps_.auto_margins && row_ == rows_ - 1 && column_ == columns_ - 1;
-    if (last_cell) emit(caps_.rmam);
+    if (last_cell) caps_.rmam.append(out_);
     out_.append(bytes, length);
-    if (last_cell) emit(caps_.smam);
+    if (last_cell) caps_.smam.append(out_);
     // Past the last column the terminal may wrap or wait to: its cursor is no longer known.
     if (++column_ >= columns_) position_known_ = false;
 }
@@ -166,7 +140,7 @@ void TerminalWriter::put(const char* bytes, std::size_t length, const Pen& pen) 
 void TerminalWriter::show_cursor(bool visible) {
     const CursorShown wanted = visible ? CursorShown::Shown : CursorShown::Hidden;
     if (cursor_ == wanted) return;
-    emit(visible ? caps_.cnorm : caps_.civis);
+    (visible ? caps_.cnorm : caps_.civis).append(out_);
     cursor_ = wanted;
 }
 
@@ -174,7 +148,7 @@ void TerminalWriter::plain() {
     // sgr0 need not give the terminal its own colours back on every terminal; op does.
     if (!colours_known_ || pen_.foreground != Pen::DEFAULT_COLOUR ||
         pen_.background != Pen::DEFAULT_COLOUR)
-        emit(caps_.op);
+        caps_.op.append(out_);
     if (!pen_known_ || !line_drawing_known_ || !(pen_ == Pen{})) reset_attributes();
     show_cursor(true);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/terminal_capability.h"
+
 namespace telvyra {
 
 // A string capability of the terminal's terminfo entry; nullptr where it has none.
@@ -50,31 +52,32 @@ class TerminalWriter {
     std::string take();
 
   private:
-    void emit(const char* capability);
-    void emit(const char* capability, int parameter);
     void use(const Pen& pen);
     void reset_attributes();
+    void set_colour(TerminalCapability& ansi, TerminalCapability& pc, int colour);
 
+    // Each composed once, on first use: the ones with parameters for every cell of the screen
+    // and every colour.
     struct Capabilities {
-        const char* cup = nullptr;  // move to row and column
-        const char* hpa = nullptr;  // move within the row
-        const char* cub1 = nullptr; // one column left
-        const char* sgr0 = nullptr;
-        const char* bold = nullptr;
-        const char* smul = nullptr;
-        const char* rev = nullptr;
-        const char* blink = nullptr;
-        const char* smacs = nullptr;
-        const char* rmacs = nullptr;
-        const char* setaf = nullptr; // ANSI colour numbers
-        const char* setab = nullptr;
-        const char* setf = nullptr; // PC colour order, for terminals without setaf
-        const char* setb = nullptr;
-        const char* op = nullptr; // the terminal's own colours again
-        const char* civis = nullptr;
-        const char* cnorm = nullptr;
-        const char* smam = nullptr; // automatic margins on and off, for the last cell
-        const char* rmam = nullptr;
+        TerminalCapability cup;  // move to row and column
+        TerminalCapability hpa;  // move within the row
+        TerminalCapability cub1; // one column left
+        TerminalCapability sgr0;
+        TerminalCapability bold;
+        TerminalCapability smul;
+        TerminalCapability rev;
+        TerminalCapability blink;
+        TerminalCapability smacs;
+        TerminalCapability rmacs;
+        TerminalCapability setaf; // ANSI colour numbers
+        TerminalCapability setab;
+        TerminalCapability setf; // PC colour order, for terminals without setaf
+        TerminalCapability setb;
+        TerminalCapability op; // the terminal's own colours again
+        TerminalCapability civis;
+        TerminalCapability cnorm;
+        TerminalCapability smam; // automatic margins on and off, for the last cell
+        TerminalCapability rmam;
         bool auto_margins = false;
         bool move_in_modes = false; // the cursor may move while attributes are on
     };

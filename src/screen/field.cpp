@@ -14,9 +14,26 @@ bool valid_color(int16_t color) {
     return (color >= 0 && color <= 15) || (color >= 128 && color <= 143);
 }
 
+// What set_color() takes for a colour: invalid ones fall back to white on black.
+int16_t color_or(int16_t color, int16_t fallback) {
+    return valid_color(color) ? color : fallback;
+}
+
+// How much of a text the field keeps.
+std::size_t kept_length(const char* text) {
+    std::size_t length = 0;
+    while (length < FIELD_TEXT_SIZE - 1 && text[length] != '\0')
+        ++length;
+    return length;
+}
+
+void copy_text(char (&target)[FIELD_TEXT_SIZE], const char* text, std::size_t length) {
+    std::memmove(target, text, length); // the field's own text may be given
+    target[length] = '\0';
+}
+
 void copy_text(char (&target)[FIELD_TEXT_SIZE], const char* text) {
-    std::strncpy(target, text, FIELD_TEXT_SIZE);
-    target[FIELD_TEXT_SIZE - 1] = '\0';
+    copy_text(target, text, kept_length(text));
 }
 
 } // namespace
@@ -43,6 +60,10 @@ Field::Field(const char* text, int16_t x, int16_t y, int16_t fore, int16_t back)
 
 void Field::show() {
     console_goto(x_, y_);
+    draw_here();
+}
+
+void Field::draw_here() const {
     console_foreground(fore_);
     console_background(back_);
     console_write(text_);
@@ -50,29 +71,64 @@ void Field::show() {
 
 void Field::remove() {
     console_goto(x_, y_);
+    blank();
+}
+
+void Field::blank() const {
     console_foreground(0);
     console_background(0);
     console_write(text_);
 }
 
+// A move that is ignored (a place outside the window) leaves the cursor where it was, so a
+// cursor that moved has landed. One already at the field's place tells nothing.
+bool Field::move_to_place() const {
+    const int column = console_cursor_column(), row = console_cursor_row();
+    console_goto(x_, y_);
+    return console_cursor_column() != column || console_cursor_row() != row;
+}
+
+// Each change blanks the text and draws it anew. Once the cursor has landed at the field's
+// place, the drawing writes over every blanked cell that the new text covers: the blanking
+// is left out where that is all of them, as it is for an unchanged value.
 void Field::set_text(const char* text) {
-    remove();
-    copy_text(text_, text);
-    show();
+    const std::size_t length = kept_length(text);
+    const bool blanking = length < std::strlen(text_) || !move_to_place();
+    if (blanking) remove();
+    copy_text(text_, text, length);
+    if (blanking)
+        show();
+    else
+        draw_here();
 }
 
 void Field::set_color(int16_t fore, int16_t back) {
-    if (!valid_color(fore)) fore = 15;
-    if (!valid_color(back)) back = 0;
-    remove();
-    fore_ = fore;
-    back_ = back;
-    show();
+    const bool blanking = !move_to_place();
+    if (blanking) blank();
+    fore_ = color_or(fore, 15);
+    back_ = color_or(back, 0);
+    if (blanking)
+        show();
+    else
+        draw_here();
+}
+
+void Field::set_color_and_text(int16_t fore, int16_t back, const char* text) {
+    const std::size_t length = kept_length(text);
+    if (length < std::strlen(text_) || !move_to_place()) {
+        set_color(fore, back);
+        set_text(text);
+        return;
+    }
+    fore_ = color_or(fore, 15);
+    back_ = color_or(back, 0);
+    copy_text(text_, text, length);
+    draw_here();
 }
 
 void Field::highlight(char h, int16_t hc) {
     if (h == '\0') return;
-    if (!valid_color(hc)) hc = 15;
+    hc = color_or(hc, 15);
     const int16_t index = find_highlight_character(h);
     if (index == HIGHLIGHT_ABSENT) return;
     console_goto(x_ + index, y_);

@@ -19,6 +19,8 @@ class Field {
     void remove();
     void set_text(const char* text);
     void set_color(int16_t fore, int16_t back); // invalid colours fall back to white on black
+    // set_color() and then set_text(), in one drawing where the new text covers the old.
+    void set_color_and_text(int16_t fore, int16_t back, const char* text);
     // Draws the first h of the text again in colour hc (white when hc is invalid), to mark a
     // hot key; selects no background.
     void highlight(char h, int16_t hc);
@@ -26,6 +28,10 @@ class Field {
     const char* text() const { return text_; }
 
   private:
+    void draw_here() const; // show() with the cursor at the field's place
+    void blank() const;
+    bool move_to_place() const;
+
     char text_[FIELD_TEXT_SIZE];
     int16_t fore_;
     int16_t back_;

@@ -70,8 +70,7 @@ void write_at(int column, int row, const char* text) {
 }
 
 void show_value(Field& field, int16_t color, const char* text) {
-    field.set_color(color, 0);
-    field.set_text(text);
+    field.set_color_and_text(color, 0, text);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <utility>
 
 #include "platform/console.h"
 #include "platform/screen_model.h"
@@ -70,6 +72,155 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"HighlightValid", ColourOp::Highlight, 14, 0, 14, 0, false},
                       ColourCase{"HighlightBlinking", ColourOp::Highlight, 142, 0, 14, 0, true},
                       ColourCase{"HighlightBad", ColourOp::Highlight, 200, 0, 15, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A change of text or colours must leave exactly what blanking the old text and drawing anew
+// leaves: every cell, the cursor, whether the next character still lands, and the colours
+// selected. The long way is written out here with the console's own calls.
+enum class ChangeOp { Text, Color, ColorAndText };
+enum class CursorStart { Elsewhere, AtPlace, PastEnd };
+
+struct ChangeCase {
+    const char* name;
+    int left, top, right, bottom; // the window
+    int16_t x, y;
+    const char* old_text;
+    const char* new_text;
+    CursorStart start;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct Picture {
+    std::string cells;
+    int column, row, foreground, background;
+    bool operator==(const Picture&) const = default;
+};
+
+Picture picture() {
+    const ScreenModel& model = screen_model();
+    return {std::string(reinterpret_cast<const char*>(model.cells), sizeof model.cells),
+            console_cursor_column(), console_cursor_row(), console_selected_foreground(),
+            console_selected_background()};
+}
+
+// The picture after the change, and after one more character written at the cursor (whether
+// it lands tells whether the window's end was passed).
+std::pair<Picture, Picture> pictures_after() {
+    const Picture changed = picture();
+    console_put('#');
+    return {changed, picture()};
+}
+
+constexpr int16_t OLD_FORE = 14, OLD_BACK = 1, NEW_FORE = 11, NEW_BACK = 2;
+
+Field prepared(const ChangeCase& c) {
+    fill_screen('.');
+    console_window(c.left, c.top, c.right, c.bottom);
+    Field field(c.old_text, c.x, c.y, OLD_FORE, OLD_BACK);
+    switch (c.start) {
+    case CursorStart::Elsewhere:
+        console_goto(2, 2);
+        break;
+    case CursorStart::AtPlace:
+        console_goto(c.x, c.y);
+        break;
+    case CursorStart::PastEnd:
+        console_goto(c.right - c.left + 1, c.bottom - c.top + 1);
+        console_put('E');
+        break;
+    }
+    return field;
+}
+
+void long_way(const ChangeCase& c, ChangeOp op) {
+    const std::string old_kept = std::string(c.old_text).substr(0, FIELD_TEXT_SIZE - 1);
+    const std::string kept = std::string(c.new_text).substr(0, FIELD_TEXT_SIZE - 1);
+    const auto draw = [&](int16_t fore, int16_t back, const char* text) {
+        console_goto(c.x, c.y);
+        console_foreground(fore);
+        console_background(back);
+        console_write(text);
+    };
+    if (op == ChangeOp::Color || op == ChangeOp::ColorAndText) {
+        draw(0, 0, old_kept.c_str());
+        draw(NEW_FORE, NEW_BACK, old_kept.c_str());
+    }
+    const int16_t fore = op == ChangeOp::Text ? OLD_FORE : NEW_FORE;
+    const int16_t back = op == ChangeOp::Text ? OLD_BACK : NEW_BACK;
+    if (op == ChangeOp::Text || op == ChangeOp::ColorAndText) {
+        draw(0, 0, old_kept.c_str());
+        draw(fore, back, kept.c_str());
+    }
+}
+
+class FieldChange : public FieldTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(FieldChange, LeavesWhatBlankingAndDrawingAnewLeave) {
+    const ChangeCase& c = GetParam();
+    for (const ChangeOp op : {ChangeOp::Text, ChangeOp::Color, ChangeOp::ColorAndText}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        Field field = prepared(c);
+        switch (op) {
+        case ChangeOp::Text:
+            field.set_text(c.new_text);
+            break;
+        case ChangeOp::Color:
+            field.set_color(NEW_FORE, NEW_BACK);
+            break;
+        case ChangeOp::ColorAndText:
+            field.set_color_and_text(NEW_FORE, NEW_BACK, c.new_text);
+            break;
+        }
+        const auto [changed, then] = pictures_after();
+        prepared(c);
+        long_way(c, op);
+        const auto [expected_changed, expected_then] = pictures_after();
+        EXPECT_TRUE(changed == expected_changed);
+        EXPECT_TRUE(then == expected_then);
+        EXPECT_EQ(changed.column, expected_changed.column);
+        EXPECT_EQ(changed.row, expected_changed.row);
+    }
+}
+
+const std::string LONG_TEXT(100, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FieldChange,
+    ::testing::Values(
+        ChangeCase{"Unchanged", 1, 1, 80, 25, 10, 5, "Present", "Present", CursorStart::Elsewhere},
+        ChangeCase{"UnchangedCursorAtPlace", 1, 1, 80, 25, 10, 5, "Present", "Present",
+                   CursorStart::AtPlace},
+        ChangeCase{"UnchangedCursorPastEnd", 1, 1, 80, 25, 10, 5, "Present", "Present",
+                   CursorStart::PastEnd},
+        ChangeCase{"SameLength", 1, 1, 80, 25, 11, 19, "Closed", " Open ", CursorStart::Elsewhere},
+        ChangeCase{"Shorter", 1, 1, 80, 25, 15, 24, "Telvyra", "ZR418", CursorStart::Elsewhere},
+        ChangeCase{"Longer", 1, 1, 80, 25, 48, 16, "---", "-12.5", CursorStart::Elsewhere},
+        ChangeCase{"FromEmpty", 1, 1, 80, 25, 50, 20, "", "12", CursorStart::Elsewhere},
+        ChangeCase{"ToEmpty", 1, 1, 80, 25, 50, 20, "12", "", CursorStart::Elsewhere},
+        ChangeCase{"BothEmpty", 1, 1, 80, 25, 50, 20, "", "", CursorStart::Elsewhere},
+        ChangeCase{"WrapsAtTheRightEdge", 1, 1, 80, 25, 77, 3, "abcdef", "abcdef",
+                   CursorStart::Elsewhere},
+        ChangeCase{"ReachesTheLastCell", 1, 1, 80, 25, 75, 25, "abcdefgh", "abcdefgh",
+                   CursorStart::PastEnd},
+        ChangeCase{"CutTo78", 1, 1, 80, 25, 1, 6, LONG_TEXT.c_str(), LONG_TEXT.c_str(),
+                   CursorStart::Elsewhere},
+        ChangeCase{"NoPlaceColumnZero", 1, 1, 80, 25, 0, 5, "Here", "Here",
+                   CursorStart::Elsewhere},
+        ChangeCase{"InsideAWindow", 23, 8, 62, 20, 10, 5, "Present", "Present",
+                   CursorStart::Elsewhere},
+        ChangeCase{"WrapsInAWindow", 23, 8, 62, 20, 37, 5, "abcdef", "abcdef",
+                   CursorStart::Elsewhere},
+        ChangeCase{"RightOfAWindow", 23, 8, 62, 20, 45, 5, "Present", "Present",
+                   CursorStart::Elsewhere},
+        ChangeCase{"RightOfAWindowShorter", 23, 8, 62, 20, 45, 5, "Present", "Pre",
+                   CursorStart::Elsewhere},
+        ChangeCase{"BelowAWindow", 23, 8, 62, 20, 10, 16, "Present", "Present",
+                   CursorStart::AtPlace},
+        ChangeCase{"BelowAWindowPastEnd", 23, 8, 62, 20, 10, 16, "Present", "Present",
+                   CursorStart::PastEnd}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FieldTest, LongTextIsCutTo78Characters) {
