@@ -1,3 +1,4 @@
+// The title box: its texts at their places on the screen.
 #include <gtest/gtest.h>
 
 #include "platform/console.h"

@@ -1,3 +1,5 @@
+// Asking the receiver who it is: one attempt that decides the device, and the retries through
+// the failure count.
 #include <gtest/gtest.h>
 
 #include "program_rig.h"

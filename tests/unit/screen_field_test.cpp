@@ -1,3 +1,5 @@
+// A field of the screen: its colours, a change of its text drawn the short way against blanking
+// and drawing anew, the cut to 78 characters, removing, showing and the highlighted letter.
 #include <gtest/gtest.h>
 
 #include <ostream>

@@ -1,3 +1,5 @@
+// The operating screen as it is first drawn: the labels with their hot-key letters, the state
+// it reads, and what an earlier loop left.
 #include <gtest/gtest.h>
 
 #include <string>
