@@ -24,26 +24,38 @@ constexpr uint8_t ATTRIBUTES = Pen::BOLD | Pen::UNDERLINE | Pen::REVERSE | Pen::
 } // namespace
 
 void TerminalWriter::start() {
+    // Each capability by its terminfo name; those with parameters keep a result for each value
+    // of them the screen uses (rows and columns, 16 colours).
+    struct Named {
+        const char* name;
+        TerminalCapability Capabilities::*capability;
+        int first_values = 0, second_values = 1;
+    };
     constexpr int COLOURS = 16;
-    caps_.cup.take(terminfo_string("cup"), SCREEN_ROWS, SCREEN_COLUMNS);
-    caps_.hpa.take(terminfo_string("hpa"), SCREEN_COLUMNS);
-    caps_.cub1.take(terminfo_string("cub1"));
-    caps_.sgr0.take(terminfo_string("sgr0"));
-    caps_.bold.take(terminfo_string("bold"));
-    caps_.smul.take(terminfo_string("smul"));
-    caps_.rev.take(terminfo_string("rev"));
-    caps_.blink.take(terminfo_string("blink"));
-    caps_.smacs.take(terminfo_string("smacs"));
-    caps_.rmacs.take(terminfo_string("rmacs"));
-    caps_.setaf.take(terminfo_string("setaf"), COLOURS);
-    caps_.setab.take(terminfo_string("setab"), COLOURS);
-    caps_.setf.take(terminfo_string("setf"), COLOURS);
-    caps_.setb.take(terminfo_string("setb"), COLOURS);
-    caps_.op.take(terminfo_string("op"));
-    caps_.civis.take(terminfo_string("civis"));
-    caps_.cnorm.take(terminfo_string("cnorm"));
-    caps_.smam.take(terminfo_string("smam"));
-    caps_.rmam.take(terminfo_string("rmam"));
+    static constexpr Named NAMED[] = {
+        {"cup", &Capabilities::cup, SCREEN_ROWS, SCREEN_COLUMNS},
+        {"hpa", &Capabilities::hpa, SCREEN_COLUMNS},
+        {"cub1", &Capabilities::cub1},
+        {"sgr0", &Capabilities::sgr0},
+        {"bold", &Capabilities::bold},
+        {"smul", &Capabilities::smul},
+        {"rev", &Capabilities::rev},
+        {"blink", &Capabilities::blink},
+        {"smacs", &Capabilities::smacs},
+        {"rmacs", &Capabilities::rmacs},
+        {"setaf", &Capabilities::setaf, COLOURS},
+        {"setab", &Capabilities::setab, COLOURS},
+        {"setf", &Capabilities::setf, COLOURS},
+        {"setb", &Capabilities::setb, COLOURS},
+        {"op", &Capabilities::op},
+        {"civis", &Capabilities::civis},
+        {"cnorm", &Capabilities::cnorm},
+        {"smam", &Capabilities::smam},
+        {"rmam", &Capabilities::rmam},
+    };
+    for (const Named& named : NAMED)
+        (caps_.*named.capability)
+            .take(terminfo_string(named.name), named.first_values, named.second_values);
     caps_.auto_margins = tigetflag("am") > 0;
     caps_.move_in_modes = tigetflag("msgr") > 0;
     out_.clear();
