@@ -254,13 +254,19 @@ TEST_F(NetworkLine, Ipv6AddressesAndHostNames) {
     ASSERT_TRUE(service_until([&] { return four.connected() && problem().empty(); })) << problem();
 }
 
+// The name goes to the machine's name server, which may answer at once or, unreachable, only
+// after the resolver's own timeouts (glibc's: 5 s an attempt, two attempts): either way the
+// reason is named, so the wait allows for the slow one.
 TEST_F(NetworkLine, UnknownHostNamesTheLookupsReason) {
     open_line("tcp:no-such-receiver.invalid:2000");
-    ASSERT_TRUE(service_until([] {
-        return problem().rfind("COM1: tcp:no-such-receiver.invalid:2000: cannot look up "
-                               "no-such-receiver.invalid: ",
-                               0) == 0;
-    })) << problem();
+    ASSERT_TRUE(service_until(
+        [] {
+            return problem().rfind("COM1: tcp:no-such-receiver.invalid:2000: cannot look up "
+                                   "no-such-receiver.invalid: ",
+                                   0) == 0;
+        },
+        40))
+        << problem();
 }
 
 TEST_F(NetworkLine, BadNamesSayWhatIsWrong) {
