@@ -188,9 +188,7 @@ void console_put(uint8_t ch) {
     put_at_cursor(c, screen_model(), ch, c.attr);
 }
 
-void console_write(const char* text) {
-    write_text(console(), reinterpret_cast<const uint8_t*>(text), static_cast<int>(std::strlen(text)));
-}
+void console_write(const char* text) { console_write(text, static_cast<int>(std::strlen(text))); }
 
 void console_write(const char* text, int length) {
     write_text(console(), reinterpret_cast<const uint8_t*>(text), length);

@@ -26,10 +26,14 @@ void TerminalCapability::take(const char* text, int first_values, int second_val
     text_ = text;
     fixed_.clear();
     if (text != nullptr) append_without_padding(fixed_, text);
-    kept_results_ = text != nullptr && first_values > 0 && second_values > 0 &&
-                    std::strstr(text, "%P") == nullptr && std::strstr(text, "%g") == nullptr;
-    first_values_ = kept_results_ ? first_values : 0;
-    second_values_ = kept_results_ ? second_values : 0;
+    // tiparm's result depends on the text and the parameters alone, unless the text keeps
+    // values in variables (%P, %g): the static ones last from one call to the next, and such
+    // a capability is composed on each use.
+    const bool kept_results = text != nullptr && first_values > 0 && second_values > 0 &&
+                              std::strstr(text, "%P") == nullptr &&
+                              std::strstr(text, "%g") == nullptr;
+    first_values_ = kept_results ? first_values : 0;
+    second_values_ = kept_results ? second_values : 0;
     const std::size_t size = static_cast<std::size_t>(first_values_) * second_values_;
     results_.assign(size, std::string());
     composed_.assign(size, false);

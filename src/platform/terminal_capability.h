@@ -29,12 +29,8 @@ class TerminalCapability {
 
     const char* text_ = nullptr;
     std::string fixed_;
-    // tiparm's result depends on the text and the parameters alone, unless the text keeps
-    // values in variables (%P, %g): the static ones last from one call to the next, and such
-    // a capability is composed on each use.
-    bool kept_results_ = false;
-    int first_values_ = 0, second_values_ = 0;
-    std::vector<std::string> results_; // first * second_values_ + second
+    int first_values_ = 0, second_values_ = 0; // 0 where no result is kept
+    std::vector<std::string> results_;         // first * second_values_ + second
     std::vector<bool> composed_;
 };
 

@@ -71,10 +71,6 @@ void Field::draw_here() const {
 
 void Field::remove() {
     console_goto(x_, y_);
-    blank();
-}
-
-void Field::blank() const {
     console_foreground(0);
     console_background(0);
     console_write(text_);
@@ -91,10 +87,11 @@ bool Field::move_to_place() const {
 // Each change blanks the text and draws it anew. Once the cursor has landed at the field's
 // place, the drawing writes over every blanked cell that the new text covers: the blanking
 // is left out where that is all of them, as it is for an unchanged value.
-void Field::set_text(const char* text) {
-    const std::size_t length = kept_length(text);
+void Field::change(int16_t fore, int16_t back, const char* text, std::size_t length) {
     const bool blanking = length < std::strlen(text_) || !move_to_place();
     if (blanking) remove();
+    fore_ = fore;
+    back_ = back;
     copy_text(text_, text, length);
     if (blanking)
         show();
@@ -102,17 +99,16 @@ void Field::set_text(const char* text) {
         draw_here();
 }
 
-void Field::set_color(int16_t fore, int16_t back) {
-    const bool blanking = !move_to_place();
-    if (blanking) blank();
-    fore_ = color_or(fore, 15);
-    back_ = color_or(back, 0);
-    if (blanking)
-        show();
-    else
-        draw_here();
+void Field::set_text(const char* text) {
+    change(fore_, back_, text, kept_length(text));
 }
 
+void Field::set_color(int16_t fore, int16_t back) {
+    change(color_or(fore, 15), color_or(back, 0), text_, std::strlen(text_));
+}
+
+// Where the new text falls short of covering the old, or lands at the cursor (no place), the
+// two changes are drawn one after the other, as they always were.
 void Field::set_color_and_text(int16_t fore, int16_t back, const char* text) {
     const std::size_t length = kept_length(text);
     if (length < std::strlen(text_) || !move_to_place()) {

@@ -1,6 +1,7 @@
 // A text at a fixed place on the screen with its own colours. It draws itself at once whenever
 // its text or colours change, and blanks by drawing its own text black on black.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace telvyra {
@@ -28,8 +29,9 @@ class Field {
     const char* text() const { return text_; }
 
   private:
+    // The new colours (valid ones) and the first `length` characters of the text, drawn.
+    void change(int16_t fore, int16_t back, const char* text, std::size_t length);
     void draw_here() const; // show() with the cursor at the field's place
-    void blank() const;
     bool move_to_place() const;
 
     char text_[FIELD_TEXT_SIZE];
