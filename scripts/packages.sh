@@ -7,9 +7,14 @@
 # benchmarks of receivers on the network (the real serial-to-TCP server between the program
 # and the simulated receiver, raw and telnet RFC 2217); strace for the benchmarks' count of
 # system calls; clang and its compiler runtime (libclang-rt-dev holds libFuzzer and clang's
-# sanitizers) for the fuzz targets that scripts/fuzz and scripts/test run.
+# sanitizers) for the fuzz targets that scripts/fuzz and scripts/test run; nlohmann-json3-dev
+# to read and write the JSON of the event stream and the control socket, not by hand;
+# libmosquitto-dev, the MQTT client library, driven from the program's own poll loop; mosquitto
+# and mosquitto-clients, the real broker and its clients for the MQTT tests and benchmarks;
+# openssl to make the test certificate authority for the broker's TLS tests.
 TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev
-    groff-base man-db bash-completion dpkg-dev lintian ser2net strace clang libclang-rt-dev"
+    groff-base man-db bash-completion dpkg-dev lintian ser2net strace clang libclang-rt-dev
+    nlohmann-json3-dev libmosquitto-dev mosquitto mosquitto-clients openssl"
 
 telvyra_install_packages() {
     local missing=()

@@ -130,6 +130,8 @@ std::string announcement(const Event& event) {
                spoken_duration(event.transmission->duration_seconds);
     case EventKind::dtmf_heard:
         return dtmf_heard(event.dtmf);
+    case EventKind::dtmf_lost:
+        return "DTMF digits lost";
     // While the receiver scans it retunes all the time; each stop is told as a transmission.
     case EventKind::frequency_changed:
         if (event.receiver->scanning) return "";

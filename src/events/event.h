@@ -16,6 +16,7 @@ enum class EventKind {
     transmission_began,
     transmission_ended,
     dtmf_heard, // one group of digits, complete once a pause follows it
+    dtmf_lost,  // the receiver's digit buffer overran: digits were lost before they were read
     frequency_changed,
     modulation_changed,
     emulation_switched,
@@ -48,6 +49,8 @@ struct Transmission {
     std::string ctcss, dcs; // the latest decoded, as shown
     LtrData ltr;
     std::string dtmf; // the digits heard, a space between groups
+    std::string label; // the label file's name for it; empty without labels or a match
+    bool watch = false; // the matching label row asks for it to be watched
 };
 
 // Only the members that belong to its kind are filled; what they point to lives for the call.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/clock.h"
+#include "platform/poll_client.h"
 #include "platform/serial_device.h"
 #include "platform/terminal.h"
 #include "platform/terminal_curses.h"
@@ -19,15 +20,17 @@ namespace telvyra {
 namespace {
 
 constexpr int MAX_DEVICES = 4;
+// Sockets and pipes of the program's other clients (control connections, the broker).
+constexpr int MAX_CLIENTS = 32;
 constexpr short BROKEN = POLLHUP | POLLERR | POLLNVAL;
 // Without a wake-up pipe a blocked key read still looks at the signal flags this often.
 constexpr int FALLBACK_WAIT_MS = 100;
 
 struct Waits {
-    pollfd fds[3 + MAX_DEVICES];
+    pollfd fds[3 + MAX_CLIENTS + MAX_DEVICES];
     int count = 0;
     int terminal = -1, output = -1, wakeup = -1;
-    int first_device = 0; // the devices' descriptors come last
+    int first_client = 0, first_device = 0; // the clients' descriptors, then the devices' last
 
     void add(int fd, short events, int& slot) {
         slot = count;
@@ -43,15 +46,45 @@ void add_terminal_and_wakeup(Waits& w) {
     // Output the terminal has not taken yet goes out as soon as it can.
     if (terminal_output_pending()) w.add(terminal_output_descriptor(), POLLOUT, w.output);
     if (signals_wakeup_fd() >= 0) w.add(signals_wakeup_fd(), POLLIN, w.wakeup);
+    w.first_client = w.count;
+    int slot = 0;
+    for (const PollClient* client : poll_clients().gather()) {
+        const int fd = client->poll_descriptor();
+        if (fd < 0 || w.count - w.first_client >= MAX_CLIENTS) continue;
+        const Readiness wanted = client->poll_wanted();
+        w.add(fd,
+              static_cast<short>((has(wanted, Readiness::readable) ? POLLIN : 0) |
+                                 (has(wanted, Readiness::writable) ? POLLOUT : 0)),
+              slot);
+    }
     w.first_device = w.count;
+}
+
+Readiness readiness_of(short revents) {
+    Readiness reported = Readiness::none;
+    if ((revents & POLLIN) != 0) reported = reported | Readiness::readable;
+    if ((revents & POLLOUT) != 0) reported = reported | Readiness::writable;
+    if ((revents & BROKEN) != 0) reported = reported | Readiness::broken;
+    return reported;
+}
+
+void serve_clients(const Waits& w) {
+    if (poll_clients().empty()) return;
+    poll_clients().dispatch([&w](int fd) {
+        for (int i = w.first_client; i < w.first_device; ++i)
+            if (w.fds[i].fd == fd) return readiness_of(w.fds[i].revents);
+        return Readiness::none;
+    });
 }
 
 // Milliseconds until the first thing due: the caller's tick, the clock's next second (the
 // clock on the screen shows it), an update of the terminal held back. Rounded up, so the
 // wake-up is never early.
 int sleep_ms(int32_t due_tick) {
-    const double seconds = std::min(
+    double seconds = std::min(
         {seconds_until_tick(due_tick), seconds_to_next_calendar_second(), terminal_flush_due_in()});
+    const double client_due = poll_clients().due_in();
+    if (client_due >= 0.0) seconds = std::min(seconds, client_due);
     const int ms = static_cast<int>(std::ceil(seconds * 1000.0));
     return ms < 1 ? 1 : ms;
 }
@@ -68,6 +101,7 @@ void act_on(const Waits& w) {
     for (int i = w.first_device; i < w.count; ++i)
         device_note_poll_events(w.fds[i].fd, w.fds[i].revents);
 }
+
 
 } // namespace
 
@@ -92,6 +126,7 @@ void poll_wait(bool sleep_allowed, int32_t due_tick) {
         w.add(fds[i], static_cast<short>(POLLIN | (want_write[i] ? POLLOUT : 0)), slot);
     }
     if (poll(w.fds, static_cast<nfds_t>(w.count), sleep_ms(due_tick)) > 0) act_on(w);
+    serve_clients(w);
     device_service();
     terminal_handle_signals();
 }
@@ -100,8 +135,14 @@ void poll_wait_for_key() {
     terminal_handle_signals();
     Waits w;
     add_terminal_and_wakeup(w);
-    const int wait_ms = w.wakeup >= 0 ? -1 : FALLBACK_WAIT_MS;
+    int wait_ms = w.wakeup >= 0 ? -1 : FALLBACK_WAIT_MS;
+    const double client_due = poll_clients().due_in();
+    if (client_due >= 0.0) {
+        const int due_ms = static_cast<int>(std::ceil(client_due * 1000.0));
+        wait_ms = wait_ms < 0 ? due_ms : std::min(wait_ms, due_ms);
+    }
     if (poll(w.fds, static_cast<nfds_t>(w.count), wait_ms) > 0) act_on(w);
+    serve_clients(w);
     terminal_handle_signals();
 }
 
