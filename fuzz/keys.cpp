@@ -27,8 +27,8 @@ using namespace telvyra;
 constexpr double PASS_MS = 2.0;
 constexpr double PAUSE_STEP_MS = 5.0;
 constexpr uint16_t CTRL_X = 0x2D18;
-constexpr sim::Scenario SCENARIOS[] = {sim::Scenario::Quiet, sim::Scenario::Lively,
-                                       sim::Scenario::Busy, sim::Scenario::Scan};
+constexpr sim::Scenario SCENARIOS[] = {sim::Scenario::quiet, sim::Scenario::lively,
+                                       sim::Scenario::busy, sim::Scenario::scan};
 // Keys without an ASCII character, as the keyboard service delivers them: the cursor keys,
 // Page Up and Down (the steps by ten), Home, End, Delete, Insert, F1, F10, Shift-Tab, and two
 // letters of code page 437.
