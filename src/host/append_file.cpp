@@ -1,5 +1,5 @@
 // Opening, writing and opening again of an appending file, and the telling of its troubles.
-#include "platform/append_file.h"
+#include "host/append_file.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <optional>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace telvyra {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/line_output.h"
+#include "host/line_output.h"
 
 namespace telvyra {
 

@@ -1,6 +1,6 @@
 // The monotonic clock under every timing of the platform, and when the tick count and the
 // calendar clock next change.
-#include "platform/clock.h"
+#include "host/clock.h"
 
 #include <ctime>
 

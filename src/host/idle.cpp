@@ -1,8 +1,8 @@
 // The sleeping end of each pass of the wait loop on the real terminal and devices.
-#include "platform/idle.h"
+#include "host/idle.h"
 
-#include "platform/poll_wait.h"
-#include "platform/serial_line.h"
+#include "host/poll_wait.h"
+#include "line/serial_line.h"
 
 namespace telvyra {
 

@@ -1,5 +1,5 @@
 // The local time from the C library, converted once a second.
-#include "platform/local_time.h"
+#include "host/local_time.h"
 
 #include <ctime>
 

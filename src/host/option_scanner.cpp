@@ -1,6 +1,6 @@
 // getopt_long behind the scanner's table: builds its option arrays from the table and turns its
 // results, and its quiet error returns, into scanned options, operands and a named problem.
-#include "platform/option_scanner.h"
+#include "host/option_scanner.h"
 
 #include <getopt.h>
 

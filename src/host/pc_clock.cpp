@@ -2,7 +2,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace telvyra {
 

@@ -1,5 +1,5 @@
 // The registry of the poll loop's clients.
-#include "platform/poll_client.h"
+#include "host/poll_client.h"
 
 #include <algorithm>
 

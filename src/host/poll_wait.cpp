@@ -1,4 +1,4 @@
-#include "platform/poll_wait.h"
+#include "host/poll_wait.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/clock.h"
-#include "platform/poll_client.h"
-#include "platform/serial_device.h"
-#include "platform/terminal.h"
-#include "platform/terminal_curses.h"
-#include "platform/terminal_keys.h"
-#include "platform/terminal_output.h"
-#include "platform/terminal_signals.h"
+#include "host/clock.h"
+#include "host/poll_client.h"
+#include "line/serial_device.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_curses.h"
+#include "terminal/terminal_keys.h"
+#include "terminal/terminal_output.h"
+#include "terminal/terminal_signals.h"
 
 namespace telvyra {
 

@@ -1,5 +1,5 @@
 // Reading device names: the prefix chooses the transport, the rest is a path or HOST:PORT.
-#include "platform/device_name.h"
+#include "line/device_name.h"
 
 namespace telvyra {
 

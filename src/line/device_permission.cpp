@@ -1,5 +1,5 @@
 // The reason shown for a denied device, and the facts it is built from.
-#include "platform/device_permission.h"
+#include "line/device_permission.h"
 
 #include <grp.h>
 #include <pwd.h>

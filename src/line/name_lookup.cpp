@@ -1,5 +1,5 @@
 // The asynchronous host lookup and what it leaves behind.
-#include "platform/name_lookup.h"
+#include "line/name_lookup.h"
 
 #include <sys/socket.h>
 

@@ -1,5 +1,5 @@
 // Writing without blocking, keeping what the descriptor could not take.
-#include "platform/outgoing_bytes.h"
+#include "line/outgoing_bytes.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
 // The names behind the four COM ports, and the one place that reads their variables.
-#include "platform/port_devices.h"
+#include "line/port_devices.h"
 
 #include <cstdlib>
 
-#include "platform/uart_registers.h"
+#include "line/uart_registers.h"
 
 namespace telvyra {
 

@@ -1,6 +1,6 @@
 // The COM ports' devices: which device each port names, its transport, the receive buffer and
 // the frame on its way out, and the retries of a line that has failed.
-#include "platform/serial_device.h"
+#include "line/serial_device.h"
 
 #include <poll.h>
 
@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/device_name.h"
-#include "platform/port_devices.h"
-#include "platform/transport.h"
+#include "host/clock.h"
+#include "line/device_name.h"
+#include "line/port_devices.h"
+#include "line/transport.h"
 
 namespace telvyra {
 

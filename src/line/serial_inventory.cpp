@@ -1,7 +1,7 @@
 // The device list read from the file system: the by-id links under /dev, the tty class under
 // /sys for the kernel's serial devices, access() for this user's permission, and the owning
 // group from the device node.
-#include "platform/serial_inventory.h"
+#include "line/serial_inventory.h"
 
 #include <grp.h>
 #include <sys/stat.h>

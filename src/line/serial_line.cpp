@@ -1,7 +1,7 @@
 // The serial line under each virtual 8250: a POSIX serial device.
-#include "platform/serial_line.h"
+#include "line/serial_line.h"
 
-#include "platform/serial_device.h"
+#include "line/serial_device.h"
 
 namespace telvyra {
 

@@ -1,6 +1,6 @@
 // Telnet option negotiation (each side asks once and answers only changes, so no two ends
 // can loop) and the RFC 2217 port settings with the check of their answers.
-#include "platform/telnet_session.h"
+#include "line/telnet_session.h"
 
 #include <iterator>
 

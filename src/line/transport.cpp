@@ -1,9 +1,9 @@
 // Which transport carries the line of a device name.
-#include "platform/transport.h"
+#include "line/transport.h"
 
-#include "platform/transport_rfc2217.h"
-#include "platform/transport_tcp.h"
-#include "platform/transport_tty.h"
+#include "line/transport_rfc2217.h"
+#include "line/transport_tcp.h"
+#include "line/transport_tty.h"
 
 namespace telvyra {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/device_name.h"
+#include "line/device_name.h"
 
 namespace telvyra {
 

@@ -1,10 +1,10 @@
 // The RFC 2217 line: the telnet session between the TCP stream and the serial data, and the
 // time the far side has to confirm the port settings.
-#include "platform/transport_rfc2217.h"
+#include "line/transport_rfc2217.h"
 
 #include <cstring>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace telvyra {
 

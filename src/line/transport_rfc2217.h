@@ -2,8 +2,8 @@
 // Ethernet-serial boxes): a TCP stream whose far port is set up by the telnet session before
 // the line counts as open.
 #pragma once
-#include "platform/telnet_session.h"
-#include "platform/transport_tcp.h"
+#include "line/telnet_session.h"
+#include "line/transport_tcp.h"
 
 namespace telvyra {
 

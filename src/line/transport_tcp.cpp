@@ -1,6 +1,6 @@
 // The TCP connection under a network line: lookup, non-blocking connect with a time limit,
 // the socket options, and the stream both ways.
-#include "platform/transport_tcp.h"
+#include "line/transport_tcp.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace telvyra {
 

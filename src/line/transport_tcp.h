@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/name_lookup.h"
-#include "platform/outgoing_bytes.h"
-#include "platform/transport.h"
+#include "line/name_lookup.h"
+#include "line/outgoing_bytes.h"
+#include "line/transport.h"
 
 namespace telvyra {
 

@@ -1,6 +1,6 @@
 // The local serial device: termios settings, the exclusive hold, and the reasons a device
 // cannot be used.
-#include "platform/transport_tty.h"
+#include "line/transport_tty.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/device_permission.h"
+#include "line/device_permission.h"
 
 namespace telvyra {
 

@@ -4,9 +4,9 @@
 #pragma once
 #include <string>
 
-#include "platform/outgoing_bytes.h"
-#include "platform/transport.h"
-#include "platform/uucp_lock.h"
+#include "line/outgoing_bytes.h"
+#include "line/transport.h"
+#include "line/uucp_lock.h"
 
 namespace telvyra {
 

@@ -1,8 +1,8 @@
 // The virtual 8250s: the registers each COM base decodes, over the serial line behind it.
-#include "platform/uart.h"
+#include "line/uart.h"
 
-#include "platform/serial_line.h"
-#include "platform/uart_registers.h"
+#include "line/serial_line.h"
+#include "line/uart_registers.h"
 
 namespace telvyra {
 

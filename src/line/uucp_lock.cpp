@@ -1,6 +1,6 @@
 // Reading UUCP lock files: the pid in ASCII (the HDB form, "      1234\n") or as a binary int
 // of 4 bytes (the old form); a pid whose process is gone makes the lock stale.
-#include "platform/uucp_lock.h"
+#include "line/uucp_lock.h"
 
 #include <fcntl.h>
 #include <signal.h>

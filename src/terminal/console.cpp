@@ -1,16 +1,16 @@
 // The console's operations on the screen model: the window, the cursor, the selected colours.
-#include "platform/console.h"
+#include "terminal/console.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/keyboard_service.h"
-#include "platform/key_wait.h"
-#include "platform/screen_model.h"
-#include "platform/terminal.h"
-#include "platform/terminal_keys.h"
+#include "terminal/key_wait.h"
+#include "terminal/keyboard_service.h"
+#include "terminal/screen_model.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_keys.h"
 
 namespace telvyra {
 

@@ -1,12 +1,12 @@
-#include "platform/crash_restore.h"
+#include "terminal/crash_restore.h"
 
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 
-#include "platform/terminal_mode.h"
-#include "platform/terminal_output.h"
+#include "terminal/terminal_mode.h"
+#include "terminal/terminal_output.h"
 
 namespace telvyra {
 

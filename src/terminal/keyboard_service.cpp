@@ -1,9 +1,9 @@
 // The PC keyboard service on the terminal's keys.
-#include "platform/keyboard_service.h"
+#include "terminal/keyboard_service.h"
 
-#include "platform/key_wait.h"
-#include "platform/poll_wait.h"
-#include "platform/terminal_keys.h"
+#include "host/poll_wait.h"
+#include "terminal/key_wait.h"
+#include "terminal/terminal_keys.h"
 
 namespace telvyra {
 

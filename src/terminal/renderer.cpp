@@ -1,6 +1,6 @@
 // Copies the screen model out to the terminal: the cells that changed, in the terminal's
 // colours and characters, through the terminal writer.
-#include "platform/renderer.h"
+#include "terminal/renderer.h"
 
 #include <curses.h>
 #include <langinfo.h>
@@ -12,10 +12,10 @@
 #include <cstring>
 #include <cwchar>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/screen_model.h"
-#include "platform/terminal_writer.h"
+#include "terminal/console.h"
+#include "terminal/cp437.h"
+#include "terminal/screen_model.h"
+#include "terminal/terminal_writer.h"
 
 namespace telvyra {
 

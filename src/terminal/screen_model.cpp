@@ -1,5 +1,5 @@
 // Reading the screen model: a cell, its colours, a row's text.
-#include "platform/screen_model.h"
+#include "terminal/screen_model.h"
 
 namespace telvyra {
 

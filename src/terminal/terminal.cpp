@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "terminal/terminal.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -11,17 +11,17 @@
 #include <exception>
 #include <initializer_list>
 
-#include "platform/clock.h"
-#include "platform/crash_restore.h"
-#include "platform/renderer.h"
-#include "platform/screen_model.h"
-#include "platform/serial_device.h"
-#include "platform/terminal_curses.h"
-#include "platform/terminal_mode.h"
-#include "platform/terminal_output.h"
-#include "platform/terminal_probe.h"
-#include "platform/terminal_signals.h"
-#include "platform/terminal_writer.h"
+#include "host/clock.h"
+#include "line/serial_device.h"
+#include "terminal/crash_restore.h"
+#include "terminal/renderer.h"
+#include "terminal/screen_model.h"
+#include "terminal/terminal_curses.h"
+#include "terminal/terminal_mode.h"
+#include "terminal/terminal_output.h"
+#include "terminal/terminal_probe.h"
+#include "terminal/terminal_signals.h"
+#include "terminal/terminal_writer.h"
 
 namespace telvyra {
 

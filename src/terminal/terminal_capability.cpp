@@ -1,5 +1,5 @@
 // The terminal's capabilities as the writer sends them, each composed once.
-#include "platform/terminal_capability.h"
+#include "terminal/terminal_capability.h"
 
 #include <curses.h>
 

@@ -1,8 +1,8 @@
-#include "platform/terminal_keys.h"
+#include "terminal/terminal_keys.h"
 
-#include "platform/cp437.h"
-#include "platform/terminal.h"
-#include "platform/terminal_curses.h"
+#include "terminal/cp437.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_curses.h"
 
 namespace telvyra {
 

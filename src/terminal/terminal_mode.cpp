@@ -1,5 +1,5 @@
 // The line discipline of the terminal the keys come from: saved at start, program mode, and back.
-#include "platform/terminal_mode.h"
+#include "terminal/terminal_mode.h"
 
 #include <termios.h>
 

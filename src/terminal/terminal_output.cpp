@@ -1,5 +1,5 @@
 // The output queue between the program and its terminal, and its writes that never block.
-#include "platform/terminal_output.h"
+#include "terminal/terminal_output.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace telvyra {
 

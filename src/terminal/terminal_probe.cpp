@@ -1,10 +1,10 @@
 // The terminfo entry that TERM names, looked at before ncurses starts.
-#include "platform/terminal_probe.h"
+#include "terminal/terminal_probe.h"
 
 #include <curses.h>
 #include <term.h>
 
-#include "platform/terminal_writer.h"
+#include "terminal/terminal_writer.h"
 
 namespace telvyra {
 

@@ -1,9 +1,9 @@
 // Composes the terminal's sequences for the renderer, from the terminfo entry ncurses loaded.
-#include "platform/terminal_writer.h"
+#include "terminal/terminal_writer.h"
 
 #include <curses.h>
 
-#include "platform/screen_model.h"
+#include "terminal/screen_model.h"
 
 namespace telvyra {
 

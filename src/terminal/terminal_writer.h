@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal_capability.h"
+#include "terminal/terminal_capability.h"
 
 namespace telvyra {
 

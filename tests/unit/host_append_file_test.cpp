@@ -15,7 +15,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/append_file.h"
+#include "host/append_file.h"
 
 using namespace telvyra;
 

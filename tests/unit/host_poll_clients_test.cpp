@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "platform/poll_client.h"
+#include "host/poll_client.h"
 
 namespace telvyra {
 namespace {

@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/device_permission.h"
-#include "platform/transport_tty.h"
-#include "platform/uucp_lock.h"
+#include "line/device_permission.h"
+#include "line/transport_tty.h"
+#include "line/uucp_lock.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/device_name.h"
+#include "line/device_name.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "host/poll_wait.h"
+#include "line/port_devices.h"
+#include "line/serial_device.h"
 #include "next_tick.h"
-#include "platform/poll_wait.h"
-#include "platform/port_devices.h"
-#include "platform/serial_device.h"
 #include "screen/problem_line.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/port_devices.h"
+#include "line/port_devices.h"
 
 using namespace telvyra;
 

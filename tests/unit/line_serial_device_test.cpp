@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "host/poll_wait.h"
+#include "line/serial_device.h"
 #include "next_tick.h"
-#include "platform/poll_wait.h"
-#include "platform/serial_device.h"
 #include "screen/problem_line.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/serial_inventory.h"
+#include "line/serial_inventory.h"
 
 using namespace telvyra;
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/telnet_session.h"
+#include "line/telnet_session.h"
 
 namespace {
 

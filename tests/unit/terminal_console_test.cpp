@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "terminal/console.h"
+#include "terminal/screen_model.h"
 
 using namespace telvyra;
 

@@ -1,7 +1,7 @@
 // Code page 437 as the terminal shows it and as typed characters arrive.
 #include <gtest/gtest.h>
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 using namespace telvyra;
 

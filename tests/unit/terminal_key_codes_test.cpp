@@ -5,7 +5,7 @@
 #include <curses.h>
 
 #include "keyboard/key_buffer.h"
-#include "platform/terminal_keys.h"
+#include "terminal/terminal_keys.h"
 
 using namespace telvyra;
 
