@@ -21,16 +21,17 @@ constexpr double WINDOW_SECONDS = 10.0;
 
 bool callgrind_control(const char* option, pid_t pid) {
     const std::string command =
-        "callgrind_control " + std::string(option) + " " + std::to_string(pid) + " >/dev/null";
+        "callgrind_control " + std::string(option) + " " + std::to_string(pid) + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 
-// The instructions callgrind counted: its "summary:" line (written when the program ends).
+// The instructions callgrind counted while switched on: its "totals:" line, written when the
+// program ends.
 long long counted_instructions(const std::string& file) {
     std::ifstream in(file);
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("summary:", 0) == 0) return std::stoll(line.substr(8));
+        if (line.rfind("totals:", 0) == 0) return std::stoll(line.substr(7));
     return -1;
 }
 
