@@ -11,7 +11,7 @@
 
 #include "app/command_line.h"
 #include "fuzz_check.h"
-#include "platform/option_scanner.h"
+#include "host/option_scanner.h"
 
 namespace {
 

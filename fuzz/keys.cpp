@@ -15,10 +15,10 @@
 #include "line_protocol.h"
 #include "model/frame_assembler.h"
 #include "model_checks.h"
-#include "platform/screen_model.h"
-#include "platform/terminal_keys.h"
 #include "platform_doubles.h"
 #include "program_state.h"
+#include "terminal/screen_model.h"
+#include "terminal/terminal_keys.h"
 
 namespace {
 

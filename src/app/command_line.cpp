@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/device_name.h"
-#include "platform/option_scanner.h"
+#include "host/option_scanner.h"
+#include "line/device_name.h"
 
 namespace telvyra {
 

@@ -7,7 +7,7 @@
 #include "app/command_line.h"
 #include "app/device_listing.h"
 #include "app/program.h"
-#include "platform/serial_inventory.h"
+#include "line/serial_inventory.h"
 
 namespace telvyra {
 namespace {

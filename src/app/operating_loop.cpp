@@ -1,7 +1,7 @@
 // The operating loop and its poll cycle.
 #include "app/operating_loop.h"
 
-#include "platform/clock.h"
+#include "host/clock.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
 #include "receiver/tones.h"

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "receiver/audio.h"
