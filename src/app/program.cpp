@@ -87,8 +87,13 @@ int Program::run() {
         return 128 + signal_number;
     });
     terminal_start();
-    display_title();
-    console_read_key();
+    if (options_.title) {
+        display_title();
+        console_read_key();
+    } else {
+        // The title box hides the cursor for the whole run; without it the run hides it here.
+        console_hide_cursor();
+    }
     set_up_port_and_frame(port_, chosen_com());
     for (;;) {
         if (search()) break;

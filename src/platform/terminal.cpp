@@ -155,7 +155,8 @@ void terminal_start() {
     if (entered) return;
     entered = true;
     if (!terminal_mode_save(STDIN_FILENO)) {
-        std::fputs("telvyra: standard input is not a terminal\n", stderr);
+        std::fputs("telvyra: standard input is not a terminal (use --headless to run without screen "
+                   "and keyboard)\n", stderr);
         std::exit(EXIT_FAILURE);
     }
     // Ours first: ncurses installs its own handlers only where none are set.

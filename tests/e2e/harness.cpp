@@ -275,8 +275,10 @@ Program::Program(const std::string& com1, const ProgramSetup& setup)
     vterm_screen_reset(screen_, 1);
 
     std::vector<std::string> entries;
+    // No configuration file of the user running the tests: a test that wants one names its own.
     const std::string usual_entries[] = {"TERM=xterm-256color", "LANG=C.UTF-8",
-                                         "TELVYRA_COM1=" + com1};
+                                         "TELVYRA_COM1=" + com1,
+                                         "XDG_CONFIG_HOME=/nonexistent/telvyra-tests"};
     for (const std::string& usual : usual_entries) {
         bool given = false;
         for (const std::string& entry : setup.environment)

@@ -29,10 +29,14 @@ done
 for program in telvyra telvyra-sim; do
     binary=$prefix/bin/$program
     out=$("$binary" --version 2>&1) || fail "$program --version ended with $?"
-    [[ $out == *" 2.1"* ]] || fail "$program --version says: $out"
+    # The GNU form: the program, the package in brackets and the version, then copyright and
+    # licence.
+    [ "${out%%$'\n'*}" = "$program (Telvyra Control Software) 2.1" ] || fail "$program --version says: $out"
+    [[ $out == *$'\nCopyright (C) 2026 '*$'\nLicense MIT: '*"NO WARRANTY"* ]] ||
+        fail "$program --version has no copyright and licence lines: $out"
     out=$("$binary" -V 2>&1) || fail "$program -V ended with $?"
     help=$("$binary" -h 2>&1) || fail "$program -h ended with $?"
-    [[ $help == "Usage: "* ]] || fail "$program -h does not start with its usage: ${help%%$'\n'*}"
+    [[ $help == "Usage: $program "* ]] || fail "$program -h does not start with its usage: ${help%%$'\n'*}"
 
     "$binary" --no-such-option >"$root/out" 2>"$root/err"
     status=$?
@@ -82,6 +86,8 @@ complete_case() {
 complete_case telvyra "telvyra --po" "--port"
 complete_case telvyra "telvyra --port " "1 2 3 4"
 complete_case telvyra "telvyra --l" "--list-devices --log"
+complete_case telvyra "telvyra --no-" "--no-title --no-config"
+complete_case telvyra "telvyra --config $root/u" "$root/usr"
 complete_case telvyra "telvyra --reply-window " "-"
 # A value after "=" (which bash puts after the "="): in one word as bash-completion keeps
 # it, and as bash alone splits it.
