@@ -41,6 +41,8 @@ class Program {
     int run_headless();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
     int chosen_com() const;
+    // The port the run talks through, 0 to 3, once it is chosen.
+    int port_com() const;
 
     ProgramOptions options_;
     SerialPort port_;

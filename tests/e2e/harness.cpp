@@ -498,7 +498,8 @@ termios Program::mode_now() const {
     return mode;
 }
 
-Headless::Headless(const std::vector<std::string>& arguments) {
+Headless::Headless(const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& extra_environment) {
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
     if (pipe2(err, O_CLOEXEC) != 0) {
@@ -506,7 +507,9 @@ Headless::Headless(const std::vector<std::string>& arguments) {
         close(out[1]);
         return;
     }
-    std::vector<std::string> environment = program_environment({"LANG=C.UTF-8"});
+    std::vector<std::string> entries = {"LANG=C.UTF-8", "XDG_CONFIG_HOME=/nonexistent/telvyra-tests"};
+    entries.insert(entries.end(), extra_environment.begin(), extra_environment.end());
+    std::vector<std::string> environment = program_environment(entries);
     std::vector<char*> envp = pointers(environment);
     std::vector<std::string> words = {TELVYRA_BIN};
     words.insert(words.end(), arguments.begin(), arguments.end());

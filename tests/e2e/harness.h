@@ -156,10 +156,12 @@ class Program {
 };
 
 // build/telvyra with the given arguments and no terminal at all, as a service runs it: standard
-// input from /dev/null, standard output and standard error read by the test.
+// input from /dev/null, standard output and standard error read by the test. extra_environment
+// adds or replaces NAME=VALUE entries.
 class Headless {
   public:
-    explicit Headless(const std::vector<std::string>& arguments);
+    explicit Headless(const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& extra_environment = {});
     ~Headless();
     Headless(const Headless&) = delete;
     Headless& operator=(const Headless&) = delete;
