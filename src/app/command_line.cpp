@@ -6,26 +6,26 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/device_name.h"
-#include "platform/option_scanner.h"
+#include "line/device_name.h"
+#include "host/option_scanner.h"
 
 namespace telvyra {
 
 namespace {
 
 enum class Option {
-    Help,
-    Version,
-    ListDevices,
-    Port,
-    Log,
-    Trace,
-    Announce,
-    Headless,
-    ReplyWindow,
-    NoTitle,
-    Config,
-    NoConfig
+    help,
+    version,
+    list_devices,
+    port,
+    log,
+    trace,
+    announce,
+    headless,
+    reply_window,
+    no_title,
+    config,
+    no_config,
 };
 
 struct OptionEntry {
@@ -34,24 +34,24 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry OPTIONS[] = {
-    {Option::Help, {"help", 'h', OptionArgument::None}},
-    {Option::Version, {"version", 'V', OptionArgument::None}},
-    {Option::ListDevices, {"list-devices", 0, OptionArgument::None}},
-    {Option::Port, {"port", 0, OptionArgument::Required}},
-    {Option::Log, {"log", 0, OptionArgument::Required}},
-    {Option::Trace, {"trace", 0, OptionArgument::Required}},
-    {Option::Announce, {"announce", 0, OptionArgument::Required}},
-    {Option::Headless, {"headless", 0, OptionArgument::None}},
-    {Option::ReplyWindow, {"reply-window", 0, OptionArgument::Required}},
-    {Option::NoTitle, {"no-title", 0, OptionArgument::None}},
-    {Option::Config, {"config", 0, OptionArgument::Required}},
-    {Option::NoConfig, {"no-config", 0, OptionArgument::None}},
+    {Option::help, {"help", 'h', OptionArgument::None}},
+    {Option::version, {"version", 'V', OptionArgument::None}},
+    {Option::list_devices, {"list-devices", 0, OptionArgument::None}},
+    {Option::port, {"port", 0, OptionArgument::Required}},
+    {Option::log, {"log", 0, OptionArgument::Required}},
+    {Option::trace, {"trace", 0, OptionArgument::Required}},
+    {Option::announce, {"announce", 0, OptionArgument::Required}},
+    {Option::headless, {"headless", 0, OptionArgument::None}},
+    {Option::reply_window, {"reply-window", 0, OptionArgument::Required}},
+    {Option::no_title, {"no-title", 0, OptionArgument::None}},
+    {Option::config, {"config", 0, OptionArgument::Required}},
+    {Option::no_config, {"no-config", 0, OptionArgument::None}},
 };
 
 // The options a configuration file cannot give: those that only show something and end, and
 // the choice of the file itself. Every other option of the table works in the file.
-constexpr Option COMMAND_LINE_ONLY[] = {Option::Help, Option::Version, Option::ListDevices,
-                                        Option::Config, Option::NoConfig};
+constexpr Option COMMAND_LINE_ONLY[] = {Option::help, Option::version, Option::list_devices,
+                                        Option::config, Option::no_config};
 
 // The operand's name in a configuration file.
 constexpr const char* DEVICE_SETTING = "device";
@@ -100,40 +100,40 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
         return true;
     };
     switch (option) {
-    case Option::Help:
-        return choose(ProgramAction::ShowHelp);
-    case Option::Version:
-        return choose(ProgramAction::ShowVersion);
-    case Option::ListDevices:
-        return choose(ProgramAction::ListDevices);
-    case Option::Port:
+    case Option::help:
+        return choose(ProgramAction::show_help);
+    case Option::version:
+        return choose(ProgramAction::show_version);
+    case Option::list_devices:
+        return choose(ProgramAction::list_devices);
+    case Option::port:
         if (!read_number(value, 1, 4, options.port)) {
             problem = "invalid port " + quoted(value) + " (choose 1, 2, 3 or 4)";
             return false;
         }
         return true;
-    case Option::Log:
+    case Option::log:
         return path(options.log_path, "log");
-    case Option::Trace:
+    case Option::trace:
         return path(options.trace_path, "trace");
-    case Option::Announce:
+    case Option::announce:
         return path(options.announce_path, "announce");
-    case Option::Headless:
+    case Option::headless:
         options.headless = true;
         return true;
-    case Option::ReplyWindow:
+    case Option::reply_window:
         if (!read_number(value, 1, REPLY_WINDOW_MAX_MS, options.reply_window_ms)) {
             problem = "invalid reply window " + quoted(value) + " (milliseconds, 1 to " +
                       std::to_string(REPLY_WINDOW_MAX_MS) + ")";
             return false;
         }
         return true;
-    case Option::NoTitle:
+    case Option::no_title:
         options.title = false;
         return true;
-    case Option::Config:
+    case Option::config:
         return path(options.config_path, "config");
-    case Option::NoConfig:
+    case Option::no_config:
         options.no_config = true;
         return true;
     }
@@ -142,7 +142,7 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
 
 CommandLine mistaken(std::string problem, std::string place = {}) {
     CommandLine line;
-    line.verdict = CommandLineVerdict::Mistaken;
+    line.verdict = CommandLineVerdict::mistaken;
     line.problem = std::move(problem);
     line.problem_place = std::move(place);
     return line;
@@ -230,7 +230,7 @@ CommandLine read_command_line(const std::vector<std::string>& arguments,
     // A device or port on the command line replaces the file's choice of either.
     const bool line_chooses_port =
         std::any_of(scanned.options.begin(), scanned.options.end(), [](const ScannedOption& given) {
-            return OPTIONS[given.index].option == Option::Port;
+            return OPTIONS[given.index].option == Option::port;
         });
     if (line_chooses_port || !scanned.operands.empty()) {
         options.device.clear();

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "platform/private_file.h"
+#include "host/private_file.h"
 
 namespace telvyra {
 

@@ -8,14 +8,14 @@
 #include "app/configuration_file.h"
 #include "app/device_listing.h"
 #include "app/program.h"
-#include "platform/serial_inventory.h"
+#include "line/serial_inventory.h"
 
 namespace telvyra {
 namespace {
 
 // The runs that print and end: help, version, the device list, a mistake.
 int answer(const CommandLine& line) {
-    if (line.verdict == CommandLineVerdict::Mistaken) {
+    if (line.verdict == CommandLineVerdict::mistaken) {
         const std::string text = line.problem_place.empty()
                                      ? mistake_text(line.problem)
                                      : file_mistake_text(line.problem_place, line.problem);
@@ -23,16 +23,16 @@ int answer(const CommandLine& line) {
         return 2;
     }
     switch (line.options.action) {
-    case ProgramAction::ShowHelp:
+    case ProgramAction::show_help:
         std::fputs(help_text(), stdout);
         break;
-    case ProgramAction::ShowVersion:
+    case ProgramAction::show_version:
         std::fputs(version_text(), stdout);
         break;
-    case ProgramAction::ListDevices:
+    case ProgramAction::list_devices:
         std::fputs(device_listing_text(list_serial_devices()).c_str(), stdout);
         break;
-    case ProgramAction::Operate:
+    case ProgramAction::operate:
         break;
     }
     return 0;
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     using namespace telvyra;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     CommandLine line = read_command_line(arguments);
-    if (line.verdict == CommandLineVerdict::Mistaken || line.options.action != ProgramAction::Operate)
+    if (line.verdict == CommandLineVerdict::mistaken || line.options.action != ProgramAction::operate)
         return answer(line);
     const ConfigurationLoad configuration = load_configuration(line.options, configuration_places());
     switch (configuration.verdict) {
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
         return 2;
     case ConfigurationVerdict::loaded:
         line = read_command_line(arguments, configuration.settings);
-        if (line.verdict == CommandLineVerdict::Mistaken) return answer(line);
+        if (line.verdict == CommandLineVerdict::mistaken) return answer(line);
         break;
     case ConfigurationVerdict::none:
         break;

@@ -2,7 +2,7 @@
 // back at its time.
 #include "events/service_notifier.h"
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace telvyra {
 

@@ -7,8 +7,8 @@
 
 #include "events/event_sink.h"
 #include "events/service_notices.h"
-#include "platform/poll_client.h"
-#include "platform/service_socket.h"
+#include "host/poll_client.h"
+#include "host/service_socket.h"
 
 namespace telvyra {
 

@@ -101,7 +101,7 @@ TEST_P(GoodConfiguration, MakesItsChoices) {
     ConfigurationLoad load;
     const CommandLine read = run_with(scratch.write("telvyra.conf", good.text), good.words, load);
     ASSERT_EQ(load.verdict, ConfigurationVerdict::loaded) << load.problem;
-    ASSERT_EQ(read.verdict, CommandLineVerdict::Accepted) << read.problem_place << read.problem;
+    ASSERT_EQ(read.verdict, CommandLineVerdict::accepted) << read.problem_place << read.problem;
     const ProgramOptions& got = read.options;
     const ProgramOptions& want = good.expected;
     EXPECT_EQ(got.device, want.device);
@@ -157,7 +157,7 @@ TEST_P(BadConfiguration, NamesTheMistakeInOneLine) {
     const CommandLine read = run_with(file, {}, load);
     std::string message = load.problem;
     if (load.verdict == ConfigurationVerdict::loaded) {
-        ASSERT_EQ(read.verdict, CommandLineVerdict::Mistaken);
+        ASSERT_EQ(read.verdict, CommandLineVerdict::mistaken);
         message = file_mistake_text(read.problem_place, read.problem);
         message.pop_back();
     }
@@ -246,7 +246,7 @@ TEST(ConfigurationCommandLine, TakesConfigOrNoConfigNotBoth) {
     EXPECT_EQ(read_command_line({"--config", "a.conf"}).options.config_path, "a.conf");
     EXPECT_TRUE(read_command_line({"--no-config"}).options.no_config);
     const CommandLine both = read_command_line({"--config", "a.conf", "--no-config"});
-    EXPECT_EQ(both.verdict, CommandLineVerdict::Mistaken);
+    EXPECT_EQ(both.verdict, CommandLineVerdict::mistaken);
     EXPECT_EQ(both.problem, "choose --config or --no-config, not both");
     EXPECT_TRUE(both.problem_place.empty());
 }
