@@ -258,14 +258,29 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DeniedDevices,
     ::testing::Values(
         DeniedCase{"NotInTheGroup",
-                   {"dialout", true, false, false},
+                   {"dialout", true, false, false, ""},
                    "Permission denied: add your user to group dialout"},
         DeniedCase{"AddedButNotLoggedInAgain",
-                   {"dialout", true, true, false},
+                   {"dialout", true, true, false, ""},
                    "Permission denied: log in again to join group dialout"},
-        DeniedCase{"InTheGroupAlready", {"dialout", true, true, true}, "Permission denied"},
-        DeniedCase{"GroupMayNotUseIt", {"root", false, false, false}, "Permission denied"},
-        DeniedCase{"GroupUnknown", {"", true, false, false}, "Permission denied"}),
+        DeniedCase{"InTheGroupAlready", {"dialout", true, true, true, ""}, "Permission denied"},
+        DeniedCase{"GroupMayNotUseIt", {"root", false, false, false, ""}, "Permission denied"},
+        DeniedCase{"GroupUnknown", {"", true, false, false, ""}, "Permission denied"},
+        DeniedCase{"UucpGroup", {"uucp", true, false, false, "uucp"},
+                   "Permission denied: add your user to group uucp"},
+        // Joining root's group (or any group that is not for serial devices) is no cure.
+        DeniedCase{"OwnedByRootMode0600",
+                   {"root", false, false, false, "root"},
+                   "Permission denied: owned by root, group root; a udev rule can give it to "
+                   "group dialout"},
+        DeniedCase{"OtherGroupThatMayUseIt",
+                   {"plugdev", true, false, false, "root"},
+                   "Permission denied: owned by root, group plugdev; a udev rule can give it to "
+                   "group dialout"},
+        DeniedCase{"DialoutWithoutGroupRights",
+                   {"dialout", false, false, false, "root"},
+                   "Permission denied: owned by root, group dialout; a udev rule can give it to "
+                   "group dialout"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The facts of a real file: its group, and whether that group may read and write it.
