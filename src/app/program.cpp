@@ -11,6 +11,7 @@
 #include "screen/title_box.h"
 #include "terminal/console.h"
 #include "terminal/terminal.h"
+#include "terminal/terminal_keys.h"
 #include "terminal/terminal_signals.h"
 
 namespace telvyra {
@@ -100,6 +101,8 @@ int Program::run() {
         // The title box hides the cursor for the whole run; without it the run hides it here.
         console_hide_cursor();
     }
+    // Any key leaves the title; on every screen after it CTRL-L redraws.
+    terminal_take_redraw_key();
     set_up_port_and_frame(port_, chosen_com());
     for (;;) {
         if (search()) break;

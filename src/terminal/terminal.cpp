@@ -218,6 +218,14 @@ void terminal_flush() {
     if (!too_small) terminal_output_send(renderer_draw(LINES));
 }
 
+void terminal_redraw() {
+    if (!in_program_mode) return;
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    clear_due = true;
+    terminal_flush();
+}
+
 void terminal_flush_coalesced() {
     if (!in_program_mode) return;
     if (monotonic_seconds() - last_flush < FLUSH_INTERVAL_SECONDS) {

@@ -334,6 +334,10 @@ void Program::pump(int timeout_ms) {
     if (!exited_ && pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
 }
 
+void Program::write_over(const std::string& bytes) {
+    [[maybe_unused]] const ssize_t n = write(slave_, bytes.data(), bytes.size());
+}
+
 void Program::send(const std::string& bytes) {
     size_t done = 0;
     const auto deadline = after(DEADLINE_SECONDS);

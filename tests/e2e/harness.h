@@ -87,6 +87,9 @@ class Program {
     Program& operator=(const Program&) = delete;
 
     void send(const std::string& bytes);
+    // Writes to the program's terminal as another program sharing it would (a speech program's
+    // error output, say): the bytes land on the screen behind the program's back.
+    void write_over(const std::string& bytes);
     // Reads the program's output until predicate() holds, the deadline passes or the program
     // has ended and said all it will; returns whether predicate() held.
     bool wait_until(const std::function<bool()>& predicate, double seconds = DEADLINE_SECONDS);
