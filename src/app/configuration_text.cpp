@@ -7,7 +7,7 @@ namespace telvyra {
 namespace {
 
 bool blank(char c) {
-    return c == ' ' || c == '\t' || c == '\r';
+    return c == ' ' || c == '\t';
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -18,11 +18,11 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-// A byte that no text line holds: a control character other than the tab (and the carriage
-// return of a file written on DOS), or NUL.
+// A byte that no text line holds: a control character other than the tab, or NUL. (The
+// carriage return that ends each line of a file written on DOS is taken off first.)
 bool control(char c) {
     const unsigned char byte = static_cast<unsigned char>(c);
-    return (byte < 0x20 && c != '\t' && c != '\r') || byte == 0x7F;
+    return (byte < 0x20 && c != '\t') || byte == 0x7F;
 }
 
 ConfigurationText failed(ConfigurationText parsed, int line, std::string problem) {
@@ -40,7 +40,8 @@ ConfigurationText parse_configuration(std::string_view text) {
     while (!text.empty()) {
         ++number;
         const std::size_t end = text.find('\n');
-        const std::string_view raw = text.substr(0, end);
+        std::string_view raw = text.substr(0, end);
+        if (raw.ends_with('\r')) raw.remove_suffix(1);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
 
         for (const char c : raw)

@@ -143,6 +143,8 @@ const BadFile BAD_FILES[] = {
     {"config = other.conf\n", 2, "1: 'config' belongs on the command line only"},
     {"list-devices = yes\n", 2, "1: 'list-devices' belongs on the command line only"},
     {std::string("log = a\x01" "b\n"), 2, "1: not text (a control character)"},
+    // A carriage return ends a DOS line; inside one it would garble the message that names it.
+    {"title = no\r\nlo\rg = x\r\n", 2, "2: not text (a control character)"},
     {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), 2, "1: not text (a control character)"},
     {std::string(CONFIGURATION_LIMIT + 1, '#'), 1, " larger than 65536 bytes"},
 };
