@@ -46,11 +46,6 @@ int Program::chosen_com() const {
     return options_.port - 1;
 }
 
-int Program::port_com() const {
-    const std::string name = link_.port().name();
-    return name.size() == 4 ? name[3] - '1' : 0;
-}
-
 void Program::show_problems() {
     if (errors_ == nullptr) {
         // Each trouble of a record's file is taken once and stays on the line until another
@@ -72,7 +67,7 @@ bool Program::search() {
     entry_.editor().reset_position();
     link_.restart_failure_count();
     draw_search_screen();
-    records_.searching(port_device(port_com()));
+    records_.searching(port_device(link_.port().com()));
     for (;;) {
         show_problems();
         const SearchOutcome outcome =

@@ -44,8 +44,6 @@ class Program {
     void finish();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
     int chosen_com() const;
-    // The port the run talks through, 0 to 3, once it is chosen.
-    int port_com() const;
 
     ProgramOptions options_;
     SerialDevices lines_;
