@@ -166,5 +166,20 @@ else
     echo "bash-completion is not installed: its lookup by name is not checked"
 fi
 
+# All or nothing: a build configured but not built installs nothing and says what is missing.
+if command -v cmake >/dev/null 2>&1 && [ -f "$build/CMakeCache.txt" ]; then
+    source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+    unbuilt=$root/unbuilt
+    if cmake -S "$source_dir" -B "$unbuilt" -G Ninja -DBUILD_TESTING=OFF >/dev/null 2>&1; then
+        out=$(DESTDIR="$root/nothing" cmake --install "$unbuilt" --prefix /usr 2>&1) &&
+            fail "cmake --install of an unbuilt tree succeeded"
+        [[ $out == *"Nothing installed: not built yet: "*"telvyra"* ]] ||
+            fail "cmake --install of an unbuilt tree said: $out"
+        [ -e "$root/nothing" ] && fail "cmake --install of an unbuilt tree installed: $(find "$root/nothing" -type f)"
+    else
+        fail "could not configure a scratch build of $source_dir"
+    fi
+fi
+
 [ "$failures" -eq 0 ] && echo "install: all checks passed"
 exit $((failures > 0))
