@@ -173,7 +173,7 @@ if command -v cmake >/dev/null 2>&1 && [ -f "$build/CMakeCache.txt" ]; then
     if cmake -S "$source_dir" -B "$unbuilt" -G Ninja -DBUILD_TESTING=OFF >/dev/null 2>&1; then
         out=$(DESTDIR="$root/nothing" cmake --install "$unbuilt" --prefix /usr 2>&1) &&
             fail "cmake --install of an unbuilt tree succeeded"
-        [[ $out == *"Nothing installed: not built yet: "*"telvyra"* ]] ||
+        [[ $out == *"Nothing installed: not built yet:"*"telvyra"* ]] ||
             fail "cmake --install of an unbuilt tree said: $out"
         [ -e "$root/nothing" ] && fail "cmake --install of an unbuilt tree installed: $(find "$root/nothing" -type f)"
     else
