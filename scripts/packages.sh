@@ -38,7 +38,7 @@ openssl            makes the test certificate authority for the broker's TLS tes
 telvyra_package_names() {
     local line
     while read -r line; do
-        [ -n "$line" ] && printf '%s ' "${line%% *}"
+        if [ -n "$line" ]; then printf '%s ' "${line%% *}"; fi
     done <<<"$1"
 }
 
