@@ -15,16 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/fatal_removals.h"
+
 namespace telvyra {
 
 namespace {
-
-// The lock files this process holds, one a port, where a signal handler can reach them.
-constexpr int LOCK_SLOTS = 8;
-char lock_paths[LOCK_SLOTS][PATH_MAX];
-volatile sig_atomic_t lock_used[LOCK_SLOTS];
-// The process that wrote them: a child that has not yet run another program shares the table.
-volatile pid_t lock_writer = 0;
 
 std::string base_name(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -105,12 +100,6 @@ std::string written_lock(const std::string& directory) {
     return path;
 }
 
-int free_slot() {
-    for (int i = 0; i < LOCK_SLOTS; ++i)
-        if (lock_used[i] == 0) return i;
-    return -1;
-}
-
 } // namespace
 
 std::string uucp_lock_directory() {
@@ -141,9 +130,8 @@ UucpLockResult UucpLock::take(const std::string& directory, const std::string& d
     release();
     holder = uucp_lock_owner(directory, device_path);
     if (holder != 0) return UucpLockResult::held;
-    const int slot = free_slot();
     const std::string path = directory + "/" + uucp_lock_name(device_path);
-    if (slot < 0 || path.size() >= PATH_MAX || access(directory.c_str(), W_OK) != 0)
+    if (path.size() >= PATH_MAX || access(directory.c_str(), W_OK) != 0)
         return UucpLockResult::not_written;
     const std::string ours = written_lock(directory);
     if (ours.empty()) return UucpLockResult::not_written;
@@ -170,25 +158,18 @@ UucpLockResult UucpLock::take(const std::string& directory, const std::string& d
     }
     unlink(ours.c_str());
     if (result != UucpLockResult::taken) return result;
-    std::memcpy(lock_paths[slot], path.c_str(), path.size() + 1);
-    lock_writer = getpid();
-    lock_used[slot] = 1;
-    slot_ = slot;
+    path_ = path;
+    removal_slot_ = fatal_removal_note(path_.c_str());
     return result;
 }
 
 void UucpLock::release() {
-    if (slot_ < 0) return;
+    if (path_.empty()) return;
+    fatal_removal_forget(removal_slot_);
     // Only while it still names us: a lock file is never taken from another program.
-    if (pid_of(lock_paths[slot_]) == getpid()) unlink(lock_paths[slot_]);
-    lock_used[slot_] = 0;
-    slot_ = -1;
-}
-
-void uucp_locks_remove_now() {
-    if (lock_writer != getpid()) return;
-    for (int i = 0; i < LOCK_SLOTS; ++i)
-        if (lock_used[i] != 0) unlink(lock_paths[i]);
+    if (pid_of(path_) == getpid()) unlink(path_.c_str());
+    path_.clear();
+    removal_slot_ = -1;
 }
 
 } // namespace telvyra

@@ -30,7 +30,7 @@ enum class UucpLockResult {
 // The lock file of one device while this process holds the device: written in the HDB form
 // (the pid as ten characters and a newline), a stale one (its pid gone) replaced, never one of
 // a live process; removed at release, at every close and at exit, and by a signal that ends
-// the program at once (uucp_locks_remove_now).
+// the program at once (through the host's fatal removals).
 class UucpLock {
   public:
     UucpLock() = default;
@@ -43,14 +43,11 @@ class UucpLock {
                         long& holder);
     // Removes our lock file, when it still holds our pid.
     void release();
-    bool held() const { return slot_ >= 0; }
+    bool held() const { return !path_.empty(); }
 
   private:
-    int slot_ = -1; // in the table a signal handler reaches
+    std::string path_;      // our lock file; empty while none is held
+    int removal_slot_ = -1; // in the table a fatal signal's handler walks
 };
-
-// Removes every lock file this process holds; async-signal-safe, for a program that ends
-// from a signal handler.
-void uucp_locks_remove_now();
 
 } // namespace telvyra

@@ -1,6 +1,6 @@
 // The last resort for a signal whose default action dumps core (a crash such as SIGSEGV or
 // SIGABRT, or SIGQUIT) while the terminal is in program mode: the handler puts the terminal's
-// saved mode back, writes the prepared reset sequence and removes the program's UUCP lock files,
+// saved mode back, writes the prepared reset sequence and removes the files that must not outlive the process (fatal_removals),
 // without blocking and with async-signal-safe calls only, then lets the signal take its usual
 // course.
 #pragma once
