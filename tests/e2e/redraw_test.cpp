@@ -1,6 +1,7 @@
 // CTRL-L, the redraw key: a screen that another program wrote over comes back whole from the
-// program's own picture of it, on the search screen, the operating screen and with the entry
-// line open, where the key is not typed into the line.
+// program's own picture of it, in the port dialog, on the search screen, the operating screen
+// and with the entry line open, where the key is not typed into the line; at the title it is
+// any key.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +39,20 @@ class Redraw : public OperatingFixture {
         EXPECT_EQ(p.screen().find("espeak-ng"), std::string::npos) << p.screen();
     }
 };
+
+// At the title CTRL-L is any key, which leaves it; in the port dialog it redraws, and the
+// dialog still waits for its choice.
+TEST_F(Redraw, LeavesTheTitleLikeAnyKeyAndRedrawsThePortDialog) {
+    start({"--silent"}, "50");
+    program_ = std::make_unique<Program>(sim().device());
+    Program& p = program();
+    ASSERT_TRUE(p.wait_for_text(22, 19, "Press any key to continue...")) << p.screen();
+    p.send("\x0c");
+    ASSERT_TRUE(p.wait_for_text(22, 19, "Enter Selection...")) << p.screen();
+    spoil_and_redraw();
+    p.send("\r");
+    EXPECT_TRUE(p.wait_for_text(24, 12, "Unable to Communicate With Telvyra")) << p.screen();
+}
 
 TEST_F(Redraw, BringsBackTheSearchScreen) {
     start({"--silent"}, "51");
