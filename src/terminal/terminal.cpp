@@ -179,7 +179,8 @@ void terminal_start() {
     if (terminal().entered) return;
     terminal().entered = true;
     if (!terminal_mode_save(STDIN_FILENO)) {
-        std::fputs("telvyra: standard input is not a terminal\n", stderr);
+        std::fputs("telvyra: standard input is not a terminal (use --headless to run without screen "
+                   "and keyboard)\n", stderr);
         std::exit(EXIT_FAILURE);
     }
     // Ours first: ncurses installs its own handlers only where none are set.
@@ -239,6 +240,14 @@ void terminal_flush() {
         renderer_invalidate();
     }
     if (!terminal().too_small) terminal_output_send(renderer_draw(LINES));
+}
+
+void terminal_redraw() {
+    if (!terminal().in_program_mode) return;
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    terminal().clear_due = true;
+    terminal_flush();
 }
 
 void terminal_flush_coalesced() {

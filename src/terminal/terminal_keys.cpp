@@ -94,6 +94,7 @@ uint16_t control_key(uint32_t character) {
 struct KeysInHand {
     // A key taken from ncurses by terminal_key_waiting() and not yet read.
     uint16_t waiting_key = 0;
+    bool redraw_key_taken = false;
     // ncurses may hold input: at start, after poll() saw some, and after each key it delivered
     // (a burst of keys stays queued inside ncurses, out of poll()'s sight).
     bool input_may_wait = true;
@@ -118,6 +119,10 @@ void terminal_note_input() {
     keys_in_hand().input_may_wait = true;
 }
 
+void terminal_take_redraw_key() {
+    keys_in_hand().redraw_key_taken = true;
+}
+
 namespace {
 
 // Takes the next key from ncurses into waiting_key, if it has one.
@@ -135,8 +140,13 @@ bool take_terminal_key() {
             terminal_resized();
             continue;
         }
-        keys_in_hand().waiting_key =
-            pc_key_code(kind == KEY_CODE_YES, static_cast<uint32_t>(value));
+        KeysInHand& keys = keys_in_hand();
+        keys.waiting_key = pc_key_code(kind == KEY_CODE_YES, static_cast<uint32_t>(value));
+        if (keys.redraw_key_taken && keys.waiting_key == PC_KEY_CTRL_L) {
+            keys.waiting_key = 0;
+            terminal_redraw();
+            continue;
+        }
         // A key typed while the screen cannot be seen must not act on it, then or later;
         // CTRL-X still ends the program.
         if (terminal_too_small() && keys_in_hand().waiting_key != PC_KEY_CTRL_X)
