@@ -12,7 +12,20 @@ namespace telvyra {
 
 namespace {
 
-enum class Option { Help, Version, ListDevices, Port, Log, Trace, Announce, Headless, ReplyWindow };
+enum class Option {
+    Help,
+    Version,
+    ListDevices,
+    Port,
+    Log,
+    Trace,
+    Announce,
+    Events,
+    ControlSocket,
+    ControlGroup,
+    Headless,
+    ReplyWindow,
+};
 
 struct OptionEntry {
     Option option;
@@ -27,6 +40,9 @@ constexpr OptionEntry OPTIONS[] = {
     {Option::Log, {"log", 0, OptionArgument::Required}},
     {Option::Trace, {"trace", 0, OptionArgument::Required}},
     {Option::Announce, {"announce", 0, OptionArgument::Required}},
+    {Option::Events, {"events", 0, OptionArgument::Required}},
+    {Option::ControlSocket, {"control-socket", 0, OptionArgument::Required}},
+    {Option::ControlGroup, {"control-group", 0, OptionArgument::Required}},
     {Option::Headless, {"headless", 0, OptionArgument::None}},
     {Option::ReplyWindow, {"reply-window", 0, OptionArgument::Required}},
 };
@@ -93,6 +109,17 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
         return path(options.trace_path, "trace");
     case Option::Announce:
         return path(options.announce_path, "announce");
+    case Option::Events:
+        return path(options.events_path, "events");
+    case Option::ControlSocket:
+        return path(options.control_socket_path, "control-socket");
+    case Option::ControlGroup:
+        if (value.empty()) {
+            problem = "option '--control-group' needs a group name";
+            return false;
+        }
+        options.control_group = value;
+        return true;
     case Option::Headless:
         options.headless = true;
         return true;
@@ -140,6 +167,8 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
                             device_name_error_text(error));
         options.device = scanned.operands[0];
     }
+    if (!options.control_group.empty() && options.control_socket_path.empty())
+        return mistaken("option '--control-group' needs '--control-socket'");
     if (!options.device.empty() && options.port != 0)
         return mistaken("name a DEVICE or choose --port, not both");
     return line;
@@ -161,6 +190,13 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --log FILE         append one CSV line per transmission heard to FILE
       --trace FILE       write every frame both ways, with its time, to FILE
       --announce FILE    write one sentence per event, for speech, to FILE
+      --events FILE      write each event and the receiver's state as one JSON
+                         object a line to FILE (see telvyra-events(5))
+      --control-socket PATH
+                         let programs of this user control the receiver through
+                         a Unix socket at PATH (JSON lines, see telvyra-events(5))
+      --control-group GROUP
+                         admit the members of GROUP to the control socket too
       --headless         run without screen and keyboard
       --reply-window MS  wait MS milliseconds for each reply on a network line
                          (default: 200 plus the measured round trip)

@@ -20,7 +20,9 @@ namespace {
 constexpr int STANDARD_ERROR = 2;
 
 RecordFiles record_files(const ProgramOptions& options) {
-    return {options.log_path, options.trace_path, options.announce_path, options.headless};
+    return {options.log_path,    options.trace_path,
+            options.announce_path, options.headless,
+            options.events_path, !options.control_socket_path.empty()};
 }
 
 } // namespace
@@ -29,7 +31,8 @@ Program::Program(const ProgramOptions& options)
     : options_(options), wait_pass_(keys_), records_(record_files(options)),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
-      receiver_(link_) {
+      receiver_(link_), actions_(receiver_, entry_, screen_), control_hub_(records_.events()),
+      commands_(control_hub_, actions_) {
     link_.fix_network_window(options_.reply_window_ms);
     if (options_.headless) {
         errors_ = AppendFile::descriptor(STANDARD_ERROR, "standard error");
@@ -62,12 +65,27 @@ void Program::show_problems() {
     records_.tell_troubles();
 }
 
+bool Program::open_control_socket() {
+    if (options_.control_socket_path.empty()) return true;
+    control_socket_ = std::make_unique<ControlSocket>(control_hub_);
+    std::string reason;
+    if (control_socket_->listen(options_.control_socket_path, options_.control_group, reason) ==
+        ListenResult::listening)
+        return true;
+    control_socket_.reset();
+    AppendFile::descriptor(STANDARD_ERROR, "standard error")
+        ->append("telvyra: control socket " + options_.control_socket_path + ": " + reason +
+                 "\n");
+    return false;
+}
+
 bool Program::search() {
     entry_.editor().reset_position();
     link_.restart_failure_count();
     draw_search_screen();
     for (;;) {
         show_problems();
+        commands_.answer_without_receiver();
         const SearchOutcome outcome =
             search_for_product(receiver_, keys_, problem_line_, record_problem_.c_str());
         if (outcome == SearchOutcome::exit) return true;
@@ -80,10 +98,12 @@ bool Program::search() {
 }
 
 int Program::run() {
+    if (!open_control_socket()) return 1;
     if (options_.headless) return run_headless();
     // A transmission in progress is written also when a signal ends the program.
     terminal_set_end_handler([this](int signal_number) {
         records_.program_ended();
+        control_socket_.reset();
         return 128 + signal_number;
     });
     terminal_start();
@@ -92,11 +112,12 @@ int Program::run() {
     set_up_port_and_frame(port_, chosen_com());
     for (;;) {
         if (search()) break;
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_);
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
     records_.program_ended();
+    control_socket_.reset();
     restore_console_at_exit();
     return 0;
 }
@@ -106,6 +127,7 @@ int Program::run_headless() {
     signals_install();
     terminal_set_end_handler([this](int signal_number) {
         records_.program_ended();
+        control_socket_.reset();
         return is_stop_request(signal_number) ? 0 : 128 + signal_number;
     });
     const int com = chosen_com();
@@ -114,7 +136,7 @@ int Program::run_headless() {
     records_.tell_troubles();
     for (;;) {
         search();
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_);
         loop.run();
         records_.link_lost();
     }

@@ -4,12 +4,16 @@
 #include <memory>
 #include <string>
 
+#include "app/command_executor.h"
 #include "app/command_line.h"
 #include "app/recording_observer.h"
 #include "app/records.h"
 #include "app/wait_pass_observer.h"
 #include "keyboard/frequency_entry.h"
+#include "control/control_hub.h"
+#include "control/control_socket.h"
 #include "keyboard/key_buffer.h"
+#include "keyboard/operator_actions.h"
 #include "link/link.h"
 #include "link/serial_port.h"
 #include "platform/append_file.h"
@@ -41,6 +45,9 @@ class Program {
     int run_headless();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
     int chosen_com() const;
+    // The control socket the command line asked for; false, with why on standard error, when
+    // it cannot be had.
+    bool open_control_socket();
 
     ProgramOptions options_;
     SerialPort port_;
@@ -53,6 +60,10 @@ class Program {
     OperatingScreen screen_;
     FrequencyEntry entry_;
     ProblemLine problem_line_;
+    OperatorActions actions_;
+    ControlHub control_hub_;
+    CommandExecutor commands_;
+    std::unique_ptr<ControlSocket> control_socket_;
     std::string record_problem_;         // on the problem line until the receiver answers
     std::unique_ptr<AppendFile> errors_; // standard error, without a screen
     std::string port_problem_told_;
