@@ -9,9 +9,9 @@
 
 #include "events/event_sinks.h"
 #include "events/event_source.h"
+#include "host/line_output.h"
 #include "json_events/event_file.h"
 #include "json_events/event_stream.h"
-#include "platform/line_output.h"
 #include "receiver/receiver_picture.h"
 
 namespace telvyra {

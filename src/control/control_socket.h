@@ -8,7 +8,7 @@
 #include <string>
 
 #include "control/control_hub.h"
-#include "platform/unix_socket_server.h"
+#include "host/unix_socket_server.h"
 
 namespace telvyra {
 
