@@ -17,12 +17,10 @@ using namespace telvyra::test;
 
 namespace {
 
-constexpr int16_t SCANNING = 64;
-
 struct State {
-    int16_t scan = 0;
-    int16_t remote = 0;
-    int16_t speaker = 2;
+    bool scan = false;
+    bool remote = false;
+    bool speaker = true;
     DataDecoder decoder = DataDecoder::dcs;
     Identity identity = Identity::native;
 };
@@ -67,7 +65,9 @@ TEST_P(ExecutorTable, CarriesOutAsItsKeyAndAnswers) {
     pic().decoder = c.state.decoder;
     pic().identity = c.state.identity;
     std::strcpy(pic().volume_setting, "50");
+    pic().volume = 50;
     std::strcpy(pic().squelch_setting, "20");
+    pic().squelch = 20;
     if (c.peer == Peer::acknowledges) peer.otherwise([](const Bytes&) { return ack(); });
     if (c.peer == Peer::refuses) peer.otherwise([](const Bytes&) { return refusal(); });
 
@@ -84,8 +84,8 @@ TEST_P(ExecutorTable, CarriesOutAsItsKeyAndAnswers) {
     EXPECT_EQ(client.answers, std::vector<std::string>{c.answer});
 }
 
-const State SCAN{.scan = SCANNING};
-const State REMOTE{.remote = 1};
+const State SCAN{.scan = true};
+const State REMOTE{.remote = true};
 const char* const OK = R"({"id":1,"ok":true})";
 const char* const SCANNING_NOW =
     R"({"id":1,"ok":false,"error":"not_now","message":"the receiver is scanning"})";
