@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/clock.h"
+
 namespace telvyra {
 
 namespace {
@@ -20,6 +22,8 @@ namespace {
 constexpr std::size_t READ_BYTES_PER_PASS = 8 * 1024;
 constexpr int ACCEPTS_PER_PASS = 16;
 constexpr int BACKLOG = 16;
+// Out of descriptors, a waiting connection keeps the socket readable: it waits this long.
+constexpr double ACCEPT_PAUSE_SECONDS = 1.0;
 
 std::string error_text(int error) {
     return std::strerror(error);
@@ -282,7 +286,11 @@ bool UnixSocketServer::admitted(int fd) const {
 void UnixSocketServer::accept_waiting() {
     for (int i = 0; i < ACCEPTS_PER_PASS; ++i) {
         const int fd = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                accept_again_at_ = monotonic_seconds() + ACCEPT_PAUSE_SECONDS;
+            return;
+        }
         if (!admitted(fd)) {
             turn_away(fd, options_.refused_line);
             continue;
@@ -301,6 +309,16 @@ void UnixSocketServer::accept_waiting() {
 void UnixSocketServer::sweep() {
     sweep_ = false;
     std::erase_if(connections_, [](const std::unique_ptr<Connection>& c) { return !c->open(); });
+}
+
+Readiness UnixSocketServer::poll_wanted() const {
+    return monotonic_seconds() < accept_again_at_ ? Readiness::none : Readiness::readable;
+}
+
+double UnixSocketServer::poll_due_in() const {
+    if (sweep_) return 0.0;
+    const double pause = accept_again_at_ - monotonic_seconds();
+    return pause > 0.0 ? pause : -1.0;
 }
 
 void UnixSocketServer::poll_ready(Readiness reported) {

@@ -68,9 +68,9 @@ class UnixSocketServer final : public PollClient {
     int clients() const;
 
     int poll_descriptor() const override { return fd_; }
-    Readiness poll_wanted() const override { return Readiness::readable; }
+    Readiness poll_wanted() const override;
     void poll_ready(Readiness reported) override;
-    double poll_due_in() const override { return sweep_ ? 0.0 : -1.0; }
+    double poll_due_in() const override;
 
     class Connection;
     // A connection closed: destroyed at the server's next call.
@@ -90,6 +90,7 @@ class UnixSocketServer final : public PollClient {
     std::vector<std::unique_ptr<Connection>> connections_;
     unsigned serial_ = 0;
     bool sweep_ = false;
+    double accept_again_at_ = 0.0; // out of descriptors: new connections wait until then
 };
 
 } // namespace telvyra
