@@ -327,6 +327,24 @@ TEST_F(ControlSocket, AFloodOfCommandsIsBoundedAndThePollCycleGoesOn) {
     EXPECT_TRUE(answered(client, R"(^\{"id":"after","ok":true,"state")")) << client.all();
 }
 
+TEST_F(ControlSocket, ClientsGoneMidAnswerOrSilentOrHalfALineHoldNothingUp) {
+    start({}, "37");
+    ASSERT_NO_FATAL_FAILURE(operate_with({"--control-socket", socket_}));
+    {
+        Client silent(socket_), half(socket_), gone(socket_);
+        ASSERT_TRUE(half.send("{\"id\":1,\"cmd\":\"tu"));
+        std::string many;
+        for (int i = 0; i < 200; ++i) many += "{\"id\":" + std::to_string(i) + ",\"cmd\":\"get\"}\n";
+        ASSERT_TRUE(gone.send(many));
+        // All three go without reading a byte, the last before its answers are written.
+    }
+    program().settle(0.5);
+    Client after(socket_);
+    ASSERT_TRUE(after.send("{\"id\":\"after\",\"cmd\":\"get\"}\n"));
+    EXPECT_TRUE(answered(after, R"(^\{"id":"after","ok":true,"state")")) << after.all();
+    EXPECT_TRUE(program().wait_for_text(8, 13, " 146.5200 MHz")) << program().screen();
+}
+
 TEST_F(ControlSocket, APathTakenOrNotASocketIsRefused) {
     start({}, "35");
     ASSERT_NO_FATAL_FAILURE(operate_with({"--control-socket", socket_}));
