@@ -19,8 +19,7 @@ struct Client final : ControlClient {
     int answers = 0;
     void on_answer(const ControlAnswer&, std::string_view line) override {
         ++answers;
-        FUZZ_CHECK(!line.empty() && line.back() == '\n' &&
-                       line.find('\n') == line.size() - 1,
+        FUZZ_CHECK(!line.empty() && line.back() == '\n' && line.find('\n') == line.size() - 1,
                    "an answer is one line: %.*s", static_cast<int>(line.size()), line.data());
         const Json object = Json::parse(line, nullptr, false);
         FUZZ_CHECK(object.is_object() && object.contains("id") && object["ok"].is_boolean(),
@@ -58,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         }
         hub.request(id, line);
     });
-    while (hub.has_waiting()) hub.answer(hub.take(), {}, {});
+    while (hub.has_waiting())
+        hub.answer(hub.take(), {}, {});
     FUZZ_CHECK(client.answers == lines, "%d lines, %d answers", lines, client.answers);
     FUZZ_CHECK(reader.held() <= LineReader::LINE_BYTES_MAX, "holds %zu bytes", reader.held());
     return 0;

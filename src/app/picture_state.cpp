@@ -55,7 +55,8 @@ ReceiverState state_of(const ReceiverPicture& picture, const std::optional<std::
         const auto area = whole_of(picture.ltr_area), go_to = whole_of(picture.ltr_goto),
                    home = whole_of(picture.ltr_home), id = whole_of(picture.ltr_id),
                    free = whole_of(picture.ltr_free);
-        if (area && go_to && home && id && free) s.ltr = LtrNumbers{*area, *go_to, *home, *id, *free};
+        if (area && go_to && home && id && free)
+            s.ltr = LtrNumbers{*area, *go_to, *home, *id, *free};
     }
     return s;
 }

@@ -45,8 +45,8 @@ void ControlHub::submit(ClientId client, Json id, const ControlCommand& command)
 }
 
 void ControlHub::line_too_long(ClientId client) {
-    answer_now(client, {nullptr, ControlError::bad_request,
-                        "a request line is at most 65536 bytes"});
+    answer_now(client,
+               {nullptr, ControlError::bad_request, "a request line is at most 65536 bytes"});
 }
 
 std::size_t ControlHub::waiting_for(ClientId client) const {

@@ -125,7 +125,8 @@ class UnixSocketServer::Connection final : public StreamConnection, public PollC
         char buffer[READ_BYTES_PER_PASS];
         const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
         if (got > 0) {
-            if (handler_) handler_->received(std::string_view(buffer, static_cast<std::size_t>(got)));
+            if (handler_)
+                handler_->received(std::string_view(buffer, static_cast<std::size_t>(got)));
             return;
         }
         if (got == 0) {
@@ -179,14 +180,15 @@ UnixSocketServer::UnixSocketServer(StreamAcceptor& acceptor) : acceptor_(accepto
 
 UnixSocketServer::~UnixSocketServer() {
     // The handlers go first, while their connections still stand.
-    for (auto& connection : connections_) connection->attach(nullptr);
+    for (auto& connection : connections_)
+        connection->attach(nullptr);
     connections_.clear();
     if (fd_ < 0) return;
     poll_clients().remove(*this);
     close(fd_);
-    struct stat now{};
-    if (lstat(options_.path.c_str(), &now) == 0 && S_ISSOCK(now.st_mode) &&
-        now.st_dev == device_ && now.st_ino == inode_)
+    struct stat now {};
+    if (lstat(options_.path.c_str(), &now) == 0 && S_ISSOCK(now.st_mode) && now.st_dev == device_ &&
+        now.st_ino == inode_)
         unlink(options_.path.c_str());
 }
 
@@ -207,7 +209,7 @@ ListenResult UnixSocketServer::listen(const UnixServerOptions& options, std::str
         group_id_ = found->gr_gid;
         has_group_ = true;
     }
-    struct stat existing{};
+    struct stat existing {};
     if (lstat(path.c_str(), &existing) == 0) {
         if (!S_ISSOCK(existing.st_mode)) {
             reason = S_ISLNK(existing.st_mode) ? "it is a symbolic link, not a socket"
@@ -251,7 +253,7 @@ ListenResult UnixSocketServer::listen(const UnixServerOptions& options, std::str
         close(fd);
         return ListenResult::failed;
     }
-    struct stat made{};
+    struct stat made {};
     lstat(path.c_str(), &made);
     device_ = made.st_dev;
     inode_ = made.st_ino;

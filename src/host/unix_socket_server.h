@@ -47,7 +47,7 @@ class StreamAcceptor {
 
 struct UnixServerOptions {
     std::string path;
-    std::string group;     // empty: the program's own user (and root) only
+    std::string group; // empty: the program's own user (and root) only
     int max_clients = 8;
     std::string busy_line;    // written to a client over the limit before it is closed
     std::string refused_line; // written to a peer not admitted before it is closed

@@ -33,7 +33,8 @@ struct Rig {
 };
 
 void carry_out_all(ControlHub& hub) {
-    while (hub.has_waiting()) hub.answer(hub.take(), {}, {});
+    while (hub.has_waiting())
+        hub.answer(hub.take(), {}, {});
 }
 
 TEST(ControlSocketClient, RequestsAcrossReadsAnsweredInTurn) {

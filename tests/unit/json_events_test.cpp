@@ -137,7 +137,8 @@ TEST(EncoderTable, EveryKindOfTheManualIsEncodedHere) {
     std::vector<std::string> documented, encoded;
     for (const auto& [kind, object] : manual_examples())
         if (kind != "command") documented.push_back(kind);
-    for (const EncoderCase& c : CASES) encoded.push_back(c.kind);
+    for (const EncoderCase& c : CASES)
+        encoded.push_back(c.kind);
     std::sort(encoded.begin(), encoded.end());
     EXPECT_EQ(documented, encoded);
 }
@@ -243,7 +244,8 @@ TEST(EventStream, StateAtMostFourTimesASecondTheLastAlwaysWritten) {
     stream.cycle(tuned(6), "", second(0.8));  // held until the link is lost
     stream.on_event({.kind = EventKind::link_lost});
     std::vector<uint32_t> written;
-    for (const Json& state : recorder.states) written.push_back(state["frequency_hz"]);
+    for (const Json& state : recorder.states)
+        written.push_back(state["frequency_hz"]);
     EXPECT_EQ(written, (std::vector<uint32_t>{1, 3, 4, 6}));
 }
 
