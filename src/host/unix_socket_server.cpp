@@ -258,8 +258,10 @@ ListenResult UnixSocketServer::listen(const UnixServerOptions& options, std::str
     device_ = made.st_dev;
     inode_ = made.st_ino;
     fd_ = fd;
-    if ((has_group_ && chown(path.c_str(), static_cast<uid_t>(-1), group_id_) != 0) ||
-        chmod(path.c_str(), mode) != 0 || ::listen(fd, BACKLOG) != 0) {
+    // The group before listening, and on the path's own entry: nothing connects meanwhile, and
+    // a name swapped for a link in the meantime changes only the link.
+    if ((has_group_ && lchown(path.c_str(), static_cast<uid_t>(-1), group_id_) != 0) ||
+        ::listen(fd, BACKLOG) != 0) {
         reason = error_text(errno);
         close(fd);
         fd_ = -1;
