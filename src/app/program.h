@@ -21,6 +21,7 @@
 #include "receiver/receiver.h"
 #include "screen/operating_screen.h"
 #include "screen/problem_line.h"
+#include "terminal/terminal_waits.h"
 
 namespace telvyra {
 
@@ -54,6 +55,7 @@ class Program {
     bool open_control_socket();
 
     ProgramOptions options_;
+    TerminalWaits terminal_waits_;
     SerialDevices lines_;
     SerialPort port_;
     KeyBuffer keys_;
