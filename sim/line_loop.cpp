@@ -1,3 +1,5 @@
+// The simulator's loop: the line paced both ways, the frames handed to the receiver, the control
+// channel read, the trace written.
 #include "line_loop.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The measured run: the simulator, the program on its pseudo-terminal, the relay and its clock.
 #include "session.h"
 
 #include <fcntl.h>
