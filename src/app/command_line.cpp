@@ -30,23 +30,23 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry OPTIONS[] = {
-    {Option::help, {"help", 'h', OptionArgument::None}},
-    {Option::version, {"version", 'V', OptionArgument::None}},
-    {Option::list_devices, {"list-devices", 0, OptionArgument::None}},
-    {Option::port, {"port", 0, OptionArgument::Required}},
-    {Option::log, {"log", 0, OptionArgument::Required}},
-    {Option::trace, {"trace", 0, OptionArgument::Required}},
-    {Option::announce, {"announce", 0, OptionArgument::Required}},
-    {Option::headless, {"headless", 0, OptionArgument::None}},
-    {Option::reply_window, {"reply-window", 0, OptionArgument::Required}},
+    {Option::help, {"help", 'h', OptionArgument::none}},
+    {Option::version, {"version", 'V', OptionArgument::none}},
+    {Option::list_devices, {"list-devices", 0, OptionArgument::none}},
+    {Option::port, {"port", 0, OptionArgument::required}},
+    {Option::log, {"log", 0, OptionArgument::required}},
+    {Option::trace, {"trace", 0, OptionArgument::required}},
+    {Option::announce, {"announce", 0, OptionArgument::required}},
+    {Option::headless, {"headless", 0, OptionArgument::none}},
+    {Option::reply_window, {"reply-window", 0, OptionArgument::required}},
 };
 
 constexpr const char* PROBLEM_WORDING[] = {
-    "",                                  // ScanProblem::None
-    "unrecognized option '%'",           // ScanProblem::UnknownOption
-    "option '%' is ambiguous",           // ScanProblem::AmbiguousOption
-    "option '%' requires an argument",   // ScanProblem::MissingArgument
-    "option '%' doesn't allow an argument", // ScanProblem::UnexpectedArgument
+    "",                                  // ScanProblem::none
+    "unrecognized option '%'",           // ScanProblem::unknown_option
+    "option '%' is ambiguous",           // ScanProblem::ambiguous_option
+    "option '%' requires an argument",   // ScanProblem::missing_argument
+    "option '%' doesn't allow an argument", // ScanProblem::unexpected_argument
 };
 
 std::string worded(const char* wording, const std::string& culprit) {
@@ -130,7 +130,7 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
     std::vector<OptionSpec> table;
     for (const OptionEntry& entry : OPTIONS) table.push_back(entry.form);
     const ScannedLine scanned = scan_options(arguments, table);
-    if (scanned.problem != ScanProblem::None)
+    if (scanned.problem != ScanProblem::none)
         return mistaken(worded(PROBLEM_WORDING[static_cast<int>(scanned.problem)], scanned.culprit));
 
     CommandLine line;
@@ -145,7 +145,7 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
         if (scanned.operands[0].empty()) return mistaken("the DEVICE named is empty");
         DeviceName parsed;
         const DeviceNameError error = parse_device_name(scanned.operands[0], parsed);
-        if (error != DeviceNameError::None)
+        if (error != DeviceNameError::none)
             return mistaken("invalid DEVICE " + quoted(scanned.operands[0]) + ": " +
                             device_name_error_text(error));
         options.device = scanned.operands[0];

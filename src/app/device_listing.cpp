@@ -9,12 +9,12 @@ namespace {
 
 std::string access_words(const SerialDeviceEntry& entry) {
     switch (entry.access) {
-    case DeviceAccess::Allowed:
+    case DeviceAccess::allowed:
         return "you may open it";
-    case DeviceAccess::NoPermission:
+    case DeviceAccess::no_permission:
         return entry.group.empty() ? "permission denied"
                                    : "permission denied (group " + entry.group + ")";
-    case DeviceAccess::Missing:
+    case DeviceAccess::missing:
         return "missing";
     }
     return "";
@@ -29,7 +29,7 @@ std::string device_listing_text(const std::vector<SerialDeviceEntry>& entries) {
     for (const SerialDeviceEntry& entry : entries) {
         if (!entry.stable_name.empty()) text += entry.stable_name + " -> ";
         text += entry.device + ": " + access_words(entry) + "\n";
-        if (entry.access == DeviceAccess::NoPermission && !entry.group.empty())
+        if (entry.access == DeviceAccess::no_permission && !entry.group.empty())
             denying_groups.insert(entry.group);
     }
     // The usual cure: the devices belong to a group (dialout on Debian) that the user can join.

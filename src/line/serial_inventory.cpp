@@ -32,8 +32,8 @@ std::string group_of(const std::string& device) {
 }
 
 DeviceAccess access_to(const std::string& device) {
-    if (access(device.c_str(), R_OK | W_OK) == 0) return DeviceAccess::Allowed;
-    return errno == ENOENT ? DeviceAccess::Missing : DeviceAccess::NoPermission;
+    if (access(device.c_str(), R_OK | W_OK) == 0) return DeviceAccess::allowed;
+    return errno == ENOENT ? DeviceAccess::missing : DeviceAccess::no_permission;
 }
 
 SerialDeviceEntry entry_for(const std::string& stable_name, const std::string& device) {
@@ -41,7 +41,7 @@ SerialDeviceEntry entry_for(const std::string& stable_name, const std::string& d
     entry.stable_name = stable_name;
     entry.device = device;
     entry.access = access_to(device);
-    if (entry.access != DeviceAccess::Missing) entry.group = group_of(device);
+    if (entry.access != DeviceAccess::missing) entry.group = group_of(device);
     return entry;
 }
 

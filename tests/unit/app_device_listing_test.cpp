@@ -14,10 +14,10 @@ namespace {
 TEST(DeviceListing, NamesEachDeviceWhatTheUserMayDoAndTheCureForADenial) {
     const std::string name = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0";
     const std::vector<SerialDeviceEntry> entries = {
-        {name, "/dev/ttyUSB0", DeviceAccess::Allowed, "dialout"},
-        {"/dev/serial/by-id/usb-gone", "/dev/ttyUSB3", DeviceAccess::Missing, ""},
-        {"", "/dev/ttyS0", DeviceAccess::NoPermission, "dialout"},
-        {"", "/dev/ttyS1", DeviceAccess::NoPermission, ""},
+        {name, "/dev/ttyUSB0", DeviceAccess::allowed, "dialout"},
+        {"/dev/serial/by-id/usb-gone", "/dev/ttyUSB3", DeviceAccess::missing, ""},
+        {"", "/dev/ttyS0", DeviceAccess::no_permission, "dialout"},
+        {"", "/dev/ttyS1", DeviceAccess::no_permission, ""},
     };
     EXPECT_EQ(device_listing_text(entries),
               name + " -> /dev/ttyUSB0: you may open it\n"

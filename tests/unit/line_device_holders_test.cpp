@@ -109,7 +109,7 @@ TEST_F(UucpLocks, LiveLockKeepsTheDeviceClosedAndStaleOneDoesNot) {
     lock(lock_name, std::to_string(live_pid()) + "\n");
     TtyTransport held(device, dir_.string());
     held.open(LineSettings{9600, false, false});
-    EXPECT_EQ(held.state(), TransportState::Failed);
+    EXPECT_EQ(held.state(), TransportState::failed);
     EXPECT_EQ(held.reason().rfind("in use by another program (", 0), 0u) << held.reason();
     EXPECT_NE(held.reason().find("pid " + std::to_string(child_) + ")"), std::string::npos)
         << held.reason();
@@ -118,7 +118,7 @@ TEST_F(UucpLocks, LiveLockKeepsTheDeviceClosedAndStaleOneDoesNot) {
     lock(lock_name, std::to_string(dead_pid()) + "\n");
     TtyTransport free(device, dir_.string());
     free.open(LineSettings{9600, false, false});
-    EXPECT_EQ(free.state(), TransportState::Open) << free.reason();
+    EXPECT_EQ(free.state(), TransportState::open) << free.reason();
     free.close();
     close(master);
     close(slave);
