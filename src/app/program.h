@@ -17,6 +17,7 @@
 #include "receiver/receiver.h"
 #include "screen/operating_screen.h"
 #include "screen/problem_line.h"
+#include "terminal/terminal_waits.h"
 
 namespace telvyra {
 
@@ -46,6 +47,7 @@ class Program {
     int chosen_com() const;
 
     ProgramOptions options_;
+    TerminalWaits terminal_waits_;
     SerialDevices lines_;
     SerialPort port_;
     KeyBuffer keys_;
