@@ -68,7 +68,7 @@ _telvyra() {
         _telvyra_reply $'1\n2\n3\n4'
         return
         ;;
-    --log | --trace | --announce)
+    --log | --trace | --announce | --config)
         _telvyra_files
         return
         ;;
@@ -79,7 +79,7 @@ _telvyra() {
     # A value for an option that takes none.
     [ -n "$value_given" ] && return
     if [[ $cur == -* ]]; then
-        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--headless\n--reply-window\n--help\n--version\n-h\n-V'
+        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--headless\n--reply-window\n--no-title\n--config\n--no-config\n--help\n--version\n-h\n-V'
         return
     fi
     _telvyra_reply "$(_telvyra_devices)"

@@ -31,7 +31,16 @@ Records::Records(const RecordFiles& files) {
     else if (files.announce_on_standard_output)
         sinks_.add(std::make_unique<Announcements>(
             AppendFile::descriptor(STANDARD_OUTPUT, "standard output")));
+    if (std::unique_ptr<ServiceSocket> socket = ServiceSocket::from_environment()) {
+        auto notifier = std::make_unique<ServiceNotifier>(std::move(socket));
+        service_ = notifier.get();
+        sinks_.add(std::move(notifier));
+    }
     if (active()) source_.emplace(sinks_);
+}
+
+void Records::searching(const std::string& device) {
+    if (service_ != nullptr) service_->searching(device);
 }
 
 void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf) {

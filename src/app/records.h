@@ -1,6 +1,7 @@
 // The records the command line asked this run to keep (activity log, frame trace,
-// announcements): the sinks, the event source over them, and the troubles of their files.
-// Without any of them nothing is built and each call returns at once.
+// announcements), and the notices to the service manager when one runs the program: the sinks,
+// the event source over them, and the troubles of their files. Without any of them nothing is
+// built and each call returns at once.
 #pragma once
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "events/event_sinks.h"
 #include "events/event_source.h"
+#include "events/service_notifier.h"
 #include "host/line_output.h"
 #include "receiver/receiver_picture.h"
 
@@ -28,6 +30,8 @@ class Records {
     // The frame trace's events, as the link reports them.
     EventSink& sinks() { return sinks_; }
 
+    // The search for the receiver has started on the device (a path or a network name).
+    void searching(const std::string& device);
     // After each poll cycle the link carried through; dtmf: the digits the cycle read.
     void after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf);
     // Both also write out what the sinks have gathered.
@@ -44,6 +48,7 @@ class Records {
     EventSinks sinks_;
     std::optional<EventSource> source_;
     LineOutput* troubles_ = nullptr;
+    ServiceNotifier* service_ = nullptr; // one of the sinks, under a service manager
 };
 
 // Now, as the events are stamped.

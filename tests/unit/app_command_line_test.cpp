@@ -152,7 +152,8 @@ TEST(CommandLineMistake, IsOneLineAndTheWayToHelp) {
 TEST(CommandLineHelp, NamesEveryOption) {
     const std::string help = help_text();
     for (const char* option : {"--port N", "--list-devices", "--log FILE", "--trace FILE",
-                               "--announce FILE", "--headless", "--reply-window MS", "-h, --help",
+                               "--announce FILE", "--headless", "--reply-window MS", "--no-title",
+                               "--config FILE", "--no-config", "telvyra.conf", "-h, --help",
                                "-V, --version", "[DEVICE]", "TELVYRA_COM1"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
