@@ -21,6 +21,9 @@ enum class Option {
     log,
     trace,
     announce,
+    events,
+    control_socket,
+    control_group,
     headless,
     reply_window,
     no_title,
@@ -41,6 +44,9 @@ constexpr OptionEntry OPTIONS[] = {
     {Option::log, {"log", 0, OptionArgument::required}},
     {Option::trace, {"trace", 0, OptionArgument::required}},
     {Option::announce, {"announce", 0, OptionArgument::required}},
+    {Option::events, {"events", 0, OptionArgument::required}},
+    {Option::control_socket, {"control-socket", 0, OptionArgument::required}},
+    {Option::control_group, {"control-group", 0, OptionArgument::required}},
     {Option::headless, {"headless", 0, OptionArgument::none}},
     {Option::reply_window, {"reply-window", 0, OptionArgument::required}},
     {Option::no_title, {"no-title", 0, OptionArgument::none}},
@@ -118,6 +124,17 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
         return path(options.trace_path, "trace");
     case Option::announce:
         return path(options.announce_path, "announce");
+    case Option::events:
+        return path(options.events_path, "events");
+    case Option::control_socket:
+        return path(options.control_socket_path, "control-socket");
+    case Option::control_group:
+        if (value.empty()) {
+            problem = "option '--control-group' needs a group name";
+            return false;
+        }
+        options.control_group = value;
+        return true;
     case Option::headless:
         options.headless = true;
         return true;
@@ -246,6 +263,8 @@ CommandLine read_command_line(const std::vector<std::string>& arguments,
         std::string problem;
         if (!read_device(scanned.operands[0], options, problem)) return mistaken(problem);
     }
+    if (!options.control_group.empty() && options.control_socket_path.empty())
+        return mistaken("option '--control-group' needs '--control-socket'");
     if (!options.device.empty() && options.port != 0)
         return mistaken("name a DEVICE or choose --port, not both");
     if (!options.config_path.empty() && options.no_config)
@@ -269,6 +288,14 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --log FILE         append one CSV line per transmission heard to FILE
       --trace FILE       write every frame both ways, with its time, to FILE
       --announce FILE    write one sentence per event, for speech, to FILE
+      --events FILE      write each event and the receiver's state as one JSON
+                         object a line to FILE (see telvyra-events(5))
+      --control-socket PATH
+                         let programs of this user control the receiver
+                         through a Unix socket at PATH (JSON lines, see
+                         telvyra-events(5))
+      --control-group GROUP
+                         admit the members of GROUP to the control socket too
       --headless         run without screen and keyboard
       --reply-window MS  wait MS milliseconds for each reply on a network line
                          (default: 200 plus the measured round trip)

@@ -21,6 +21,9 @@ struct ProgramOptions {
     std::string log_path;      // --log: the activity log; empty: none
     std::string trace_path;    // --trace: the frame trace; empty: none
     std::string announce_path; // --announce: the announcements; empty: none
+    std::string events_path;   // --events: the JSON event stream; empty: none
+    std::string control_socket_path; // --control-socket: the control socket; empty: none
+    std::string control_group;       // --control-group: a group also admitted to it
     bool headless = false;     // --headless: no screen and no keyboard
     int reply_window_ms = 0;   // --reply-window: a network line's attempt window; 0: measured
     bool title = true;         // --no-title: false, the search starts without the title box

@@ -1,7 +1,7 @@
 // The records the command line asked this run to keep (activity log, frame trace,
-// announcements), and the notices to the service manager when one runs the program: the sinks,
-// the event source over them, and the troubles of their files. Without any of them nothing is
-// built and each call returns at once.
+// announcements, the JSON event stream for its file and the control clients), and the notices to
+// the service manager when one runs the program: the sinks, the event source over them, and the
+// troubles of their files. Without any of them nothing is built and each call returns at once.
 #pragma once
 #include <memory>
 #include <optional>
@@ -11,6 +11,8 @@
 #include "events/event_source.h"
 #include "events/service_notifier.h"
 #include "host/line_output.h"
+#include "json_events/event_file.h"
+#include "json_events/event_stream.h"
 #include "receiver/receiver_picture.h"
 
 namespace telvyra {
@@ -18,6 +20,8 @@ namespace telvyra {
 struct RecordFiles {
     std::string log_path, trace_path, announce_path; // empty: not kept
     bool announce_on_standard_output = false;        // when announce_path is empty
+    std::string events_path;                         // empty: not kept
+    bool event_stream = false; // the stream is kept for its clients even without a file
 };
 
 class Records {
@@ -29,6 +33,8 @@ class Records {
     bool active() const { return !sinks_.empty(); }
     // The frame trace's events, as the link reports them.
     EventSink& sinks() { return sinks_; }
+    // The JSON event stream: its listeners hear nothing unless the command line asked for it.
+    EventStream& events() { return *stream_; }
 
     // The search for the receiver has started on the device (a path or a network name).
     void searching(const std::string& device);
@@ -39,13 +45,16 @@ class Records {
     void program_ended();
 
     // The newest trouble of a file, once; empty when there is none.
-    std::string take_problem() { return sinks_.take_problem(); }
+    std::string take_problem();
     // Without a screen: each trouble is told on this output as soon as it is known.
     void tell_troubles_on(LineOutput& output) { troubles_ = &output; }
     void tell_troubles();
 
   private:
     EventSinks sinks_;
+    EventStream* stream_ = nullptr; // among the sinks, or the idle one below
+    EventStream idle_stream_;
+    std::unique_ptr<EventFile> event_file_;
     std::optional<EventSource> source_;
     LineOutput* troubles_ = nullptr;
     ServiceNotifier* service_ = nullptr; // one of the sinks, under a service manager
