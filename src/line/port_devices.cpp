@@ -16,12 +16,12 @@ bool valid(int com) {
     return com >= 0 && com < COM_PORTS;
 }
 
-enum class Origin { Named, Variable, Default };
+enum class Origin { named, variable, built_in };
 
 Origin origin_of(const std::string& named, int com) {
-    if (!named.empty()) return Origin::Named;
+    if (!named.empty()) return Origin::named;
     const char* chosen = std::getenv(DEVICE_VARIABLES[com]);
-    return chosen != nullptr && chosen[0] != '\0' ? Origin::Variable : Origin::Default;
+    return chosen != nullptr && chosen[0] != '\0' ? Origin::variable : Origin::built_in;
 }
 
 } // namespace
@@ -33,11 +33,11 @@ void PortDeviceNames::name(int com, const std::string& device) {
 std::string PortDeviceNames::device(int com) const {
     if (!valid(com)) return "";
     switch (origin_of(named_[com], com)) {
-    case Origin::Named:
+    case Origin::named:
         return named_[com];
-    case Origin::Variable:
+    case Origin::variable:
         return std::getenv(DEVICE_VARIABLES[com]);
-    case Origin::Default:
+    case Origin::built_in:
         break;
     }
     return DEFAULT_DEVICES[com];
@@ -46,11 +46,11 @@ std::string PortDeviceNames::device(int com) const {
 std::string PortDeviceNames::origin(int com) const {
     if (!valid(com)) return "";
     switch (origin_of(named_[com], com)) {
-    case Origin::Named:
+    case Origin::named:
         return "the DEVICE named";
-    case Origin::Variable:
+    case Origin::variable:
         return DEVICE_VARIABLES[com];
-    case Origin::Default:
+    case Origin::built_in:
         break;
     }
     return "the default";
