@@ -145,4 +145,16 @@ TEST(PortProgramming, LineRates) {
     }
 }
 
+// As the UART's receive register was read once at set-up: one byte left on the line is dropped,
+// what follows it stays.
+TEST(PortProgramming, DropsTheByteLeftWaiting) {
+    reset_link();
+    const uint8_t left[2] = {0x55, 0xFE};
+    serial_double_to_program(left, 2);
+    rig().port.initialize();
+    ASSERT_TRUE(line_double().has_byte());
+    EXPECT_EQ(line_double().take_byte(), 0xFE);
+    EXPECT_FALSE(line_double().has_byte());
+}
+
 } // namespace

@@ -1,8 +1,10 @@
-// The poll loop's registry: who is called for what a descriptor reported or for its time, and
-// clients that leave or join from inside a call-back.
+// The poll loop's registry: who is called for what a descriptor reported or for its time,
+// clients that leave or join from inside a call-back, and the hooks of a pass: the lines of the
+// line's wait, what goes before a sleep, and the clients that take every pass.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "host/poll_client.h"
 
@@ -23,6 +25,27 @@ struct Client : PollClient {
         if (on_ready) on_ready();
     }
     double poll_due_in() const override { return due; }
+};
+
+// A client as a serial line is one: called after every wait of the line's, never in the key's.
+struct LineClient : Client {
+    bool poll_every_pass() const override { return true; }
+};
+
+// Writes its name into a shared record at each hook of a pass.
+struct Recorder : PollClient {
+    Recorder(std::string name, std::string& record, bool line, bool passes)
+        : name(std::move(name)), record(record), line(line), passes(passes) {}
+    std::string name;
+    std::string& record;
+    bool line, passes;
+    int poll_descriptor() const override { return -1; }
+    Readiness poll_wanted() const override { return Readiness::none; }
+    void poll_ready(Readiness) override {}
+    bool poll_every_pass() const override { return line; }
+    bool poll_takes_passes() const override { return passes; }
+    void poll_before_sleep() override { record += name + " sleeps;"; }
+    void poll_pass() override { record += name + " passes;"; }
 };
 
 TEST(PollClients, CallsOnlyThoseReportedOrDue) {
@@ -62,6 +85,48 @@ TEST(PollClients, AClientMayLeaveAndAnotherJoinFromACallBack) {
     EXPECT_EQ(joiner.calls, 1);
     ASSERT_EQ(clients.gather().size(), 1u);
     EXPECT_EQ(clients.gather().front(), &joiner);
+}
+
+TEST(PollClients, LinesAreCalledAfterEveryLineWaitAndLeftOutOfTheKeyWait) {
+    PollClients clients;
+    LineClient line;
+    Client other;
+    line.fd = 3;
+    other.fd = 4;
+    clients.add(line);
+    clients.add(other);
+    const auto nothing = [](int) { return Readiness::none; };
+    clients.dispatch(nothing, true);
+    EXPECT_EQ(line.calls, 1) << "a line's transport keeps clocks of its own";
+    EXPECT_EQ(line.last, Readiness::none);
+    EXPECT_EQ(other.calls, 0);
+    clients.dispatch([](int) { return Readiness::readable; }, false);
+    EXPECT_EQ(line.calls, 1) << "the key wait leaves the lines alone";
+    EXPECT_EQ(other.calls, 1);
+    clients.dispatch([](int fd) { return fd == 3 ? Readiness::readable : Readiness::none; }, true);
+    EXPECT_EQ(line.calls, 2);
+    EXPECT_EQ(line.last, Readiness::readable);
+}
+
+TEST(PollClients, TheLinesHandOverBeforeTheOthersAtASleepAndOnlyPassClientsTakePasses) {
+    std::string record;
+    PollClients clients;
+    Recorder terminal("terminal", record, false, true);
+    Recorder socket("socket", record, false, false);
+    Recorder line("line", record, true, false);
+    clients.add(terminal);
+    clients.add(socket);
+    clients.add(line);
+    clients.before_sleep();
+    EXPECT_EQ(record, "line sleeps;terminal sleeps;socket sleeps;");
+    record.clear();
+    clients.pass();
+    EXPECT_EQ(record, "terminal passes;");
+    record.clear();
+    clients.remove(terminal);
+    clients.pass();
+    clients.before_sleep();
+    EXPECT_EQ(record, "line sleeps;socket sleeps;") << "a client that left takes no more passes";
 }
 
 } // namespace
