@@ -3,8 +3,6 @@
 
 #include <cstdlib>
 
-#include "line/com_ports.h"
-
 namespace telvyra {
 
 namespace {
@@ -14,48 +12,29 @@ constexpr const char* DEFAULT_DEVICES[COM_PORTS] = {"/dev/ttyS0", "/dev/ttyS1", 
 constexpr const char* DEVICE_VARIABLES[COM_PORTS] = {"TELVYRA_COM1", "TELVYRA_COM2",
                                                      "TELVYRA_COM3", "TELVYRA_COM4"};
 
-// What the command line named, port by port; empty where it named nothing.
-class NamedPortDevices {
-  public:
-    void name(int com, const std::string& device) { named_[com] = device; }
-    const std::string& named(int com) const { return named_[com]; }
-
-  private:
-    std::string named_[COM_PORTS];
-};
-
-NamedPortDevices& named_devices() {
-    static NamedPortDevices devices;
-    return devices;
-}
-
 bool valid(int com) {
     return com >= 0 && com < COM_PORTS;
 }
 
-} // namespace
-
-void port_device_name(int com, const std::string& device) {
-    if (valid(com)) named_devices().name(com, device);
-}
-
-namespace {
-
 enum class Origin { named, variable, built_in };
 
-Origin origin_of(int com) {
-    if (!named_devices().named(com).empty()) return Origin::named;
+Origin origin_of(const std::string& named, int com) {
+    if (!named.empty()) return Origin::named;
     const char* chosen = std::getenv(DEVICE_VARIABLES[com]);
     return chosen != nullptr && chosen[0] != '\0' ? Origin::variable : Origin::built_in;
 }
 
 } // namespace
 
-std::string port_device(int com) {
+void PortDeviceNames::name(int com, const std::string& device) {
+    if (valid(com)) named_[com] = device;
+}
+
+std::string PortDeviceNames::device(int com) const {
     if (!valid(com)) return "";
-    switch (origin_of(com)) {
+    switch (origin_of(named_[com], com)) {
     case Origin::named:
-        return named_devices().named(com);
+        return named_[com];
     case Origin::variable:
         return std::getenv(DEVICE_VARIABLES[com]);
     case Origin::built_in:
@@ -64,9 +43,9 @@ std::string port_device(int com) {
     return DEFAULT_DEVICES[com];
 }
 
-std::string port_device_origin(int com) {
+std::string PortDeviceNames::origin(int com) const {
     if (!valid(com)) return "";
-    switch (origin_of(com)) {
+    switch (origin_of(named_[com], com)) {
     case Origin::named:
         return "the DEVICE named";
     case Origin::variable:

@@ -7,7 +7,6 @@
 #include "host/clock.h"
 #include "line/device_name.h"
 #include "line/frame_bytes.h"
-#include "line/port_devices.h"
 
 namespace telvyra {
 
@@ -27,7 +26,7 @@ short poll_events_of(Readiness reported) {
 
 // The name in use and its transport, from the name the port devices give it.
 void SerialDevice::resolve_name() {
-    name_ = port_device(com_);
+    name_ = names_.device(com_);
     transport_.reset();
     name_problem_.clear();
     DeviceName parsed;
@@ -35,7 +34,7 @@ void SerialDevice::resolve_name() {
     network_ = error == DeviceNameError::none && device_kind_is_network(parsed.kind);
     if (error == DeviceNameError::path_too_long) {
         // Opening a cut-off name could open some other device; the name itself is not shown.
-        name_problem_ = port_device_origin(com_) + " is too long";
+        name_problem_ = names_.origin(com_) + " is too long";
         name_.clear();
     } else if (error != DeviceNameError::none) {
         name_problem_ = device_name_error_text(error);
