@@ -12,7 +12,19 @@ namespace telvyra {
 
 namespace {
 
-enum class Option { Help, Version, ListDevices, Port, Log, Trace, Announce, Headless, ReplyWindow };
+enum class Option {
+    Help,
+    Version,
+    ListDevices,
+    Port,
+    Log,
+    Trace,
+    Announce,
+    Headless,
+    ReplyWindow,
+    Step,
+    ReadMemories,
+};
 
 struct OptionEntry {
     Option option;
@@ -29,7 +41,12 @@ constexpr OptionEntry OPTIONS[] = {
     {Option::Announce, {"announce", 0, OptionArgument::Required}},
     {Option::Headless, {"headless", 0, OptionArgument::None}},
     {Option::ReplyWindow, {"reply-window", 0, OptionArgument::Required}},
+    {Option::Step, {"step", 0, OptionArgument::Required}},
+    {Option::ReadMemories, {"read-memories", 0, OptionArgument::Required}},
 };
+
+// The largest step: far enough to cross any band in a few keys.
+constexpr int64_t STEP_MAX_HZ = 100'000'000;
 
 constexpr const char* PROBLEM_WORDING[] = {
     "",                                  // ScanProblem::None
@@ -52,6 +69,28 @@ bool read_number(const std::string& text, int first, int last, int& number) {
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc() || stop != end || value < first || value > last) return false;
     number = value;
+    return true;
+}
+
+// Kilohertz with at most three decimals ("5", "12.5", "6.250") in hertz; false for anything else.
+bool read_kilohertz(const std::string& text, int64_t& hertz) {
+    int64_t value = 0;
+    int decimals = -1;
+    bool digit_seen = false;
+    for (const char c : text) {
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || decimals >= 3 || value > STEP_MAX_HZ) return false;
+        value = value * 10 + (c - '0');
+        digit_seen = true;
+        if (decimals >= 0) ++decimals;
+    }
+    if (!digit_seen) return false;
+    for (int place = decimals < 0 ? 0 : decimals; place < 3; ++place)
+        value *= 10;
+    hertz = value;
     return true;
 }
 
@@ -96,6 +135,19 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
     case Option::Headless:
         options.headless = true;
         return true;
+    case Option::Step: {
+        int64_t hertz = 0;
+        if (!read_kilohertz(value, hertz) || hertz <= 0 || hertz > STEP_MAX_HZ ||
+            (hertz % 5'000 != 0 && hertz % 12'500 != 0)) {
+            problem = "invalid step " + quoted(value) + " (kHz, a multiple of 5 or of 12.5)";
+            return false;
+        }
+        options.step_hz = hertz;
+        return true;
+    }
+    case Option::ReadMemories:
+        if (!path(options.memories_path, "read-memories")) return false;
+        return choose(ProgramAction::ReadMemories);
     case Option::ReplyWindow:
         if (!read_number(value, 1, REPLY_WINDOW_MAX_MS, options.reply_window_ms)) {
             problem = "invalid reply window " + quoted(value) + " (milliseconds, 1 to " +
@@ -164,6 +216,11 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --headless         run without screen and keyboard
       --reply-window MS  wait MS milliseconds for each reply on a network line
                          (default: 200 plus the measured round trip)
+      --step KHZ         tune by KHZ kHz with < and > (default 5; a multiple of
+                         5 or of 12.5)
+      --read-memories FILE
+                         read memory channels 00 to 99 into FILE as CSV (- for
+                         standard output), then exit; no screen is needed
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 
@@ -171,7 +228,13 @@ COM1 to COM4 are the devices named by TELVYRA_COM1 to TELVYRA_COM4, else
 /dev/ttyS0 to /dev/ttyS3. The line runs at 9600 baud, 8 data bits, no parity,
 1 stop bit. CTRL-X ends the program.
 
-Exit status: 0 when ended with CTRL-X, 1 on a fatal error, 2 for a mistake on
+Keys beside those on the screen: < and > (or , and .) tune one step down and
+up; H shows the history of transmissions (Tab there: the survey of frequencies
+and tones, S sorts it by hits); C shows the memory channels. In a view, the
+arrows and Page Up/Down move, Enter tunes to the row, Esc goes back.
+
+Exit status: 0 when ended with CTRL-X (or with every memory channel read), 1 on
+a fatal error or a link that failed while reading memories, 2 for a mistake on
 the command line.
 
 Full documentation: man telvyra

@@ -1,14 +1,16 @@
 // The program's command line, telvyra [OPTION]... [DEVICE]: its options, their meaning, the
 // texts of --help and --version, and the wording of a mistake.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace telvyra {
 
 // What the run is for; without any option it is the operating program, as always. In rising
-// precedence: asking for help beats asking for the version, which beats the device list.
-enum class ProgramAction { Operate, ListDevices, ShowVersion, ShowHelp };
+// precedence: asking for help beats asking for the version, which beats the device list, which
+// beats reading the memory channels.
+enum class ProgramAction { Operate, ReadMemories, ListDevices, ShowVersion, ShowHelp };
 
 struct ProgramOptions {
     ProgramAction action = ProgramAction::Operate;
@@ -21,6 +23,8 @@ struct ProgramOptions {
     std::string announce_path; // --announce: the announcements; empty: none
     bool headless = false;     // --headless: no screen and no keyboard
     int reply_window_ms = 0;   // --reply-window: a network line's attempt window; 0: measured
+    int64_t step_hz = 5'000;   // --step: what < and > tune by
+    std::string memories_path; // --read-memories: where the channels go; "-" standard output
 };
 
 enum class CommandLineVerdict { Accepted, Mistaken };

@@ -29,6 +29,7 @@ int answer(const CommandLine& line) {
         std::fputs(device_listing_text(list_serial_devices()).c_str(), stdout);
         break;
     case ProgramAction::Operate:
+    case ProgramAction::ReadMemories:
         break;
     }
     return 0;
@@ -40,8 +41,10 @@ int answer(const CommandLine& line) {
 int main(int argc, char** argv) {
     using namespace telvyra;
     const CommandLine line = read_command_line(std::vector<std::string>(argv + 1, argv + argc));
-    if (line.verdict == CommandLineVerdict::Mistaken || line.options.action != ProgramAction::Operate)
+    const ProgramAction action = line.options.action;
+    if (line.verdict == CommandLineVerdict::Mistaken ||
+        (action != ProgramAction::Operate && action != ProgramAction::ReadMemories))
         return answer(line);
     Program program(line.options);
-    return program.run();
+    return action == ProgramAction::ReadMemories ? program.read_memories() : program.run();
 }

@@ -5,13 +5,20 @@
 #include "app/operating_loop.h"
 #include "app/port_choice.h"
 #include "app/search.h"
+#include "app/memory_export.h"
+#include "events/activity_log_reader.h"
 #include "platform/console.h"
 #include "platform/port_devices.h"
+#include "platform/standard_streams.h"
 #include "platform/terminal.h"
 #include "platform/terminal_signals.h"
 #include "screen/console_exit.h"
 #include "screen/search_view.h"
 #include "screen/title_box.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace telvyra {
 
@@ -19,18 +26,25 @@ namespace {
 
 constexpr int STANDARD_ERROR = 2;
 
-RecordFiles record_files(const ProgramOptions& options) {
-    return {options.log_path, options.trace_path, options.announce_path, options.headless};
+RecordFiles record_files(const ProgramOptions& options, EventSink& history) {
+    // Without a screen nobody looks at the history.
+    const bool views = !options.headless && options.action == ProgramAction::Operate;
+    return {options.log_path, options.trace_path, options.announce_path, options.headless,
+            views ? &history : nullptr};
 }
 
 } // namespace
 
 Program::Program(const ProgramOptions& options)
-    : options_(options), wait_pass_(keys_), records_(record_files(options)),
+    : options_(options), wait_pass_(keys_), records_(record_files(options, history_)),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
       receiver_(link_) {
     link_.fix_network_window(options_.reply_window_ms);
+    // The history goes on from the log's last rows.
+    if (records_.keeps_history() && !options_.log_path.empty())
+        history_.add_earlier(
+            read_activity_log_tail(options_.log_path, TransmissionHistory::CAPACITY));
     if (options_.headless) {
         errors_ = AppendFile::descriptor(STANDARD_ERROR, "standard error");
         records_.tell_troubles_on(*errors_);
@@ -92,12 +106,57 @@ int Program::run() {
     set_up_port_and_frame(port_, chosen_com());
     for (;;) {
         if (search()) break;
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_);
+        const ViewSources views{history_, memory_};
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &views,
+                           options_.step_hz);
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
     records_.program_ended();
     restore_console_at_exit();
+    return 0;
+}
+
+int Program::read_memories() {
+    // Enough identity queries for a receiver that is there to answer one.
+    constexpr int SEARCH_STEPS = 5;
+    const bool to_standard_output = options_.memories_path == "-";
+    std::FILE* out =
+        to_standard_output ? stdout : std::fopen(options_.memories_path.c_str(), "wb");
+    if (out == nullptr) {
+        std::fprintf(stderr, "telvyra: %s: %s\n", options_.memories_path.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    const int com = chosen_com();
+    port_.choose(com < 0 ? 0 : com);
+    port_.initialize();
+    bool found = false;
+    for (int step = 0; step < SEARCH_STEPS && !found; ++step) {
+        link_.restart_failure_count();
+        const SearchOutcome outcome = search_for_product(receiver_, keys_, problem_line_);
+        found = outcome == SearchOutcome::answered &&
+                receiver_.picture.identity != Identity::unknown;
+    }
+    const SerialPort& port = link_.port();
+    if (!found) {
+        std::fprintf(stderr, "telvyra: no receiver answered on %s\n", port.name());
+        if (!to_standard_output) std::fclose(out);
+        return 1;
+    }
+    const MemoryExport written = export_memory_channels(receiver_, out, standard_error_is_terminal());
+    const bool closed = to_standard_output ? std::fflush(out) == 0 : std::fclose(out) == 0;
+    if (!closed || written.write_failed) {
+        std::fprintf(stderr, "telvyra: %s: cannot write the channels\n",
+                     options_.memories_path.c_str());
+        return 1;
+    }
+    if (written.link_failed) {
+        std::fprintf(stderr,
+                     "telvyra: the link failed after %d of %d memory channels; %d written\n",
+                     written.channels, MEMORY_CHANNEL_COUNT, written.channels);
+        return 1;
+    }
     return 0;
 }
 

@@ -8,11 +8,13 @@
 #include "app/recording_observer.h"
 #include "app/records.h"
 #include "app/wait_pass_observer.h"
+#include "events/transmission_history.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
 #include "link/link.h"
 #include "link/serial_port.h"
 #include "platform/append_file.h"
+#include "receiver/memory_channels.h"
 #include "receiver/receiver.h"
 #include "screen/operating_screen.h"
 #include "screen/problem_line.h"
@@ -30,6 +32,9 @@ class Program {
     // Runs until the operator leaves with CTRL-X (without a screen: until a signal ends it);
     // the exit status.
     int run();
+    // --read-memories: no title and no screen; the channels into the file as CSV. The exit
+    // status: 0 with all of them read, 1 when no receiver answered or the link failed.
+    int read_memories();
 
   private:
     // The search screen, repeated identity queries until a known receiver answers: true when the
@@ -43,6 +48,8 @@ class Program {
     int chosen_com() const;
 
     ProgramOptions options_;
+    TransmissionHistory history_; // before the records, which tell it
+    MemoryChannels memory_;
     SerialPort port_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;

@@ -16,6 +16,8 @@ namespace telvyra {
 struct RecordFiles {
     std::string log_path, trace_path, announce_path; // empty: not kept
     bool announce_on_standard_output = false;        // when announce_path is empty
+    // Hears the transmissions beside the files (the views' history); none: nobody.
+    EventSink* history = nullptr;
 };
 
 class Records {
@@ -24,7 +26,9 @@ class Records {
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
 
+    // Whether a file is kept: only then do the link's frames go to the sinks.
     bool active() const { return !sinks_.empty(); }
+    bool keeps_history() const { return keeps_history_; }
     // The frame trace's events, as the link reports them.
     EventSink& sinks() { return sinks_; }
 
@@ -41,7 +45,22 @@ class Records {
     void tell_troubles();
 
   private:
+    // The event source tells the files and the history alike.
+    class Listeners final : public EventSink {
+      public:
+        Listeners(EventSink& files, EventSink* history) : files_(files), history_(history) {}
+        void on_event(const Event& event) override;
+        void flush() override { files_.flush(); }
+        std::string take_problem() override { return files_.take_problem(); }
+
+      private:
+        EventSink& files_;
+        EventSink* history_;
+    };
+
     EventSinks sinks_;
+    Listeners listeners_;
+    bool keeps_history_ = false;
     std::optional<EventSource> source_;
     LineOutput* troubles_ = nullptr;
 };
