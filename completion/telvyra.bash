@@ -68,8 +68,12 @@ _telvyra() {
         _telvyra_reply $'1\n2\n3\n4'
         return
         ;;
-    --log | --trace | --announce)
+    --log | --trace | --announce | --read-memories)
         _telvyra_files
+        return
+        ;;
+    --step)
+        _telvyra_reply $'5\n10\n12.5\n25\n50\n100'
         return
         ;;
     --reply-window)
@@ -79,7 +83,7 @@ _telvyra() {
     # A value for an option that takes none.
     [ -n "$value_given" ] && return
     if [[ $cur == -* ]]; then
-        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--headless\n--reply-window\n--help\n--version\n-h\n-V'
+        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--headless\n--reply-window\n--step\n--read-memories\n--help\n--version\n-h\n-V'
         return
     fi
     _telvyra_reply "$(_telvyra_devices)"

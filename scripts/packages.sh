@@ -11,10 +11,11 @@
 # to read and write the JSON of the event stream and the control socket, not by hand;
 # libmosquitto-dev, the MQTT client library, driven from the program's own poll loop; mosquitto
 # and mosquitto-clients, the real broker and its clients for the MQTT tests and benchmarks;
-# openssl to make the test certificate authority for the broker's TLS tests.
+# openssl to make the test certificate authority for the broker's TLS tests; gnuplot-nox to run
+# the survey's 24-hour picture script in docs/, as its test does.
 TELVYRA_PACKAGES="g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libvterm-dev
     groff-base man-db bash-completion dpkg-dev lintian ser2net strace clang libclang-rt-dev
-    nlohmann-json3-dev libmosquitto-dev mosquitto mosquitto-clients openssl"
+    nlohmann-json3-dev libmosquitto-dev mosquitto mosquitto-clients openssl gnuplot-nox"
 
 telvyra_install_packages() {
     local missing=()
