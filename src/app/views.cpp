@@ -228,15 +228,15 @@ ListPicture Views::picture(const LocalTime& now) {
     const auto selected = static_cast<std::size_t>(at.selected());
     switch (open_) {
     case ViewKind::history:
-        p.title = "History: the last " + std::to_string(count) + " transmissions, newest first";
+        p.title = "History: " + std::to_string(count) + " transmissions, newest first";
         p.heading = history_heading();
         if (count > 0) p.detail = history_detail(history_.newest(selected));
         p.keys = scroll + "Tab survey  H/Esc back";
         break;
     case ViewKind::survey:
-        p.title = std::string("Survey: ") + std::to_string(count) + " frequencies and tones, by " +
-                  (survey_order_ == SurveyOrder::hits ? "hits" : "last heard") +
-                  "  (* unlabelled)";
+        p.title = std::string("Survey by ") +
+                  (survey_order_ == SurveyOrder::hits ? "hits" : "last heard") + ": " +
+                  std::to_string(count) + " rows, * unlabelled";
         p.heading = survey_heading();
         if (count > 0) p.detail = survey_detail(survey_[selected]);
         p.keys = scroll + "S sort  Tab history  H/Esc back";

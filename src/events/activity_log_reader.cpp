@@ -94,8 +94,12 @@ std::optional<ColumnPlaces> places_of(const Fields& heading) {
     return places;
 }
 
+// A heading names the start or the frequency somewhere; one that does not name both is another
+// program's, and the rows under it are not read.
 bool is_heading(const Fields& fields) {
-    return !fields.empty() && fields[0] == "start";
+    for (const std::string& field : fields)
+        if (field == "start" || field == "frequency_hz") return true;
+    return false;
 }
 
 template <typename Number> bool number_of(const std::string& text, Number& value) {

@@ -46,8 +46,7 @@ std::vector<SurveyRow> survey_rows(const TransmissionHistory& history, const Loc
     const int64_t first_hour_start = hour_now_start - (SURVEY_HOURS - 1) * HOUR;
 
     std::map<RowKey, SurveyRow> rows;
-    std::map<RowKey, int64_t> first, last;
-    // Oldest first, so the latest label is the one that stays.
+    std::map<RowKey, int64_t> first, last, labelled;
     for (std::size_t i = history.size(); i > 0; --i) {
         const HeardTransmission& heard = history.newest(i - 1);
         const Transmission& t = heard.transmission;
@@ -81,7 +80,11 @@ std::vector<SurveyRow> survey_rows(const TransmissionHistory& history, const Loc
             if (t.signal_samples > 0)
                 row.strongest_dbm = row.strongest_dbm ? std::max(*row.strongest_dbm, t.peak_dbm)
                                                       : t.peak_dbm;
-            if (!t.label.empty()) row.label = t.label;
+            // The label of the latest transmission that had one.
+            if (!t.label.empty() && (row.label.empty() || start >= labelled[key])) {
+                row.label = t.label;
+                labelled[key] = start;
+            }
             add_hours(row, start, end, first_hour_start);
         }
     }

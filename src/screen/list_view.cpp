@@ -26,12 +26,13 @@ void write_row(int row, const std::string& text, int fore, int back) {
     console_background(BLACK);
 }
 
+// The title, cut where it would run into the status at the right.
 std::string title_line(const ListPicture& picture) {
-    std::string line = " " + picture.title;
     const std::size_t status_at =
         VIEW_WIDTH > picture.status.size() + 1 ? VIEW_WIDTH - picture.status.size() - 1 : 0;
-    if (line.size() < status_at) line.resize(status_at, ' ');
-    return line + picture.status;
+    std::string line = " " + picture.title;
+    line.resize(status_at > 0 ? status_at - 1 : 0, ' ');
+    return line + " " + picture.status;
 }
 
 } // namespace
