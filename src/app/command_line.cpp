@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "keyboard/step_tuning.h"
 #include "platform/device_name.h"
 #include "platform/option_scanner.h"
 
@@ -137,8 +138,7 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
         return true;
     case Option::Step: {
         int64_t hertz = 0;
-        if (!read_kilohertz(value, hertz) || hertz <= 0 || hertz > STEP_MAX_HZ ||
-            (hertz % 5'000 != 0 && hertz % 12'500 != 0)) {
+        if (!read_kilohertz(value, hertz) || hertz > STEP_MAX_HZ || !step_allowed(hertz)) {
             problem = "invalid step " + quoted(value) + " (kHz, a multiple of 5 or of 12.5)";
             return false;
         }
