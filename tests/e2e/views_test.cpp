@@ -1,0 +1,192 @@
+// The views and the step keys end to end: stations keyed on the simulated receiver come out in
+// the history, newest first, and Enter retunes to one; the step keys walk the frequency; the
+// memory channels are read in the background while the poll cycle goes on; --read-memories
+// writes the channels without a screen, and what it read when the link fails.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "operating_fixture.h"
+
+using namespace telvyra::e2e;
+
+namespace {
+
+constexpr const char *DOWN = "\x1bOB", *PAGE_DOWN = "\x1b[6~", *ENTER = "\r", *ESCAPE = "\x1b";
+constexpr int FIRST_ROW = 7; // the views' first row of the list
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class Views : public OperatingFixture {
+  protected:
+    void operate(std::vector<std::string> sim_options = {}) {
+        ASSERT_NO_FATAL_FAILURE(start(std::move(sim_options), "22"));
+        ASSERT_NO_FATAL_FAILURE(operate_on(sim().device()));
+    }
+    // Keys a station on the receiver's frequency for a moment, as the program sees it.
+    void key_station(const std::string& megahertz, const std::vector<std::string>& tones) {
+        ASSERT_TRUE(sim().command("frequency " + megahertz));
+        for (const std::string& tone : tones)
+            ASSERT_TRUE(sim().command(tone));
+        Program& p = program();
+        ASSERT_TRUE(p.wait_until([&] { return contains(p.text(8, 13, 13), megahertz); }))
+            << p.screen();
+        ASSERT_TRUE(sim().command("squelch open"));
+        ASSERT_TRUE(p.wait_for_text(11, 19, " Open ")) << p.screen();
+        ASSERT_TRUE(sim().command("squelch closed"));
+        ASSERT_TRUE(p.wait_for_text(11, 19, "Closed")) << p.screen();
+    }
+};
+
+TEST_F(Views, TheHistoryShowsStationsNewestFirstAndEnterRetunes) {
+    ASSERT_NO_FATAL_FAILURE(operate());
+    Program& p = program();
+    ASSERT_NO_FATAL_FAILURE(key_station("145.5000", {"ctcss 71.9", "dcs off"}));
+    ASSERT_NO_FATAL_FAILURE(key_station("162.4000", {"ctcss off", "dcs 023"}));
+    ASSERT_NO_FATAL_FAILURE(key_station("446.0250", {"ctcss off", "dcs off"}));
+
+    p.send("h");
+    ASSERT_TRUE(p.wait_until([&] {
+        return contains(p.row_text(FIRST_ROW), "446.0250") &&
+               contains(p.row_text(FIRST_ROW + 1), "162.4000") &&
+               contains(p.row_text(FIRST_ROW + 2), "145.5000");
+    })) << p.screen();
+    EXPECT_TRUE(contains(p.row_text(FIRST_ROW + 1), "DCS 023")) << p.screen();
+    EXPECT_TRUE(contains(p.row_text(FIRST_ROW + 2), "71.9 Hz")) << p.screen();
+    EXPECT_TRUE(contains(p.row_text(5), "History")) << p.screen();
+
+    // The operating screen's hot keys do nothing here: A would switch to AM.
+    p.send("A");
+    p.settle(0.5);
+    EXPECT_TRUE(wait_for_status(p, sim(), "frequency: 446\\.025000 MHz NFM\n"))
+        << sim().last_status();
+
+    // The second row, selected and tuned to, through the entry's rule (narrow FM).
+    p.send(DOWN);
+    p.send(ENTER);
+    EXPECT_TRUE(wait_for_status(p, sim(), "frequency: 162\\.400000 MHz NFM\n"))
+        << sim().last_status();
+    EXPECT_TRUE(p.wait_until([&] { return contains(p.row_text(5), "Tuned to 162.4000 MHz"); }))
+        << p.screen();
+
+    // Back on the operating screen, up to date.
+    p.send(ESCAPE);
+    EXPECT_TRUE(p.wait_for_text(8, 13, " 162.4000 MHz")) << p.screen();
+    EXPECT_TRUE(p.wait_for_text(13, 5, "Change Frequency")) << p.screen();
+    EXPECT_TRUE(p.wait_for_text(3, 22, "DTMF:")) << p.screen();
+}
+
+TEST_F(Views, TheStepKeysWalkTheFrequency) {
+    ASSERT_NO_FATAL_FAILURE(operate());
+    Program& p = program();
+    for (const char* expected : {" 146.5250 MHz", " 146.5300 MHz", " 146.5350 MHz"}) {
+        p.send(">");
+        ASSERT_TRUE(p.wait_for_text(8, 13, expected)) << p.screen();
+    }
+    EXPECT_TRUE(wait_for_status(p, sim(), "frequency: 146\\.535000 MHz NFM\n"))
+        << sim().last_status();
+    // The unshifted key goes down the same way.
+    p.send(",");
+    EXPECT_TRUE(p.wait_for_text(8, 13, " 146.5300 MHz")) << p.screen();
+}
+
+// The frames the program sent, in order, from the simulator's trace.
+std::vector<std::string> sent(const std::string& trace) {
+    std::vector<std::string> frames;
+    for (const TraceFrame& f : read_trace(trace))
+        if (f.from_program && !f.bytes.empty()) frames.push_back(f.hex);
+    return frames;
+}
+
+TEST_F(Views, TheChannelsAreReadOneACycleWhileThePollGoesOn) {
+    const std::string trace = dir_.file("sim-trace");
+    ASSERT_NO_FATAL_FAILURE(operate({"--trace", trace}));
+    Program& p = program();
+    ASSERT_TRUE(sim().command("memory 7 162.55 nfm"));
+    ASSERT_TRUE(sim().command("memory 8 empty"));
+    ASSERT_TRUE(sim().command("memory 99 1296.0 am"));
+
+    p.send("C");
+    ASSERT_TRUE(p.wait_until([&] { return contains(p.row_text(5), "100 of 100 read"); }, 30))
+        << p.screen();
+    EXPECT_TRUE(p.wait_until([&] {
+        return contains(p.row_text(FIRST_ROW + 7), "07      162.5500 MHz  050100") &&
+               contains(p.row_text(FIRST_ROW + 8), "08     empty          000000");
+    })) << p.screen();
+    for (int i = 0; i < 8; ++i) // 14 rows a page: the eighth reaches the last channel
+        p.send(PAGE_DOWN);
+    EXPECT_TRUE(p.wait_until([&] { return contains(p.screen(), "99     1296.0000 MHz  020100"); }))
+        << p.screen();
+
+    // Every channel once, and between two reads the poll cycle's status query each time.
+    const std::vector<std::string> frames = sent(trace);
+    int reads = 0;
+    bool polled_since_read = true;
+    for (const std::string& frame : frames) {
+        if (frame.rfind("FE FE 80 E0 7F 19 ", 0) == 0) {
+            EXPECT_TRUE(polled_since_read) << "two memory reads in one cycle, before " << frame;
+            polled_since_read = false;
+            ++reads;
+        }
+        if (frame == "FE FE 80 E0 7F 05 FD") polled_since_read = true;
+    }
+    EXPECT_EQ(reads, 101); // channel 0 at the start, then the view's hundred
+
+    // The operating screen kept its picture: the frequency is still the receiver's own.
+    p.send(ESCAPE);
+    EXPECT_TRUE(p.wait_for_text(8, 13, " 146.5200 MHz")) << p.screen();
+    EXPECT_TRUE(wait_for_status(p, sim(), "frequency: 146\\.520000 MHz NFM\n"))
+        << sim().last_status();
+}
+
+TEST_F(Views, ReadMemoriesPrintsTheHundredChannels) {
+    ASSERT_NO_FATAL_FAILURE(start({}, "23"));
+    ASSERT_TRUE(sim().command("memory 7 162.55 nfm"));
+    ASSERT_TRUE(sim().command("memory 8 empty"));
+    Headless run({"--read-memories", "-", sim().device()});
+    EXPECT_EQ(run.wait_exit(30), 0) << run.errors();
+    const std::vector<std::string> lines = lines_of(run.output());
+    ASSERT_EQ(lines.size(), 101u) << run.output();
+    EXPECT_EQ(lines[0], "channel,frequency_hz,memory_data");
+    EXPECT_EQ(lines[1 + 7], "07,162550000,050100");
+    EXPECT_EQ(lines[1 + 8], "08,0,000000");
+    for (int channel = 0; channel < 100; ++channel)
+        EXPECT_TRUE(std::regex_match(lines[1 + channel],
+                                     std::regex((channel < 10 ? "0" : "") +
+                                                std::to_string(channel) + ",\\d+,[0-9A-F]{6}")))
+            << lines[1 + channel];
+    // Standard error is no terminal: no progress on it.
+    EXPECT_EQ(run.errors(), "");
+    EXPECT_TRUE(run.output().find("\r\n") != std::string::npos) << "RFC 4180 line ends";
+}
+
+TEST_F(Views, ReadMemoriesWritesWhatItReadWhenTheLinkFails) {
+    // The identity query is the first frame; the receiver goes silent after 30 channels.
+    ASSERT_NO_FATAL_FAILURE(start({"--outage-frames", "31:100000"}, "24"));
+    const std::string file = dir_.file("channels.csv");
+    Headless run({"--read-memories", file, sim().device()});
+    EXPECT_EQ(run.wait_exit(30), 1) << run.errors();
+    const std::vector<std::string> lines = lines_of(file_text(file));
+    ASSERT_EQ(lines.size(), 31u) << file_text(file);
+    EXPECT_EQ(lines.back().rfind("29,", 0), 0u) << lines.back();
+    EXPECT_TRUE(contains(run.errors(), "after 30 of 100 memory channels")) << run.errors();
+}
+
+} // namespace
