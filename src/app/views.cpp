@@ -256,8 +256,19 @@ ListPicture Views::picture(const LocalTime& now) {
     return p;
 }
 
+Views::Sources Views::sources(const LocalTime& now) {
+    ListCursor& at = cursor();
+    at.keep_within(row_count());
+    return {open_,          history_.changes(), at.selected(),
+            at.top(),       memory_.read_count(), survey_order_,
+            epoch_seconds(now) / 60, message_, rx_.picture.frequency_text};
+}
+
 void Views::refresh(const LocalTime& now) {
     if (!is_open()) return;
+    Sources from = sources(now);
+    if (drawn_ && drawn_from_ == from) return;
+    drawn_from_ = std::move(from);
     ListPicture p = picture(now);
     if (drawn_ && *drawn_ == p) return;
     draw_list_view(p, drawn_ ? &*drawn_ : nullptr);

@@ -71,6 +71,19 @@ class Views {
     std::optional<SurveyOrder> survey_made_in_;
     std::string message_; // a refusal of the last Enter, until the next key
     std::optional<ListPicture> drawn_;
+
+    // What the drawn picture was made from: while it stays the same, a cycle draws nothing.
+    struct Sources {
+        ViewKind view;
+        uint64_t history_changes;
+        int selected, top, memory_read;
+        SurveyOrder order;
+        int64_t minute;
+        std::string message, frequency;
+        bool operator==(const Sources&) const = default;
+    };
+    Sources sources(const LocalTime& now);
+    std::optional<Sources> drawn_from_;
 };
 
 } // namespace telvyra
