@@ -7,29 +7,29 @@
 #include "app/command_line.h"
 #include "app/device_listing.h"
 #include "app/program.h"
-#include "platform/serial_inventory.h"
+#include "line/serial_inventory.h"
 
 namespace telvyra {
 namespace {
 
 // The runs that print and end: help, version, the device list, a mistake.
 int answer(const CommandLine& line) {
-    if (line.verdict == CommandLineVerdict::Mistaken) {
+    if (line.verdict == CommandLineVerdict::mistaken) {
         std::fputs(mistake_text(line.problem).c_str(), stderr);
         return 2;
     }
     switch (line.options.action) {
-    case ProgramAction::ShowHelp:
+    case ProgramAction::show_help:
         std::fputs(help_text(), stdout);
         break;
-    case ProgramAction::ShowVersion:
+    case ProgramAction::show_version:
         std::fputs(version_text(), stdout);
         break;
-    case ProgramAction::ListDevices:
+    case ProgramAction::list_devices:
         std::fputs(device_listing_text(list_serial_devices()).c_str(), stdout);
         break;
-    case ProgramAction::Operate:
-    case ProgramAction::ReadMemories:
+    case ProgramAction::operate:
+    case ProgramAction::read_memories:
         break;
     }
     return 0;
@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
     using namespace telvyra;
     const CommandLine line = read_command_line(std::vector<std::string>(argv + 1, argv + argc));
     const ProgramAction action = line.options.action;
-    if (line.verdict == CommandLineVerdict::Mistaken ||
-        (action != ProgramAction::Operate && action != ProgramAction::ReadMemories))
+    if (line.verdict == CommandLineVerdict::mistaken ||
+        (action != ProgramAction::operate && action != ProgramAction::read_memories))
         return answer(line);
     Program program(line.options);
-    return action == ProgramAction::ReadMemories ? program.read_memories() : program.run();
+    return action == ProgramAction::read_memories ? program.read_memories() : program.run();
 }

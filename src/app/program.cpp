@@ -7,14 +7,14 @@
 #include "app/search.h"
 #include "app/memory_export.h"
 #include "events/activity_log_reader.h"
-#include "platform/console.h"
-#include "platform/port_devices.h"
-#include "platform/standard_streams.h"
-#include "platform/terminal.h"
-#include "platform/terminal_signals.h"
+#include "line/port_devices.h"
 #include "screen/console_exit.h"
 #include "screen/search_view.h"
 #include "screen/title_box.h"
+#include "terminal/console.h"
+#include "terminal/standard_streams.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_signals.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,7 +28,7 @@ constexpr int STANDARD_ERROR = 2;
 
 RecordFiles record_files(const ProgramOptions& options, EventSink& history) {
     // Without a screen nobody looks at the history.
-    const bool views = !options.headless && options.action == ProgramAction::Operate;
+    const bool views = !options.headless && options.action == ProgramAction::operate;
     return {options.log_path, options.trace_path, options.announce_path, options.headless,
             views ? &history : nullptr};
 }
@@ -36,7 +36,8 @@ RecordFiles record_files(const ProgramOptions& options, EventSink& history) {
 } // namespace
 
 Program::Program(const ProgramOptions& options)
-    : options_(options), wait_pass_(keys_), records_(record_files(options, history_)),
+    : options_(options), lines_(poll_clients()), port_(lines_), wait_pass_(keys_),
+      records_(record_files(options, history_)),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
       receiver_(link_) {
@@ -69,7 +70,7 @@ void Program::show_problems() {
     }
     const SerialPort& port = link_.port();
     const std::string port_problem =
-        port_problem_text(PortProblem{port.name(), port.problem_name(), port.problem_reason()});
+        port_problem_text(PortProblem{port.name(), port.line().problem_name(), port.line().problem_reason()});
     if (port_problem != port_problem_told_ && !port_problem.empty())
         errors_->append("telvyra: " + port_problem + "\n");
     port_problem_told_ = port_problem;
@@ -93,7 +94,16 @@ bool Program::search() {
     }
 }
 
+// The order of the end, however it comes: the terminal given back, the records written, the
+// lines released.
+void Program::finish() {
+    terminal_stop();
+    records_.program_ended();
+    lines_.release_all();
+}
+
 int Program::run() {
+    terminal_set_release_handler([this] { lines_.release_all(); });
     if (options_.headless) return run_headless();
     // A transmission in progress is written also when a signal ends the program.
     terminal_set_end_handler([this](int signal_number) {
@@ -112,8 +122,8 @@ int Program::run() {
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
-    records_.program_ended();
     restore_console_at_exit();
+    finish();
     return 0;
 }
 

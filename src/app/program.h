@@ -9,11 +9,12 @@
 #include "app/records.h"
 #include "app/wait_pass_observer.h"
 #include "events/transmission_history.h"
+#include "host/append_file.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
+#include "line/serial_device.h"
 #include "link/link.h"
 #include "link/serial_port.h"
-#include "platform/append_file.h"
 #include "receiver/memory_channels.h"
 #include "receiver/receiver.h"
 #include "screen/operating_screen.h"
@@ -44,12 +45,15 @@ class Program {
     // and the port's on standard error.
     void show_problems();
     int run_headless();
+    // Gives the terminal back, writes the records' ends and releases the lines.
+    void finish();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
     int chosen_com() const;
 
     ProgramOptions options_;
     TransmissionHistory history_; // before the records, which tell it
     MemoryChannels memory_;
+    SerialDevices lines_;
     SerialPort port_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;

@@ -5,9 +5,9 @@
 #include "events/activity_log.h"
 #include "events/announcements.h"
 #include "events/frame_trace.h"
-#include "platform/append_file.h"
-#include "platform/clock.h"
-#include "platform/local_time.h"
+#include "host/append_file.h"
+#include "host/clock.h"
+#include "host/local_time.h"
 
 namespace telvyra {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/local_time.h"
+#include "host/local_time.h"
 
 namespace telvyra {
 

@@ -1,6 +1,7 @@
 // Memory channels: the background read of one channel and the table of what was read.
 #include "receiver/memory_channels.h"
 
+#include "receiver/command_codes.h"
 #include "receiver/command_rules.h"
 #include "receiver/frequency_text.h"
 
@@ -24,7 +25,7 @@ uint32_t frequency_of(const uint8_t* bcd) {
 CommandResult read_memory_channel(Receiver& rx, int16_t channel, MemoryContents& contents) {
     if (channel < 0 || channel >= MEMORY_CHANNEL_COUNT) return CommandResult::invalid;
     const uint8_t bcd_channel = static_cast<uint8_t>((channel / 10) << 4 | channel % 10);
-    const uint8_t body[] = {VENDOR_CODE, 0x19, bcd_channel};
+    const uint8_t body[] = {command_code::VENDOR, sub_command::MEMORY, bcd_channel};
     for (int failed = 0;;) {
         const CommandResult exchange = query_exchange(rx, body, sizeof body, MEMORY_REPLY);
         if (exchange == CommandResult::link_failed) return exchange;

@@ -1,7 +1,7 @@
 // Drawing the views' rows.
 #include "screen/list_view.h"
 
-#include "platform/console.h"
+#include "terminal/console.h"
 #include "screen/operating_frame.h"
 
 namespace telvyra {
