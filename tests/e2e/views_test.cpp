@@ -4,6 +4,7 @@
 // writes the channels without a screen, and what it read when the link fails.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -115,6 +116,62 @@ std::vector<std::string> sent(const std::string& trace) {
     return frames;
 }
 
+std::size_t frequencies_set(const std::string& trace) {
+    std::size_t count = 0;
+    for (const std::string& frame : sent(trace))
+        count += frame.rfind("FE FE 80 E0 05 ", 0) == 0 ? 1 : 0;
+    return count;
+}
+
+TEST_F(Views, AStepTheEntryRefusesShowsItsMessageAndNoStepIsTakenWhileScanning) {
+    const std::string trace = dir_.file("sim-trace");
+    ASSERT_NO_FATAL_FAILURE(operate({"--trace", trace}));
+    Program& p = program();
+    ASSERT_TRUE(sim().command("frequency 520.0"));
+    ASSERT_TRUE(p.wait_for_text(8, 13, " 520.0000 MHz")) << p.screen();
+    p.send(">");
+    EXPECT_TRUE(p.wait_for_text(5, 14, "Frequency out of range")) << p.screen();
+    p.send("<");
+    EXPECT_TRUE(p.wait_for_text(8, 13, " 519.9950 MHz")) << p.screen();
+    EXPECT_TRUE(p.wait_for_text(5, 14, std::string(24, ' '))) << p.screen();
+
+    ASSERT_TRUE(sim().command("scan on"));
+    EXPECT_TRUE(wait_for_status(p, sim(), "scan: on")) << sim().last_status();
+    p.settle(0.5);
+    const std::size_t before = frequencies_set(trace);
+    p.send(">");
+    p.send(".");
+    p.settle(1.0);
+    EXPECT_EQ(frequencies_set(trace), before);
+}
+
+TEST_F(Views, TheHistoryGoesOnFromTheLogsTail) {
+    ASSERT_NO_FATAL_FAILURE(start({}, "25"));
+    const std::string log = dir_.file("heard.csv");
+    {
+        std::ofstream out(log, std::ios::binary);
+        out << "start,duration_s,frequency_hz,mode,peak_dbm,mean_dbm,ctcss_hz,dcs,ltr_area,"
+               "ltr_goto,ltr_home,ltr_id,ltr_free,dtmf,scanning\r\n"
+               "2026-12-24T14:58:42+01:00,3.8,145500000,NFM,-55,-57,71.9,,,,,,,2318B,0\r\n"
+               "a row cut short by a crash\r\n"
+               "2026-12-24T15:01:02+01:00,12.0,851012500,NFM,,,,,1,02,03,123,04,,0\r\n";
+    }
+    ProgramSetup setup;
+    setup.arguments = {"--log", log};
+    program_ = std::make_unique<Program>(sim().device(), setup);
+    ASSERT_TRUE(reach_operating_screen(*program_)) << program_->screen();
+    Program& p = program();
+    p.send("H");
+    EXPECT_TRUE(p.wait_until([&] {
+        return contains(p.row_text(FIRST_ROW), "12-24 15:01:02") &&
+               contains(p.row_text(FIRST_ROW), "851.0125") &&
+               contains(p.row_text(FIRST_ROW), "LTR 123") &&
+               contains(p.row_text(FIRST_ROW + 1), "12-24 14:58:42") &&
+               contains(p.row_text(FIRST_ROW + 1), "2318B");
+    })) << p.screen();
+    EXPECT_TRUE(contains(p.row_text(5), "History: 2 transmissions")) << p.screen();
+}
+
 TEST_F(Views, TheChannelsAreReadOneACycleWhileThePollGoesOn) {
     const std::string trace = dir_.file("sim-trace");
     ASSERT_NO_FATAL_FAILURE(operate({"--trace", trace}));
@@ -175,6 +232,20 @@ TEST_F(Views, ReadMemoriesPrintsTheHundredChannels) {
     // Standard error is no terminal: no progress on it.
     EXPECT_EQ(run.errors(), "");
     EXPECT_TRUE(run.output().find("\r\n") != std::string::npos) << "RFC 4180 line ends";
+}
+
+// On a terminal the progress shows on standard error.
+TEST_F(Views, ReadMemoriesShowsItsProgressOnATerminal) {
+    ASSERT_NO_FATAL_FAILURE(start({}, "26"));
+    const std::string file = dir_.file("channels.csv");
+    ProgramSetup setup;
+    setup.arguments = {"--read-memories", file, sim().device()};
+    program_ = std::make_unique<Program>(sim().device(), setup);
+    Program& p = program();
+    EXPECT_EQ(p.wait_exit(30), 0) << p.screen();
+    EXPECT_TRUE(contains(p.screen(), "memory channels: 100 of 100")) << p.screen();
+    EXPECT_EQ(lines_of(file_text(file)).size(), 101u);
+    program_.reset(); // it has ended, as it should
 }
 
 TEST_F(Views, ReadMemoriesWritesWhatItReadWhenTheLinkFails) {

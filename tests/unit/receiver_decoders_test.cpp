@@ -177,6 +177,32 @@ TEST_F(DecoderTest, MemoryChannelRefusedOrDamagedIsAskedFourTimes) {
     EXPECT_EQ(frames_sent(), 8u);
 }
 
+// The table behind the channels view: what was read is kept, what failed is asked for again only
+// at the next opening, in channel order.
+TEST(MemoryChannelTable, KeepsWhatWasReadAndAsksAgainForTheRestAtTheNextOpening) {
+    MemoryChannels table;
+    EXPECT_EQ(table.next_pending(), -1);
+    table.ask_for_unread();
+    EXPECT_EQ(table.next_pending(), 0);
+    MemoryContents contents;
+    contents.frequency_hz = 146'520'000;
+    table.record(0, CommandResult::valid, contents);
+    table.record(1, CommandResult::refused, contents);
+    EXPECT_EQ(table.next_pending(), 2);
+    EXPECT_EQ(table.state(1), ChannelState::unread);
+    for (int channel = 2; channel < MEMORY_CHANNEL_COUNT; ++channel)
+        table.record(channel, CommandResult::valid, {});
+    EXPECT_EQ(table.next_pending(), -1);
+    EXPECT_EQ(table.read_count(), 99);
+
+    table.ask_for_unread();
+    EXPECT_EQ(table.next_pending(), 1);
+    table.forget_pending(); // the link failed before its read
+    EXPECT_EQ(table.next_pending(), -1);
+    EXPECT_EQ(table.state(1), ChannelState::unread);
+    EXPECT_EQ(table.contents(0).frequency_hz, 146'520'000u);
+}
+
 TEST_F(DecoderTest, LtrTexts) {
     answer_always("7F 12 F1 05 05 F1 23 12");
     EXPECT_EQ(read_ltr_data(rx()), CommandResult::valid);
