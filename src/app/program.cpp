@@ -150,11 +150,18 @@ int Program::read_memories() {
     }
     const SerialPort& port = link_.port();
     if (!found) {
-        std::fprintf(stderr, "telvyra: no receiver answered on %s\n", port.name());
+        // Why the line could not be used, when that is the reason.
+        const std::string problem = port_problem_text(
+            PortProblem{port.name(), port.line().problem_name(), port.line().problem_reason()});
+        if (problem.empty())
+            std::fprintf(stderr, "telvyra: no receiver answered on %s\n", port.name());
+        else
+            std::fprintf(stderr, "telvyra: %s\n", problem.c_str());
         if (!to_standard_output) std::fclose(out);
         return 1;
     }
-    const MemoryExport written = export_memory_channels(receiver_, out, standard_error_is_terminal());
+    const MemoryExport written =
+        export_memory_channels(receiver_, out, standard_error_is_terminal());
     const bool closed = to_standard_output ? std::fflush(out) == 0 : std::fclose(out) == 0;
     if (!closed || written.write_failed) {
         std::fprintf(stderr, "telvyra: %s: cannot write the channels\n",

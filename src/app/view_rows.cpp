@@ -52,7 +52,8 @@ std::string printed(const char* format, auto... values) {
 
 std::string duration_text(double seconds) {
     const long long whole = static_cast<long long>(seconds + 0.5);
-    if (whole >= 3600) return printed("%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
+    if (whole >= 3600)
+        return printed("%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
     return printed("%lld:%02lld", whole / 60, whole % 60);
 }
 
@@ -114,8 +115,8 @@ std::string history_heading() {
 std::string history_row(const HeardTransmission& heard) {
     const Transmission& t = heard.transmission;
     const LocalTime& s = t.start.local;
-    std::string row = " " + printed("%02d-%02d %02d:%02d:%02d", s.month, s.day, s.hour, s.minute,
-                                    s.second);
+    std::string row =
+        " " + printed("%02d-%02d %02d:%02d:%02d", s.month, s.day, s.hour, s.minute, s.second);
     row += " " + right(heard.on_air ? "on air" : duration_text(t.duration_seconds), 7);
     row += " " + megahertz_text(t.frequency_hz);
     row += " " + left(modulation_name(t.modulation), 4);
@@ -169,8 +170,8 @@ std::string survey_row(const SurveyRow& row, const LocalTime& now) {
 }
 
 std::string survey_detail(const SurveyRow& row) {
-    std::string detail = "first " + full_time(row.first_heard) + ", last " +
-                         full_time(row.last_heard);
+    std::string detail =
+        "first " + full_time(row.first_heard) + ", last " + full_time(row.last_heard);
     detail += row.label.empty() ? "  unlabelled" : "  " + row.label;
     return detail;
 }
@@ -189,7 +190,8 @@ std::string memory_row(int channel, const MemoryChannels& memory) {
         break;
     }
     const MemoryContents& contents = memory.contents(channel);
-    row += contents.frequency_hz == 0 ? left("empty", 14) : megahertz_text(contents.frequency_hz) + " MHz ";
+    row += contents.frequency_hz == 0 ? left("empty", 14)
+                                      : megahertz_text(contents.frequency_hz) + " MHz ";
     row += " " + printed("%02X%02X%02X", contents.data[0], contents.data[1], contents.data[2]);
     return row;
 }

@@ -10,8 +10,6 @@ namespace telvyra {
 
 namespace {
 
-constexpr int16_t HOME = 198, END = 206; // scan code plus 127
-
 int16_t upper(int16_t key) {
     return key >= 'a' && key <= 'z' ? static_cast<int16_t>(key - 'a' + 'A') : key;
 }
@@ -90,9 +88,12 @@ KeyOutcome Views::take_key(KeyBuffer& keys, bool& closed) {
     closed = false;
     const int16_t waiting = upper(keys.peek());
     if (!is_open()) {
-        if (waiting == 'H') open(ViewKind::history);
-        else if (waiting == 'C') open(ViewKind::memory);
-        else return KeyOutcome::handled;
+        if (waiting == 'H')
+            open(ViewKind::history);
+        else if (waiting == 'C')
+            open(ViewKind::memory);
+        else
+            return KeyOutcome::handled;
         keys.take();
         return KeyOutcome::handled;
     }
@@ -120,8 +121,10 @@ KeyOutcome Views::take_key(KeyBuffer& keys, bool& closed) {
         return KeyOutcome::handled;
     }
     case key_code::TAB:
-        if (open_ == ViewKind::history) open(ViewKind::survey);
-        else if (open_ == ViewKind::survey) open(ViewKind::history);
+        if (open_ == ViewKind::history)
+            open(ViewKind::survey);
+        else if (open_ == ViewKind::survey)
+            open(ViewKind::history);
         return KeyOutcome::handled;
     case 'S':
         if (open_ == ViewKind::survey)
@@ -140,10 +143,10 @@ KeyOutcome Views::take_key(KeyBuffer& keys, bool& closed) {
     case key_code::PAGE_DOWN:
         cursor().move(VIEW_PAGE_ROWS, count);
         return KeyOutcome::handled;
-    case HOME:
+    case key_code::HOME:
         cursor().move(-count, count);
         return KeyOutcome::handled;
-    case END:
+    case key_code::END:
         cursor().move(count, count);
         return KeyOutcome::handled;
     case key_code::ENTER:
@@ -214,7 +217,8 @@ ListPicture Views::picture(const LocalTime& now) {
         case ViewKind::survey: {
             const SurveyRow& row = survey_[index];
             // Unlabelled rows stand out: what has not been named yet.
-            p.rows.push_back({survey_row(row, now), static_cast<int16_t>(row.label.empty() ? 14 : 15)});
+            p.rows.push_back(
+                {survey_row(row, now), static_cast<int16_t>(row.label.empty() ? 14 : 15)});
             break;
         }
         case ViewKind::memory:
@@ -228,7 +232,8 @@ ListPicture Views::picture(const LocalTime& now) {
     const auto selected = static_cast<std::size_t>(at.selected());
     switch (open_) {
     case ViewKind::history:
-        p.title = "History: " + std::to_string(count) + " transmissions, newest first";
+        p.title = "History: " + std::to_string(count) +
+                  (count == 1 ? " transmission" : " transmissions") + ", newest first";
         p.heading = history_heading();
         if (count > 0) p.detail = history_detail(history_.newest(selected));
         p.keys = scroll + "Tab survey  H/Esc back";
@@ -259,9 +264,15 @@ ListPicture Views::picture(const LocalTime& now) {
 Views::Sources Views::sources(const LocalTime& now) {
     ListCursor& at = cursor();
     at.keep_within(row_count());
-    return {open_,          history_.changes(), at.selected(),
-            at.top(),       memory_.read_count(), survey_order_,
-            epoch_seconds(now) / 60, message_, rx_.picture.frequency_text};
+    return {open_,
+            history_.changes(),
+            at.selected(),
+            at.top(),
+            memory_.read_count(),
+            survey_order_,
+            epoch_seconds(now) / 60,
+            message_,
+            rx_.picture.frequency_text};
 }
 
 void Views::refresh(const LocalTime& now) {

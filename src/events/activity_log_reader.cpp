@@ -14,22 +14,45 @@ namespace telvyra {
 namespace {
 
 enum class Column {
-    start, duration, frequency, mode, peak, mean, ctcss, dcs, area, go_to, home, id, free, dtmf,
-    scanning, label, count
+    start,
+    duration,
+    frequency,
+    mode,
+    peak,
+    mean,
+    ctcss,
+    dcs,
+    area,
+    go_to,
+    home,
+    id,
+    free,
+    dtmf,
+    scanning,
+    label,
+    count
 };
 
 constexpr struct {
     Column column;
     std::string_view name;
 } COLUMN_NAMES[] = {
-    {Column::start, "start"},       {Column::duration, "duration_s"},
-    {Column::frequency, "frequency_hz"}, {Column::mode, "mode"},
-    {Column::peak, "peak_dbm"},     {Column::mean, "mean_dbm"},
-    {Column::ctcss, "ctcss_hz"},    {Column::dcs, "dcs"},
-    {Column::area, "ltr_area"},     {Column::go_to, "ltr_goto"},
-    {Column::home, "ltr_home"},     {Column::id, "ltr_id"},
-    {Column::free, "ltr_free"},     {Column::dtmf, "dtmf"},
-    {Column::scanning, "scanning"}, {Column::label, "label"},
+    {Column::start, "start"},
+    {Column::duration, "duration_s"},
+    {Column::frequency, "frequency_hz"},
+    {Column::mode, "mode"},
+    {Column::peak, "peak_dbm"},
+    {Column::mean, "mean_dbm"},
+    {Column::ctcss, "ctcss_hz"},
+    {Column::dcs, "dcs"},
+    {Column::area, "ltr_area"},
+    {Column::go_to, "ltr_goto"},
+    {Column::home, "ltr_home"},
+    {Column::id, "ltr_id"},
+    {Column::free, "ltr_free"},
+    {Column::dtmf, "dtmf"},
+    {Column::scanning, "scanning"},
+    {Column::label, "label"},
 };
 
 constexpr struct {

@@ -14,7 +14,8 @@ int64_t days_from_civil(int64_t year, int month, int day) {
     const int64_t era = (year >= 0 ? year : year - 399) / 400;
     const int64_t year_of_era = year - era * 400;
     const int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    const int64_t day_of_era =
+        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
     return era * 146097 + day_of_era - 719468;
 }
 
@@ -48,10 +49,10 @@ bool parse_iso_local_time(std::string_view text, LocalTime& time) {
         return false;
     LocalTime t;
     int offset_hours = 0, offset_minutes = 0;
-    if (!digits(text, 0, 4, t.year) || !digits(text, 5, 2, t.month) ||
-        !digits(text, 8, 2, t.day) || !digits(text, 11, 2, t.hour) ||
-        !digits(text, 14, 2, t.minute) || !digits(text, 17, 2, t.second) ||
-        !digits(text, 20, 2, offset_hours) || !digits(text, 23, 2, offset_minutes))
+    if (!digits(text, 0, 4, t.year) || !digits(text, 5, 2, t.month) || !digits(text, 8, 2, t.day) ||
+        !digits(text, 11, 2, t.hour) || !digits(text, 14, 2, t.minute) ||
+        !digits(text, 17, 2, t.second) || !digits(text, 20, 2, offset_hours) ||
+        !digits(text, 23, 2, offset_minutes))
         return false;
     if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour > 23 || t.minute > 59 ||
         t.second > 60 || offset_hours > 23 || offset_minutes > 59)

@@ -31,7 +31,8 @@ void add_hours(SurveyRow& row, int64_t start, int64_t end, int64_t first_hour_st
         const int64_t hour_start = first_hour_start + i * HOUR;
         const int64_t from = std::max(start, hour_start);
         const int64_t until = std::min(end, hour_start + HOUR);
-        if (until > from) row.hours[static_cast<std::size_t>(i)] += static_cast<double>(until - from);
+        if (until > from)
+            row.hours[static_cast<std::size_t>(i)] += static_cast<double>(until - from);
     }
 }
 
@@ -51,9 +52,9 @@ std::vector<SurveyRow> survey_rows(const TransmissionHistory& history, const Loc
         const HeardTransmission& heard = history.newest(i - 1);
         const Transmission& t = heard.transmission;
         const int64_t start = epoch_seconds(t.start.local);
-        const double duration =
-            heard.on_air ? static_cast<double>(std::max<int64_t>(0, now_seconds - start))
-                         : t.duration_seconds;
+        const double duration = heard.on_air
+                                    ? static_cast<double>(std::max<int64_t>(0, now_seconds - start))
+                                    : t.duration_seconds;
         const int64_t end = start + static_cast<int64_t>(duration + 0.5);
         for (const auto& [kind, tone] : tones_of(t)) {
             const RowKey key{t.frequency_hz, kind, tone};
@@ -78,8 +79,8 @@ std::vector<SurveyRow> survey_rows(const TransmissionHistory& history, const Loc
             ++row.hits;
             row.seconds_on_air += duration;
             if (t.signal_samples > 0)
-                row.strongest_dbm = row.strongest_dbm ? std::max(*row.strongest_dbm, t.peak_dbm)
-                                                      : t.peak_dbm;
+                row.strongest_dbm =
+                    row.strongest_dbm ? std::max(*row.strongest_dbm, t.peak_dbm) : t.peak_dbm;
             // The label of the latest transmission that had one.
             if (!t.label.empty() && (row.label.empty() || start >= labelled[key])) {
                 row.label = t.label;

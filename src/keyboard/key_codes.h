@@ -15,6 +15,8 @@ constexpr int16_t CURSOR_UP = 199;
 constexpr int16_t CURSOR_LEFT = 202;
 constexpr int16_t CURSOR_RIGHT = 204;
 constexpr int16_t CURSOR_DOWN = 207;
+constexpr int16_t HOME = 198;
+constexpr int16_t END = 206;
 // The two character codes that step a level by ten: Page Up and Page Down deliver them.
 constexpr int16_t UP_TEN = 133;
 constexpr int16_t DOWN_TEN = 136;

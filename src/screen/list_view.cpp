@@ -1,8 +1,8 @@
 // Drawing the views' rows.
 #include "screen/list_view.h"
 
-#include "terminal/console.h"
 #include "screen/operating_frame.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 

@@ -20,14 +20,14 @@ struct ListLine {
 };
 
 struct ListPicture {
-    std::string title;   // row 5, from the left
-    std::string status;  // row 5, to the right: what the receiver is tuned to
-    std::string heading; // row 6
-    std::vector<ListLine> rows; // at most VIEW_PAGE_ROWS, from row 7
-    int selected = -1;          // index in rows, or -1
-    std::string detail;         // row 21: about the selected row
+    std::string title;              // row 5, from the left
+    std::string status;             // row 5, to the right: what the receiver is tuned to
+    std::string heading;            // row 6
+    std::vector<ListLine> rows;     // at most VIEW_PAGE_ROWS, from row 7
+    int selected = -1;              // index in rows, or -1
+    std::string detail;             // row 21: about the selected row
     bool detail_is_message = false; // a refusal, in the entry's red
-    std::string keys;           // row 22
+    std::string keys;               // row 22
     bool operator==(const ListPicture&) const = default;
 };
 

@@ -225,9 +225,9 @@ TEST_F(Views, ReadMemoriesPrintsTheHundredChannels) {
     EXPECT_EQ(lines[1 + 7], "07,162550000,050100");
     EXPECT_EQ(lines[1 + 8], "08,0,000000");
     for (int channel = 0; channel < 100; ++channel)
-        EXPECT_TRUE(std::regex_match(lines[1 + channel],
-                                     std::regex((channel < 10 ? "0" : "") +
-                                                std::to_string(channel) + ",\\d+,[0-9A-F]{6}")))
+        EXPECT_TRUE(std::regex_match(
+            lines[1 + channel],
+            std::regex((channel < 10 ? "0" : "") + std::to_string(channel) + ",\\d+,[0-9A-F]{6}")))
             << lines[1 + channel];
     // Standard error is no terminal: no progress on it.
     EXPECT_EQ(run.errors(), "");

@@ -23,10 +23,10 @@ const std::string HEADING = ActivityLog::HEADING;
 std::string text_of(const Transmission& t) {
     static const char* const MODES[] = {"NFM", "WFM", "AM"};
     char text[256];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d%+d %.1f %u %s", t.start.local.year,
-                  t.start.local.month, t.start.local.day, t.start.local.hour, t.start.local.minute,
-                  t.start.local.second, t.start.local.utc_offset_seconds / 60, t.duration_seconds,
-                  t.frequency_hz, MODES[static_cast<int>(t.modulation) - 39]);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d%+d %.1f %u %s",
+                  t.start.local.year, t.start.local.month, t.start.local.day, t.start.local.hour,
+                  t.start.local.minute, t.start.local.second, t.start.local.utc_offset_seconds / 60,
+                  t.duration_seconds, t.frequency_hz, MODES[static_cast<int>(t.modulation) - 39]);
     std::string line = text;
     if (t.signal_samples > 0)
         line += " peak=" + std::to_string(t.peak_dbm) + " mean=" + std::to_string(t.signal_sum_dbm);
@@ -48,7 +48,8 @@ struct LogCase {
     std::vector<std::string> rows;
 };
 
-const std::string ROW_A = "2026-12-24T14:58:42+01:00,3.8,146520000,NFM,-55,-57,71.9,,,,,,,2318B 578,0\r\n";
+const std::string ROW_A =
+    "2026-12-24T14:58:42+01:00,3.8,146520000,NFM,-55,-57,71.9,,,,,,,2318B 578,0\r\n";
 const std::string ROW_B = "2026-12-24T15:00:01-05:30,12.0,851012500,WFM,,,,,1,02,03,123,04,,1\r\n";
 const std::string READ_A =
     "2026-12-24 14:58:42+60 3.8 146520000 NFM peak=-55 mean=-57 ctcss=71.9 dtmf=[2318B 578]";
@@ -56,24 +57,27 @@ const std::string READ_B = "2026-12-24 15:00:01-330 12.0 851012500 WFM ltr=1/02/
 
 const LogCase CASES[] = {
     {"AGoodLog", HEADING + ROW_A + ROW_B, "", {READ_A, READ_B}},
-    {"LinesEndingInLineFeedAlone", "start,duration_s,frequency_hz\n2026-12-24T14:58:42+01:00,1.0,446000000\n",
-     "", {"2026-12-24 14:58:42+60 1.0 446000000 NFM"}},
+    {"LinesEndingInLineFeedAlone",
+     "start,duration_s,frequency_hz\n2026-12-24T14:58:42+01:00,1.0,446000000\n",
+     "",
+     {"2026-12-24 14:58:42+60 1.0 446000000 NFM"}},
     {"ATailFromTheMiddleTakesTheFilesHeading", ROW_A, HEADING, {READ_A}},
     {"ATailWithoutAnyHeadingIsNotRead", ROW_A + ROW_B, "", {}},
     {"BrokenRowsArePassedOver",
      HEADING + "garbage\r\n" + ROW_A +
-         "2026-12-24T14:58:42+01:00,3.8,146520000,NFM,-55,-57,\"71.9,,,,,,,,0\r\n"   // open quote
+         "2026-12-24T14:58:42+01:00,3.8,146520000,NFM,-55,-57,\"71.9,,,,,,,,0\r\n" // open quote
          "2026-12-24T14:58:42+01:00,3.8,146x20000,NFM,,,,,,,,,,,0\r\n"             // frequency
          "2026-12-24T25:58:42+01:00,3.8,146520000,NFM,,,,,,,,,,,0\r\n"             // hour
          "2026-12-24T14:58:42,3.8,146520000,NFM,,,,,,,,,,,0\r\n"                   // no offset
          "2026-12-24T14:58:42+01:00,-1.0,146520000,NFM,,,,,,,,,,,0\r\n"            // duration
-         "2026-12-24T14:58:42+01:00,3.8,146520000,NFM,,,71\"9,,,,,,,,0\r\n"         // stray quote
+         "2026-12-24T14:58:42+01:00,3.8,146520000,NFM,,,71\"9,,,,,,,,0\r\n"        // stray quote
          "\r\n" +
-         ROW_B + "2026-12-24T15:01",  // cut by a crash
+         ROW_B + "2026-12-24T15:01", // cut by a crash
      "",
      {READ_A, READ_B}},
     {"QuotedFieldsKeepTheirCommasAndQuotes",
-     "start,frequency_hz,label,dtmf\r\n2026-12-24T14:58:42+01:00,146520000,\"Club, \"\"east\"\"\",\"1 2\"\r\n",
+     "start,frequency_hz,label,dtmf\r\n2026-12-24T14:58:42+01:00,146520000,\"Club, "
+     "\"\"east\"\"\",\"1 2\"\r\n",
      "",
      {"2026-12-24 14:58:42+60 0.0 146520000 NFM dtmf=[1 2] label=[Club, \"east\"]"}},
     {"AnotherHeadingTakesOverFromItsLine",
@@ -81,11 +85,17 @@ const LogCase CASES[] = {
      "",
      {READ_A, "2026-12-24 16:00:00+60 0.0 146520000 NFM label=[Net]"}},
     {"AForeignHeadingStopsTheRowsUnderIt",
-     HEADING + ROW_A + "start,name\r\n" + ROW_B + HEADING + ROW_B, "", {READ_A, READ_B}},
+     HEADING + ROW_A + "start,name\r\n" + ROW_B + HEADING + ROW_B,
+     "",
+     {READ_A, READ_B}},
     {"AHeadingWithoutStartOrFrequencyReadsNothing",
-     "when,where\r\n2026-12-24T14:58:42+01:00,146520000\r\n", "", {}},
-    {"AFileThatIsNoLog", "root:x:0:0:root:/root:/bin/bash\nstart of a letter, dear Sir\n\x01\x02\xff\n",
-     "", {}},
+     "when,where\r\n2026-12-24T14:58:42+01:00,146520000\r\n",
+     "",
+     {}},
+    {"AFileThatIsNoLog",
+     "root:x:0:0:root:/root:/bin/bash\nstart of a letter, dear Sir\n\x01\x02\xff\n",
+     "",
+     {}},
     {"ABinaryFile", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "", {}},
 };
 
@@ -126,9 +136,7 @@ class LogFile : public ::testing::Test {
         path_ = "/tmp/telvyra_log_reader_test_" + std::to_string(getpid()) + ".csv";
     }
     void TearDown() override { std::remove(path_.c_str()); }
-    void write(const std::string& text) {
-        std::ofstream(path_, std::ios::binary) << text;
-    }
+    void write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
     std::string path_;
 };
 
