@@ -73,6 +73,18 @@ TEST_F(Views, TheHistoryShowsStationsNewestFirstAndEnterRetunes) {
     EXPECT_TRUE(contains(p.row_text(FIRST_ROW + 2), "71.9 Hz")) << p.screen();
     EXPECT_TRUE(contains(p.row_text(5), "History")) << p.screen();
 
+    // Tab shows the survey of the same three, and S sorts it; Tab goes back.
+    p.send("\t");
+    EXPECT_TRUE(p.wait_until([&] {
+        return contains(p.row_text(5), "Survey by last heard: 3 rows");
+    })) << p.screen();
+    EXPECT_TRUE(contains(p.row_text(FIRST_ROW), "* 446.0250")) << p.screen();
+    p.send("s");
+    EXPECT_TRUE(p.wait_until([&] { return contains(p.row_text(5), "Survey by hits"); }))
+        << p.screen();
+    p.send("\t");
+    EXPECT_TRUE(p.wait_until([&] { return contains(p.row_text(5), "History"); })) << p.screen();
+
     // The operating screen's hot keys do nothing here: A would switch to AM.
     p.send("A");
     p.settle(0.5);
