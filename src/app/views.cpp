@@ -176,7 +176,7 @@ KeyOutcome Views::tune_selected() {
     case ViewKind::none:
         return KeyOutcome::handled;
     }
-    if (rx_.picture.scan_mode != 0) {
+    if (rx_.picture.scan_mode) {
         message_ = "The receiver scans: no tuning";
         return KeyOutcome::handled;
     }

@@ -19,14 +19,6 @@ KeyOutcome outcome_of(CommandResult result) {
     return lost(result) ? KeyOutcome::link_failed : KeyOutcome::handled;
 }
 
-// The level as the last setting query left it: its leading decimal digits.
-int16_t level_of(const char* setting) {
-    int16_t value = 0;
-    for (int i = 0; setting[i] >= '0' && setting[i] <= '9'; ++i)
-        value = static_cast<int16_t>(value * 10 + (setting[i] - '0'));
-    return value;
-}
-
 } // namespace
 
 const HotKeys::Binding HotKeys::BINDINGS[] = {
@@ -70,7 +62,7 @@ KeyOutcome HotKeys::leave() {
 
 KeyOutcome HotKeys::select_modulation(Modulation wanted, CommandResult (*command)(Receiver&)) {
     ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode != 0 || picture.modulation == wanted) return KeyOutcome::handled;
+    if (picture.scan_mode || picture.modulation == wanted) return KeyOutcome::handled;
     if (lost(command(rx_))) return KeyOutcome::link_failed;
     picture.modulation = wanted;
     return KeyOutcome::handled;
@@ -89,7 +81,7 @@ KeyOutcome HotKeys::am() {
 }
 
 KeyOutcome HotKeys::toggle_tape_relay() {
-    const bool on = rx_.picture.tape_control != 0;
+    const bool on = rx_.picture.tape_control;
     if (lost(on ? disable_tape_recorder(rx_) : enable_tape_recorder(rx_)))
         return KeyOutcome::link_failed;
     screen_.show_tape_relay(!on);
@@ -99,19 +91,19 @@ KeyOutcome HotKeys::toggle_tape_relay() {
 // The receiver keeps its levels: the ones last read are sent back once control is remote.
 KeyOutcome HotKeys::take_remote_control() {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.remote_control != 0) return KeyOutcome::handled;
+    if (picture.remote_control) return KeyOutcome::handled;
     if (lost(enable_remote_volume_squelch(rx_))) return KeyOutcome::link_failed;
-    if (lost(write_volume(rx_, level_of(picture.volume_setting)))) return KeyOutcome::link_failed;
-    return outcome_of(write_squelch(rx_, level_of(picture.squelch_setting)));
+    if (lost(write_volume(rx_, picture.volume))) return KeyOutcome::link_failed;
+    return outcome_of(write_squelch(rx_, picture.squelch));
 }
 
 KeyOutcome HotKeys::give_local_control() {
-    if (rx_.picture.remote_control == 0) return KeyOutcome::handled;
+    if (!rx_.picture.remote_control) return KeyOutcome::handled;
     return outcome_of(enable_local_volume_squelch(rx_));
 }
 
 void HotKeys::select_level(LevelControl level) {
-    if (rx_.picture.remote_control != 0) rx_.picture.selected_level = level;
+    if (rx_.picture.remote_control) rx_.picture.selected_level = level;
 }
 
 KeyOutcome HotKeys::select_volume() {
@@ -127,10 +119,9 @@ KeyOutcome HotKeys::select_squelch() {
 // Volume or squelch, as the marker selects, stepped and sent when it stays within 0 to 99.
 KeyOutcome HotKeys::step_level(int16_t step) {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.remote_control == 0) return KeyOutcome::handled;
+    if (!picture.remote_control) return KeyOutcome::handled;
     const bool volume = picture.selected_level == LevelControl::volume;
-    const int16_t value = static_cast<int16_t>(
-        level_of(volume ? picture.volume_setting : picture.squelch_setting) + step);
+    const int16_t value = static_cast<int16_t>((volume ? picture.volume : picture.squelch) + step);
     if (value < 0 || value > 99) return KeyOutcome::handled;
     return outcome_of(volume ? write_volume(rx_, value) : write_squelch(rx_, value));
 }
@@ -152,7 +143,7 @@ KeyOutcome HotKeys::step_down_ten() {
 }
 
 KeyOutcome HotKeys::open_frequency_entry() {
-    if (rx_.picture.scan_mode != 0) return KeyOutcome::handled;
+    if (rx_.picture.scan_mode) return KeyOutcome::handled;
     entry_.open();
     blank_typed_text();
     return KeyOutcome::handled;
@@ -160,8 +151,7 @@ KeyOutcome HotKeys::open_frequency_entry() {
 
 KeyOutcome HotKeys::toggle_decoder() {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode != 0 || picture.identity == Identity::emulation)
-        return KeyOutcome::handled;
+    if (picture.scan_mode || picture.identity == Identity::emulation) return KeyOutcome::handled;
     if (picture.decoder == DataDecoder::dcs) {
         if (lost(enable_ltr_mode(rx_))) return KeyOutcome::link_failed;
         screen_.show_decoder_choice(DataDecoder::ltr);
@@ -180,8 +170,8 @@ KeyOutcome HotKeys::clear_dtmf_line() {
 
 KeyOutcome HotKeys::toggle_speaker() {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode != 0) return KeyOutcome::handled;
-    const bool on = picture.speaker_control != 0;
+    if (picture.scan_mode) return KeyOutcome::handled;
+    const bool on = picture.speaker_control;
     if (lost(on ? disable_speaker_audio(rx_) : enable_speaker_audio(rx_)))
         return KeyOutcome::link_failed;
     screen_.show_speaker(!on);
@@ -190,16 +180,16 @@ KeyOutcome HotKeys::toggle_speaker() {
 
 KeyOutcome HotKeys::switch_emulation() {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode != 0 || picture.decoder == DataDecoder::ltr) return KeyOutcome::handled;
+    if (picture.scan_mode || picture.decoder == DataDecoder::ltr) return KeyOutcome::handled;
     return outcome_of(switch_telvyra_mode(rx_));
 }
 
 // The scan flag changes before the commands go, as the operator asked for it.
 KeyOutcome HotKeys::toggle_store_and_scan() {
     ReceiverPicture& picture = rx_.picture;
-    const bool scanning = picture.scan_mode != 0;
+    const bool scanning = picture.scan_mode;
     if (!scanning && picture.identity == Identity::emulation) return KeyOutcome::handled;
-    picture.scan_mode = scanning ? 0 : 1;
+    picture.scan_mode = !scanning;
     if (lost(scanning ? disable_scan_mode(rx_) : enable_scan_mode(rx_)))
         return KeyOutcome::link_failed;
     if (lost(store_operating_parameters(rx_))) return KeyOutcome::link_failed;

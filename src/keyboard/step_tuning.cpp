@@ -39,7 +39,7 @@ KeyOutcome StepTuning::take_key(KeyBuffer& keys, Receiver& rx) {
     const int direction = direction_of(keys.peek());
     if (direction == 0) return KeyOutcome::handled;
     keys.take();
-    if (rx.picture.scan_mode != 0) return KeyOutcome::handled;
+    if (rx.picture.scan_mode) return KeyOutcome::handled;
     const int64_t to = next_frequency(rx.picture.frequency_hz, step_hz_, direction);
     const TuneVerdict verdict = tune_checked(rx, to);
     if (verdict == TuneVerdict::link_failed) return KeyOutcome::link_failed;

@@ -6,6 +6,7 @@
 
 #include "host/clock.h"
 #include "line/device_name.h"
+#include "line/frame_bytes.h"
 #include "line/port_devices.h"
 
 namespace telvyra {
@@ -13,7 +14,6 @@ namespace telvyra {
 namespace {
 
 constexpr double RETRY_SECONDS = 1.0;
-constexpr uint8_t END_OF_FRAME = 0xFD;
 
 short poll_events_of(Readiness reported) {
     short events = 0;
@@ -95,7 +95,7 @@ void SerialDevice::configure(const LineSettings& settings) {
 void SerialDevice::send(uint8_t byte) {
     if (!is_open()) return; // nothing attached: the byte is gone
     frame_[frame_length_++] = byte;
-    if (byte == END_OF_FRAME || frame_length_ == FRAME_BUFFER_SIZE) hand_over_frame();
+    if (byte == frame_byte::END_OF_FRAME || frame_length_ == FRAME_BUFFER_SIZE) hand_over_frame();
 }
 
 uint8_t SerialDevice::take_byte() {

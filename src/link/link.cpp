@@ -3,13 +3,12 @@
 
 #include "host/clock.h"
 #include "host/idle.h"
+#include "line/frame_bytes.h"
 
 namespace telvyra {
 
-namespace {
-constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD, REFUSED = 0xFA, TO_PROGRAM = 0xE0;
-
-} // namespace
+using frame_byte::END_OF_FRAME;
+using frame_byte::PREAMBLE;
 
 const char* name_of(AttemptResult result) {
     switch (result) {
@@ -112,9 +111,10 @@ bool Link::take_byte() {
 bool Link::reply_complete() const {
     const int held = received_count_;
     if (held < ACK_LENGTH || received_[held - 1] != END_OF_FRAME) return false;
-    if (received_[0] != TO_PROGRAM || received_[1] != wanted_.source) return false;
+    if (received_[0] != frame_byte::PROGRAM_ADDRESS || received_[1] != wanted_.source) return false;
     // An acknowledgement or a refusal names no command; a refusal also ends a data query.
-    if (held == ACK_LENGTH) return wanted_.length == ACK_LENGTH || received_[2] == REFUSED;
+    if (held == ACK_LENGTH)
+        return wanted_.length == ACK_LENGTH || received_[2] == frame_byte::REFUSAL;
     if (held != wanted_.length) return false;
     for (int i = 0; i < wanted_.echoed_count; ++i)
         if (received_[2 + i] != wanted_.echoed[i]) return false;
