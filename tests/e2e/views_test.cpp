@@ -106,6 +106,33 @@ TEST_F(Views, TheHistoryShowsStationsNewestFirstAndEnterRetunes) {
     EXPECT_TRUE(p.wait_for_text(3, 22, "DTMF:")) << p.screen();
 }
 
+// Without colour the view stands out as the operating screen does: its headings underlined, the
+// selected row reversed; and a terminal made too small shows its notice, then the view again.
+TEST_F(Views, AViewWithoutColourAndOnATerminalMadeTooSmall) {
+    ASSERT_NO_FATAL_FAILURE(start({}, "27"));
+    ProgramSetup setup;
+    setup.environment = {"NO_COLOR=1"};
+    setup.rows = 24;
+    program_ = std::make_unique<Program>(sim().device(), setup);
+    ASSERT_TRUE(reach_operating_screen(*program_)) << program_->screen();
+    Program& p = program();
+    ASSERT_NO_FATAL_FAILURE(key_station("145.5000", {}));
+    p.send("H");
+    ASSERT_TRUE(p.wait_until([&] { return contains(p.row_text(FIRST_ROW), "145.5000"); }))
+        << p.screen();
+    EXPECT_TRUE(contains(p.row_text(22), "H/Esc back")) << "the last row of 24" << p.screen();
+    EXPECT_TRUE(p.attributes(3, 6).underline) << "the heading";
+    EXPECT_TRUE(p.attributes(3, FIRST_ROW).reverse) << "the selected row";
+    EXPECT_FALSE(p.attributes(3, FIRST_ROW + 1).reverse) << "a row not selected";
+
+    p.resize(70, 20);
+    EXPECT_TRUE(p.wait_until([&] { return contains(p.screen(), "Terminal too small"); }))
+        << p.screen();
+    p.resize(80, 24);
+    EXPECT_TRUE(p.wait_until([&] { return contains(p.row_text(FIRST_ROW), "145.5000"); }))
+        << p.screen();
+}
+
 TEST_F(Views, TheStepKeysWalkTheFrequency) {
     ASSERT_NO_FATAL_FAILURE(operate());
     Program& p = program();
