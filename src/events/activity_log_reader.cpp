@@ -63,6 +63,8 @@ constexpr struct {
 
 // Longer fields than any the log writes are not the log's.
 constexpr std::size_t FIELD_MAX = 8192;
+// Longer than any transmission lasts (three years): a damaged length, not a transmission.
+constexpr double DURATION_MAX_SECONDS = 1e8;
 
 using Fields = std::vector<std::string>;
 
@@ -155,7 +157,8 @@ std::optional<Transmission> transmission_of(const Fields& fields, const ColumnPl
         !number_of(*frequency, t.frequency_hz) || t.frequency_hz == 0)
         return std::nullopt;
     if (const std::string* duration = field(Column::duration); duration != nullptr) {
-        if (!decimal_of(*duration, t.duration_seconds) || t.duration_seconds < 0)
+        if (!decimal_of(*duration, t.duration_seconds) || t.duration_seconds < 0 ||
+            t.duration_seconds > DURATION_MAX_SECONDS)
             return std::nullopt;
     }
     const std::string mode = text(Column::mode);
