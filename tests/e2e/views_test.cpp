@@ -107,7 +107,8 @@ TEST_F(Views, TheHistoryShowsStationsNewestFirstAndEnterRetunes) {
 }
 
 // Without colour the view stands out as the operating screen does: its headings underlined, the
-// selected row reversed; and a terminal made too small shows its notice, then the view again.
+// selected row reversed; a terminal made too small shows its notice, then the view again; and
+// CTRL-X still ends the program.
 TEST_F(Views, AViewWithoutColourAndOnATerminalMadeTooSmall) {
     ASSERT_NO_FATAL_FAILURE(start({}, "27"));
     ProgramSetup setup;
@@ -131,6 +132,11 @@ TEST_F(Views, AViewWithoutColourAndOnATerminalMadeTooSmall) {
     p.resize(80, 24);
     EXPECT_TRUE(p.wait_until([&] { return contains(p.row_text(FIRST_ROW), "145.5000"); }))
         << p.screen();
+
+    // CTRL-X ends the program from a view too.
+    p.send("\x18");
+    EXPECT_EQ(p.wait_exit(), 0);
+    program_.reset();
 }
 
 TEST_F(Views, TheStepKeysWalkTheFrequency) {
