@@ -36,8 +36,8 @@ RecordFiles record_files(const ProgramOptions& options, EventSink& history) {
 } // namespace
 
 Program::Program(const ProgramOptions& options)
-    : options_(options), lines_(poll_clients()), port_(lines_), wait_pass_(keys_),
-      records_(record_files(options, history_)),
+    : options_(options), terminal_waits_(poll_clients()), lines_(poll_clients()), port_(lines_),
+      wait_pass_(keys_), records_(record_files(options, history_)),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
       receiver_(link_) {

@@ -19,6 +19,7 @@
 #include "receiver/receiver.h"
 #include "screen/operating_screen.h"
 #include "screen/problem_line.h"
+#include "terminal/terminal_waits.h"
 
 namespace telvyra {
 
@@ -51,6 +52,7 @@ class Program {
     int chosen_com() const;
 
     ProgramOptions options_;
+    TerminalWaits terminal_waits_;
     TransmissionHistory history_; // before the records, which tell it
     MemoryChannels memory_;
     SerialDevices lines_;
