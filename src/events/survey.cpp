@@ -14,6 +14,9 @@ namespace {
 constexpr int64_t HOUR = 3600;
 
 using RowKey = std::tuple<uint32_t, ToneKind, std::string>;
+// When a row was last heard: the start, then the place in the history, which orders starts
+// within the same second.
+using Heard = std::pair<int64_t, std::size_t>;
 
 // What a transmission was heard with: every tone, code and ID decoded, or nothing.
 std::vector<std::pair<ToneKind, std::string>> tones_of(const Transmission& t) {
@@ -47,9 +50,11 @@ std::vector<SurveyRow> survey_rows(const TransmissionHistory& history, const Loc
     const int64_t first_hour_start = hour_now_start - (SURVEY_HOURS - 1) * HOUR;
 
     std::map<RowKey, SurveyRow> rows;
-    std::map<RowKey, int64_t> first, last, labelled;
+    std::map<RowKey, int64_t> first, labelled;
+    std::map<RowKey, Heard> last;
     for (std::size_t i = history.size(); i > 0; --i) {
         const HeardTransmission& heard = history.newest(i - 1);
+        const std::size_t place = history.size() - i; // 0: the oldest
         const Transmission& t = heard.transmission;
         const int64_t start = epoch_seconds(t.start.local);
         const double duration = heard.on_air
@@ -65,15 +70,15 @@ std::vector<SurveyRow> survey_rows(const TransmissionHistory& history, const Loc
                 row.kind = kind;
                 row.tone = tone;
                 first[key] = start;
-                last[key] = start;
+                last[key] = {start, place};
                 row.first_heard = row.last_heard = t.start.local;
             }
             if (start < first[key]) {
                 first[key] = start;
                 row.first_heard = t.start.local;
             }
-            if (start >= last[key]) {
-                last[key] = start;
+            if (start >= last[key].first) {
+                last[key] = {start, place};
                 row.last_heard = t.start.local;
             }
             ++row.hits;
@@ -90,7 +95,7 @@ std::vector<SurveyRow> survey_rows(const TransmissionHistory& history, const Loc
         }
     }
 
-    std::vector<std::pair<int64_t, SurveyRow>> sorted;
+    std::vector<std::pair<Heard, SurveyRow>> sorted;
     for (auto& [key, row] : rows)
         sorted.emplace_back(last[key], std::move(row));
     std::stable_sort(sorted.begin(), sorted.end(), [order](const auto& a, const auto& b) {
