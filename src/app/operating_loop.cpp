@@ -21,10 +21,10 @@ bool lost(CommandResult result) {
 } // namespace
 
 OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry,
-                             OperatingScreen& screen, Records* records, const ViewSources* views,
-                             int64_t step_hz)
+                             OperatingScreen& screen, Records* records,
+                             CommandExecutor* commands, const ViewSources* views, int64_t step_hz)
     : rx_(rx), keys_(keys), entry_(entry), screen_(screen), hot_keys_(keys, rx, entry, screen),
-      step_(step_hz), records_(records) {
+      step_(step_hz), records_(records), commands_(commands) {
     if (views != nullptr) {
         memory_ = &views->memory;
         views_.emplace(rx, views->history, views->memory);
@@ -141,6 +141,13 @@ KeyOutcome OperatingLoop::run() {
         const KeyOutcome outcome = take_keys();
         if (outcome == KeyOutcome::link_failed) return link_failed();
         if (outcome != KeyOutcome::handled) return outcome;
+        if (commands_ != nullptr) {
+            const bool waiting = commands_->has_waiting();
+            if (commands_->carry_out() == KeyOutcome::link_failed) return link_failed();
+            // A command shows what it did on the operating screen's cells: a view open over
+            // them is drawn again.
+            if (waiting && views_ && views_->is_open()) views_->draw_again();
+        }
     }
 }
 

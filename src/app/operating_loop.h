@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/command_executor.h"
 #include "app/records.h"
 #include "app/views.h"
 #include "keyboard/frequency_entry.h"
@@ -26,10 +27,12 @@ struct ViewSources {
 
 class OperatingLoop {
   public:
-    // records: what the run keeps of each cycle, or none; views: what the views show, or none
-    // (no views open); step_hz: what the step keys tune by.
+    // records: what the run keeps of each cycle, or none; commands: the control clients'
+    // commands, carried out after the hot key of each cycle, or none; views: what the views
+    // show, or none (no views open); step_hz: what the step keys tune by.
     OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry, OperatingScreen& screen,
-                  Records* records = nullptr, const ViewSources* views = nullptr,
+                  Records* records = nullptr, CommandExecutor* commands = nullptr,
+                  const ViewSources* views = nullptr,
                   int64_t step_hz = StepTuning::DEFAULT_STEP_HZ);
 
     // link_failed when the link failed, exit when the operator pressed CTRL-X.
@@ -58,6 +61,7 @@ class OperatingLoop {
     HotKeys hot_keys_;
     StepTuning step_;
     Records* records_;
+    CommandExecutor* commands_;
     MemoryChannels* memory_ = nullptr;
     std::optional<Views> views_;
     std::string dtmf_heard_; // the digits this cycle read, for the record

@@ -2,6 +2,7 @@
 #include "app/records.h"
 
 #include "app/picture_snapshot.h"
+#include "app/picture_state.h"
 #include "events/activity_log.h"
 #include "events/announcements.h"
 #include "events/frame_trace.h"
@@ -37,12 +38,39 @@ Records::Records(const RecordFiles& files)
     else if (files.announce_on_standard_output)
         sinks_.add(std::make_unique<Announcements>(
             AppendFile::descriptor(STANDARD_OUTPUT, "standard output")));
+    if (std::unique_ptr<ServiceSocket> socket = ServiceSocket::from_environment()) {
+        auto notifier = std::make_unique<ServiceNotifier>(std::move(socket));
+        service_ = notifier.get();
+        sinks_.add(std::move(notifier));
+    }
+    stream_ = &idle_stream_;
+    if (!files.events_path.empty() || files.event_stream) {
+        auto stream = std::make_unique<EventStream>();
+        stream_ = stream.get();
+        sinks_.add(std::move(stream));
+    }
+    if (!files.events_path.empty()) {
+        event_file_ = std::make_unique<EventFile>(std::make_unique<AppendFile>(files.events_path));
+        stream_->subscribe(*event_file_);
+    }
     if (active() || files.history != nullptr) source_.emplace(listeners_);
+}
+
+void Records::searching(const std::string& device) {
+    if (service_ != nullptr) service_->searching(device);
+}
+
+std::string Records::take_problem() {
+    const std::string problem = sinks_.take_problem();
+    if (!problem.empty() || !event_file_) return problem;
+    return event_file_->take_problem();
 }
 
 void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf) {
     if (!source_) return;
-    source_->cycle(snapshot_of(picture, dtmf), moment_now());
+    const Moment now = moment_now();
+    source_->cycle(snapshot_of(picture, dtmf), now);
+    if (stream_ != &idle_stream_) stream_->cycle(state_of(picture), dtmf, now);
     tell_troubles();
 }
 

@@ -1,6 +1,7 @@
 // The records the command line asked this run to keep (activity log, frame trace,
-// announcements): the sinks, the event source over them, and the troubles of their files.
-// Without any of them nothing is built and each call returns at once.
+// announcements, the JSON event stream for its file and the control clients), and the notices to
+// the service manager when one runs the program: the sinks, the event source over them, and the
+// troubles of their files. Without any of them nothing is built and each call returns at once.
 #pragma once
 #include <memory>
 #include <optional>
@@ -8,7 +9,10 @@
 
 #include "events/event_sinks.h"
 #include "events/event_source.h"
+#include "events/service_notifier.h"
 #include "host/line_output.h"
+#include "json_events/event_file.h"
+#include "json_events/event_stream.h"
 #include "receiver/receiver_picture.h"
 
 namespace telvyra {
@@ -16,6 +20,8 @@ namespace telvyra {
 struct RecordFiles {
     std::string log_path, trace_path, announce_path; // empty: not kept
     bool announce_on_standard_output = false;        // when announce_path is empty
+    std::string events_path;                         // empty: not kept
+    bool event_stream = false; // the stream is kept for its clients even without a file
     // Hears the transmissions beside the files (the views' history); none: nobody.
     EventSink* history = nullptr;
 };
@@ -26,12 +32,16 @@ class Records {
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
 
-    // Whether a file is kept: only then do the link's frames go to the sinks.
+    // Whether a record is kept: only then do the link's frames go to the sinks.
     bool active() const { return !sinks_.empty(); }
     bool keeps_history() const { return keeps_history_; }
     // The frame trace's events, as the link reports them.
     EventSink& sinks() { return sinks_; }
+    // The JSON event stream: its listeners hear nothing unless the command line asked for it.
+    EventStream& events() { return *stream_; }
 
+    // The search for the receiver has started on the device (a path or a network name).
+    void searching(const std::string& device);
     // After each poll cycle the link carried through; dtmf: the digits the cycle read.
     void after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf);
     // Both also write out what the sinks have gathered.
@@ -39,7 +49,7 @@ class Records {
     void program_ended();
 
     // The newest trouble of a file, once; empty when there is none.
-    std::string take_problem() { return sinks_.take_problem(); }
+    std::string take_problem();
     // Without a screen: each trouble is told on this output as soon as it is known.
     void tell_troubles_on(LineOutput& output) { troubles_ = &output; }
     void tell_troubles();
@@ -61,8 +71,12 @@ class Records {
     EventSinks sinks_;
     Listeners listeners_;
     bool keeps_history_ = false;
+    EventStream* stream_ = nullptr; // among the sinks, or the idle one below
+    EventStream idle_stream_;
+    std::unique_ptr<EventFile> event_file_;
     std::optional<EventSource> source_;
     LineOutput* troubles_ = nullptr;
+    ServiceNotifier* service_ = nullptr; // one of the sinks, under a service manager
 };
 
 // Now, as the events are stamped.

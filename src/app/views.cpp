@@ -84,6 +84,12 @@ void Views::close_for_search() {
     if (is_open()) close();
 }
 
+void Views::draw_again() {
+    if (!is_open()) return;
+    open_view_area();
+    if (drawn_) draw_list_view(*drawn_, nullptr);
+}
+
 KeyOutcome Views::take_key(KeyBuffer& keys, bool& closed) {
     closed = false;
     const int16_t waiting = upper(keys.peek());

@@ -49,6 +49,8 @@ class Views {
     void refresh(const LocalTime& now);
     // The link failed: the view closes with the frame as the search screen expects it.
     void close_for_search();
+    // Something else drew over the view: all of it again.
+    void draw_again();
 
   private:
     void open(ViewKind view);
