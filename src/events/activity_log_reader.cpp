@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -209,6 +210,10 @@ std::vector<Transmission> read_activity_log_tail(const std::string& path, std::s
     constexpr std::streamoff FIRST_CHUNK = 256 * 1024;
     constexpr std::streamoff LAST_CHUNK = 16 * 1024 * 1024;
     constexpr std::size_t HEADING_MAX = 4096;
+    // A FIFO or a device named as the log is written to, never read: opening one to read could
+    // wait for a writer, or read without end.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return {};
     std::ifstream file(path, std::ios::binary);
     if (!file) return {};
     std::string heading(HEADING_MAX, '\0');

@@ -2,6 +2,7 @@
 // heading taking over, files that are no log; and only the tail of a long file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -184,6 +185,14 @@ TEST_F(LogFile, NoFileAndAnEmptyFileGiveNothing) {
     EXPECT_TRUE(read_activity_log_tail(path_, 1000).empty());
     write("");
     EXPECT_TRUE(read_activity_log_tail(path_, 1000).empty());
+}
+
+// A FIFO named as the log (for a reader of the lines as they come) is not read: opening it to
+// read would wait for a writer.
+TEST_F(LogFile, AFifoIsNotRead) {
+    ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+    EXPECT_TRUE(read_activity_log_tail(path_, 1000).empty());
+    EXPECT_TRUE(read_activity_log_tail("/dev/null", 1000).empty());
 }
 
 TEST_F(LogFile, AFileWhoseFirstLineIsNoHeadingGivesNothing) {
