@@ -158,22 +158,15 @@ int Program::run() {
 }
 
 int Program::read_memories() {
-    // Enough identity queries for a receiver that is there to answer one.
-    constexpr int SEARCH_STEPS = 5;
-    const bool to_standard_output = options_.memories_path == "-";
-    std::FILE* out =
-        to_standard_output ? stdout : std::fopen(options_.memories_path.c_str(), "wb");
-    if (out == nullptr) {
-        std::fprintf(stderr, "telvyra: %s: %s\n", options_.memories_path.c_str(),
-                     std::strerror(errno));
-        return 1;
-    }
+    // Identity queries of one attempt each: about 5 s on a local line, time for a receiver
+    // just switched on to answer.
+    constexpr int SEARCH_ATTEMPTS = 25;
     const int com = chosen_com();
     port_.choose(com < 0 ? 0 : com);
     port_.initialize();
     bool found = false;
-    for (int step = 0; step < SEARCH_STEPS && !found; ++step) {
-        link_.restart_failure_count();
+    link_.restart_failure_count();
+    for (int attempt = 0; attempt < SEARCH_ATTEMPTS && !found; ++attempt) {
         const SearchOutcome outcome = search_for_product(receiver_, keys_, problem_line_);
         found = outcome == SearchOutcome::answered &&
                 receiver_.picture.identity != Identity::unknown;
@@ -187,7 +180,16 @@ int Program::read_memories() {
             std::fprintf(stderr, "telvyra: no receiver answered on %s\n", port.name());
         else
             std::fprintf(stderr, "telvyra: %s\n", problem.c_str());
-        if (!to_standard_output) std::fclose(out);
+        return 1;
+    }
+    // Opened once the receiver has answered, so a file of an earlier read stays as it was
+    // when none does.
+    const bool to_standard_output = options_.memories_path == "-";
+    std::FILE* out =
+        to_standard_output ? stdout : std::fopen(options_.memories_path.c_str(), "wb");
+    if (out == nullptr) {
+        std::fprintf(stderr, "telvyra: %s: %s\n", options_.memories_path.c_str(),
+                     std::strerror(errno));
         return 1;
     }
     const MemoryExport written =

@@ -293,6 +293,19 @@ TEST_F(Views, ReadMemoriesShowsItsProgressOnATerminal) {
     program_.reset(); // it has ended, as it should
 }
 
+// No receiver answers: status 1, said why, and the file of an earlier read left as it was.
+TEST_F(Views, ReadMemoriesWithoutAReceiverLeavesTheFile) {
+    ASSERT_NO_FATAL_FAILURE(start({"--silent"}, "28"));
+    const std::string file = dir_.file("channels.csv");
+    {
+        std::ofstream(file, std::ios::binary) << "channel,frequency_hz,memory_data\r\n";
+    }
+    Headless run({"--read-memories", file, sim().device()});
+    EXPECT_EQ(run.wait_exit(30), 1) << run.errors();
+    EXPECT_TRUE(contains(run.errors(), "no receiver answered on COM1")) << run.errors();
+    EXPECT_EQ(file_text(file), "channel,frequency_hz,memory_data\r\n");
+}
+
 TEST_F(Views, ReadMemoriesWritesWhatItReadWhenTheLinkFails) {
     // The identity query is the first frame; the receiver goes silent after 30 channels.
     ASSERT_NO_FATAL_FAILURE(start({"--outage-frames", "31:100000"}, "24"));
