@@ -41,12 +41,12 @@ void port_device_name(int com, const std::string& device) {
 
 namespace {
 
-enum class Origin { Named, Variable, Default };
+enum class Origin { named, variable, built_in };
 
 Origin origin_of(int com) {
-    if (!named_devices().named(com).empty()) return Origin::Named;
+    if (!named_devices().named(com).empty()) return Origin::named;
     const char* chosen = std::getenv(DEVICE_VARIABLES[com]);
-    return chosen != nullptr && chosen[0] != '\0' ? Origin::Variable : Origin::Default;
+    return chosen != nullptr && chosen[0] != '\0' ? Origin::variable : Origin::built_in;
 }
 
 } // namespace
@@ -54,11 +54,11 @@ Origin origin_of(int com) {
 std::string port_device(int com) {
     if (!valid(com)) return "";
     switch (origin_of(com)) {
-    case Origin::Named:
+    case Origin::named:
         return named_devices().named(com);
-    case Origin::Variable:
+    case Origin::variable:
         return std::getenv(DEVICE_VARIABLES[com]);
-    case Origin::Default:
+    case Origin::built_in:
         break;
     }
     return DEFAULT_DEVICES[com];
@@ -67,11 +67,11 @@ std::string port_device(int com) {
 std::string port_device_origin(int com) {
     if (!valid(com)) return "";
     switch (origin_of(com)) {
-    case Origin::Named:
+    case Origin::named:
         return "the DEVICE named";
-    case Origin::Variable:
+    case Origin::variable:
         return DEVICE_VARIABLES[com];
-    case Origin::Default:
+    case Origin::built_in:
         break;
     }
     return "the default";

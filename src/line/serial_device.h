@@ -58,7 +58,7 @@ class SerialDevice final : public Line, public PollClient {
     void settle();
     void open_now();
     void retry_if_due();
-    bool is_open() const { return transport_ && transport_->state() == TransportState::Open; }
+    bool is_open() const { return transport_ && transport_->state() == TransportState::open; }
     void hand_over_frame();
 
     int com_;
