@@ -20,7 +20,13 @@ Moment moment_now() {
     return {monotonic_seconds(), local_time_now()};
 }
 
-Records::Records(const RecordFiles& files) {
+void Records::Listeners::on_event(const Event& event) {
+    files_.on_event(event);
+    if (history_ != nullptr) history_->on_event(event);
+}
+
+Records::Records(const RecordFiles& files)
+    : listeners_(sinks_, files.history), keeps_history_(files.history != nullptr) {
     if (!files.log_path.empty())
         sinks_.add(std::make_unique<ActivityLog>(std::make_unique<AppendFile>(files.log_path)));
     if (!files.trace_path.empty())
@@ -47,7 +53,7 @@ Records::Records(const RecordFiles& files) {
         event_file_ = std::make_unique<EventFile>(std::make_unique<AppendFile>(files.events_path));
         stream_->subscribe(*event_file_);
     }
-    if (active()) source_.emplace(sinks_);
+    if (active() || files.history != nullptr) source_.emplace(listeners_);
 }
 
 void Records::searching(const std::string& device) {

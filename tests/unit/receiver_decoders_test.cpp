@@ -1,6 +1,7 @@
 // The texts the queries build from their payloads, and the DTMF line.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "program_rig.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
+#include "receiver/memory_channels.h"
 #include "receiver/tones.h"
 #include "receiver_fixture.h"
 #include "scripted_peer.h"
@@ -222,6 +224,58 @@ TEST_F(DecoderTest, MemoryChannelOutsideItsRangeSendsNothing) {
     EXPECT_EQ(read_memory(rx(), -1), CommandResult::invalid);
     EXPECT_EQ(read_memory(rx(), 100), CommandResult::invalid);
     EXPECT_EQ(frames_sent(), 0u);
+}
+
+// The channels view's reads: the channel and the further bytes come back, the picture stays.
+TEST_F(DecoderTest, MemoryChannelReadLeavesThePicture) {
+    const ReceiverPicture before = pic();
+    answer_always("7F 19 00 00 52 46 01 05 01 7E");
+    MemoryContents contents;
+    EXPECT_EQ(read_memory_channel(rx(), 37, contents), CommandResult::valid);
+    EXPECT_EQ(contents.frequency_hz, 146'520'000u);
+    EXPECT_EQ(contents.data, (std::array<uint8_t, 3>{0x05, 0x01, 0x7E}));
+    EXPECT_EQ(frames_sent(), 1u);
+    EXPECT_EQ(std::memcmp(&before, &pic(), sizeof before), 0);
+}
+
+TEST_F(DecoderTest, MemoryChannelRefusedOrDamagedIsAskedFourTimes) {
+    MemoryContents contents;
+    contents.frequency_hz = 7;
+    answer_always("FA");
+    EXPECT_EQ(read_memory_channel(rx(), 5, contents), CommandResult::refused);
+    EXPECT_EQ(frames_sent(), 4u);
+    answer_always("7F 19 00 00 5A 46 01 05 01 00");
+    EXPECT_EQ(read_memory_channel(rx(), 5, contents), CommandResult::refused);
+    EXPECT_EQ(frames_sent(), 8u);
+    EXPECT_EQ(contents.frequency_hz, 7u);
+    EXPECT_EQ(read_memory_channel(rx(), 100, contents), CommandResult::invalid);
+    EXPECT_EQ(frames_sent(), 8u);
+}
+
+// The table behind the channels view: what was read is kept, what failed is asked for again only
+// at the next opening, in channel order.
+TEST(MemoryChannelTable, KeepsWhatWasReadAndAsksAgainForTheRestAtTheNextOpening) {
+    MemoryChannels table;
+    EXPECT_EQ(table.next_pending(), -1);
+    table.ask_for_unread();
+    EXPECT_EQ(table.next_pending(), 0);
+    MemoryContents contents;
+    contents.frequency_hz = 146'520'000;
+    table.record(0, CommandResult::valid, contents);
+    table.record(1, CommandResult::refused, contents);
+    EXPECT_EQ(table.next_pending(), 2);
+    EXPECT_EQ(table.state(1), ChannelState::unread);
+    for (int channel = 2; channel < MEMORY_CHANNEL_COUNT; ++channel)
+        table.record(channel, CommandResult::valid, {});
+    EXPECT_EQ(table.next_pending(), -1);
+    EXPECT_EQ(table.read_count(), 99);
+
+    table.ask_for_unread();
+    EXPECT_EQ(table.next_pending(), 1);
+    table.forget_pending(); // the link failed before its read
+    EXPECT_EQ(table.next_pending(), -1);
+    EXPECT_EQ(table.state(1), ChannelState::unread);
+    EXPECT_EQ(table.contents(0).frequency_hz, 146'520'000u);
 }
 
 TEST_F(DecoderTest, LtrTexts) {
