@@ -29,10 +29,15 @@ CommandResult OperatingLoop::start_sequence() {
     picture.dtmf_line.last_addition = tick_count();
     picture.dtmf_line.empty();
     clear_working_areas();
-    if (lost(Read_frequency(rx_)) || lost(Read_mode(rx_))) return CommandResult::link_failed;
+    const CommandResult read = Read_frequency(rx_);
+    if (lost(read) || lost(Read_mode(rx_))) return CommandResult::link_failed;
     const int32_t tuned = static_cast<int32_t>(picture.frequency_hz);
-    if (lost(Check_cellular(rx_)) || lost(Write_frequency(rx_, tuned)) || lost(Read_status(rx_)))
+    if (lost(Check_cellular(rx_))) return CommandResult::link_failed;
+    // Only a frequency this read brought is sent back: what an earlier loop or a refused read
+    // left in the picture is nothing the receiver said now, and would retune it for good.
+    if (read == CommandResult::valid && lost(Write_frequency(rx_, tuned)))
         return CommandResult::link_failed;
+    if (lost(Read_status(rx_))) return CommandResult::link_failed;
     const CommandResult memory = Read_memory(rx_, 0);
     if (lost(memory)) return memory;
     picture.memory_zero_empty = picture.frequency_hz == 0 ? 1 : 0;

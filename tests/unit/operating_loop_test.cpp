@@ -64,13 +64,14 @@ struct AnsweringReceiver {
     uint8_t status[4] = {0, 0, 0, 0};
     std::deque<uint8_t> digits; // DTMF codes it holds, oldest first
     const char* memory_zero = "00 00 45 46 01";
+    const char* frequency = "03 00 00 52 46 01";
     int answers = -1; // -1: no end
 
     Bytes answer(const Bytes& f) {
         if (answers == 0) return {};
         if (answers > 0) --answers;
         const std::string what = label(f);
-        if (what == "frequency") return reply("03 00 00 52 46 01");
+        if (what == "frequency") return reply(frequency);
         if (what == "mode") return reply("04 05");
         if (what == "status") {
             const Bytes body{0x7F, 0x05, status[0], status[1], status[2], status[3]};
@@ -256,6 +257,21 @@ TEST_F(OperatingLoopTest, StartSequenceThenOneCycleUntilCtrlX) {
     EXPECT_EQ(pic().memory_zero_empty, 0);
     EXPECT_EQ(text_at(3, 5, 8), "Controls") << "the operating screen was built";
     EXPECT_EQ(text_at(8, 13, 13), " 146.5200 MHz") << "and refreshed";
+}
+
+// A frequency beyond 32 bits is bad data: after four tries the read gives up, and nothing the
+// picture held from before is sent back to the receiver in its place.
+TEST_F(OperatingLoopTest, StartSequenceSendsBackOnlyAFrequencyItRead) {
+    receiver.frequency = "03 00 00 00 00 81";
+    pic().frequency_hz = 445'000'000;
+    keyboard_double_push(0x2D18);
+    EXPECT_EQ(operating_loop().run(), KeyOutcome::exit);
+    const std::vector<std::string> sent = labels();
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 7),
+              (std::vector<std::string>{"frequency", "frequency", "frequency", "frequency", "mode",
+                                        "status", "memory 00"}));
+    for (const std::string& frame : sent)
+        EXPECT_EQ(frame.rfind("tune", 0), std::string::npos) << frame;
 }
 
 TEST_F(OperatingLoopTest, CtrlXInTheOpenEntryLine) {
