@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "platform/device_name.h"
+#include "platform/file_identity.h"
 #include "platform/option_scanner.h"
 
 namespace telvyra {
@@ -142,6 +144,19 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
     }
     if (!options.device.empty() && options.port != 0)
         return mistaken("name a DEVICE or choose --port, not both");
+    // Two records in one file would cut each other's lines apart.
+    const struct {
+        const char* option;
+        const std::string& path;
+    } files[] = {{"--log", options.log_path},
+                 {"--trace", options.trace_path},
+                 {"--announce", options.announce_path}};
+    for (std::size_t i = 0; i < std::size(files); ++i)
+        for (std::size_t j = i + 1; j < std::size(files); ++j)
+            if (!files[i].path.empty() && !files[j].path.empty() &&
+                names_same_file(files[i].path, files[j].path))
+                return mistaken(std::string(files[i].option) + " and " + files[j].option +
+                                " name the same file " + quoted(files[j].path));
     return line;
 }
 

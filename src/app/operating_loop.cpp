@@ -20,9 +20,9 @@ bool lost(CommandResult result) {
 } // namespace
 
 OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry,
-                             OperatingScreen& screen, Records* records)
+                             OperatingScreen& screen, Records* records, const Troubles* troubles)
     : rx_(rx), keys_(keys), entry_(entry), screen_(screen), hot_keys_(keys, rx, entry, screen),
-      records_(records) {}
+      records_(records), troubles_(troubles) {}
 
 CommandResult OperatingLoop::start_sequence() {
     ReceiverPicture& picture = rx_.picture;
@@ -88,6 +88,7 @@ KeyOutcome OperatingLoop::run() {
         if (lost(poll_cycle())) return KeyOutcome::link_failed;
         if (records_ != nullptr) records_->after_poll_cycle(rx_.picture, dtmf_heard_);
         screen_.update(rx_.picture, entry_.is_open());
+        if (troubles_ != nullptr) screen_.show_trouble(troubles_->newest());
         KeyOutcome outcome = entry_.take_key(keys_, rx_);
         if (outcome != KeyOutcome::handled) return outcome;
         outcome = hot_keys_.take_key();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/records.h"
+#include "events/troubles.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/hot_keys.h"
 #include "keyboard/key_buffer.h"
@@ -17,9 +18,10 @@ namespace telvyra {
 
 class OperatingLoop {
   public:
-    // records: what the run keeps of each cycle, or none.
+    // records: what the run keeps of each cycle, or none; troubles: what the trouble row
+    // shows, or none.
     OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry, OperatingScreen& screen,
-                  Records* records = nullptr);
+                  Records* records = nullptr, const Troubles* troubles = nullptr);
 
     // link_failed when the link failed, exit when the operator pressed CTRL-X.
     KeyOutcome run();
@@ -40,6 +42,7 @@ class OperatingLoop {
     OperatingScreen& screen_;
     HotKeys hot_keys_;
     Records* records_;
+    const Troubles* troubles_;
     std::string dtmf_heard_; // the digits this cycle read, for the record
 };
 

@@ -2,6 +2,8 @@
 // a screen the same search and operating loop, until a signal ends it.
 #include "app/program.h"
 
+#include <cstdio>
+
 #include "app/operating_loop.h"
 #include "app/port_choice.h"
 #include "app/search.h"
@@ -26,7 +28,7 @@ RecordFiles record_files(const ProgramOptions& options) {
 } // namespace
 
 Program::Program(const ProgramOptions& options)
-    : options_(options), wait_pass_(keys_), records_(record_files(options)),
+    : options_(options), wait_pass_(keys_), records_(record_files(options), troubles_),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
       receiver_(link_) {
@@ -35,6 +37,15 @@ Program::Program(const ProgramOptions& options)
         errors_ = AppendFile::descriptor(STANDARD_ERROR, "standard error");
         records_.tell_troubles_on(*errors_);
     }
+}
+
+void Program::reopen_files() {
+    records_.reopen();
+}
+
+void Program::tell_losses() {
+    for (const std::string& loss : records_.losses())
+        std::fputs(("telvyra: " + loss + "\n").c_str(), stderr);
 }
 
 int Program::chosen_com() const {
@@ -46,11 +57,11 @@ int Program::chosen_com() const {
 }
 
 void Program::show_problems() {
+    records_.report();
     if (errors_ == nullptr) {
-        // Each trouble of a record's file is taken once and stays on the line until another
-        // comes or the receiver answers.
-        const std::string record_problem = records_.take_problem();
-        if (!record_problem.empty()) record_problem_ = record_problem;
+        // A trouble stays on the line until another comes or the receiver answers.
+        const std::string& newest = troubles_.newest();
+        if (!newest.empty()) record_problem_ = newest;
         return;
     }
     const SerialPort& port = link_.port();
@@ -59,7 +70,6 @@ void Program::show_problems() {
     if (port_problem != port_problem_told_ && !port_problem.empty())
         errors_->append("telvyra: " + port_problem + "\n");
     port_problem_told_ = port_problem;
-    records_.tell_troubles();
 }
 
 bool Program::search() {
@@ -80,10 +90,16 @@ bool Program::search() {
 }
 
 int Program::run() {
+    // As tee and tcpdump -w do: a record that cannot be kept is known before the run begins.
+    if (!records_.refusal().empty()) {
+        std::fputs(("telvyra: " + records_.refusal() + "\n").c_str(), stderr);
+        return 1;
+    }
     if (options_.headless) return run_headless();
     // A transmission in progress is written also when a signal ends the program.
     terminal_set_end_handler([this](int signal_number) {
         records_.program_ended();
+        tell_losses();
         return 128 + signal_number;
     });
     terminal_start();
@@ -92,29 +108,33 @@ int Program::run() {
     set_up_port_and_frame(port_, chosen_com());
     for (;;) {
         if (search()) break;
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &troubles_);
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
     records_.program_ended();
     restore_console_at_exit();
+    tell_losses();
     return 0;
 }
 
 // No title, no port dialog, no keys: the port the command line chose, or COM1.
 int Program::run_headless() {
     signals_install();
+    signals_hang_up_reopens();
+    wait_pass_.on_hang_up([this] { reopen_files(); });
     terminal_set_end_handler([this](int signal_number) {
         records_.program_ended();
+        tell_losses();
         return is_stop_request(signal_number) ? 0 : 128 + signal_number;
     });
     const int com = chosen_com();
     port_.choose(com < 0 ? 0 : com);
     port_.initialize();
-    records_.tell_troubles();
+    records_.report();
     for (;;) {
         search();
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &troubles_);
         loop.run();
         records_.link_lost();
     }

@@ -8,6 +8,7 @@
 #include "app/recording_observer.h"
 #include "app/records.h"
 #include "app/wait_pass_observer.h"
+#include "events/troubles.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
 #include "link/link.h"
@@ -38,6 +39,10 @@ class Program {
     // The troubles of the records for the search screen's problem line; without a screen, those
     // and the port's on standard error.
     void show_problems();
+    // Without a screen, SIGHUP: the files this run writes and reads are opened again by name.
+    void reopen_files();
+    // The lines the record files lost in the whole run, on standard error.
+    void tell_losses();
     int run_headless();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
     int chosen_com() const;
@@ -46,6 +51,7 @@ class Program {
     SerialPort port_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;
+    Troubles troubles_; // of the outputs and inputs beside the line, for the trouble row
     Records records_;
     RecordingObserver recording_;
     Link link_;

@@ -2,12 +2,15 @@
 // announcements): the sinks, the event source over them, and the troubles of their files.
 // Without any of them nothing is built and each call returns at once.
 #pragma once
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "events/event_sinks.h"
 #include "events/event_source.h"
+#include "events/troubles.h"
 #include "platform/line_output.h"
 #include "receiver/receiver_picture.h"
 
@@ -20,30 +23,39 @@ struct RecordFiles {
 
 class Records {
   public:
-    explicit Records(const RecordFiles& files);
+    // The troubles of the files go into troubles, for the trouble row.
+    Records(const RecordFiles& files, Troubles& troubles);
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
 
     bool active() const { return !sinks_.empty(); }
     // The frame trace's events, as the link reports them.
     EventSink& sinks() { return sinks_; }
+    // "--log FILE: REASON" for the first file that could not be opened; empty when all were.
+    const std::string& refusal() const { return refusal_; }
 
     // After each poll cycle the link carried through; dtmf: the digits the cycle read.
     void after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf);
     // Both also write out what the sinks have gathered.
     void link_lost();
     void program_ended();
+    // The files let go of and opened again by their names, as after a log rotation.
+    void reopen();
 
-    // The newest trouble of a file, once; empty when there is none.
-    std::string take_problem() { return sinks_.take_problem(); }
-    // Without a screen: each trouble is told on this output as soon as it is known.
-    void tell_troubles_on(LineOutput& output) { troubles_ = &output; }
-    void tell_troubles();
+    // Brings the troubles of the files up to date; also told on the output given to
+    // tell_troubles_on, once when each begins and once when it goes.
+    void report();
+    void tell_troubles_on(LineOutput& output) { told_on_ = &output; }
+    // For the end of the run: one line for each file that lost lines.
+    std::vector<std::string> losses();
 
   private:
     EventSinks sinks_;
     std::optional<EventSource> source_;
-    LineOutput* troubles_ = nullptr;
+    Troubles& troubles_;
+    std::string refusal_;
+    LineOutput* told_on_ = nullptr;
+    std::array<bool, TROUBLE_SOURCES> told_{}; // a trouble told that has not gone yet
 };
 
 // Now, as the events are stamped.

@@ -164,9 +164,4 @@ void Announcements::on_event(const Event& event) {
     if (!sentence.empty()) output_->append(sentence + "\n");
 }
 
-std::string Announcements::take_problem() {
-    const std::string problem = output_->take_problem();
-    return problem.empty() ? problem : "Announcements: " + problem;
-}
-
 } // namespace telvyra

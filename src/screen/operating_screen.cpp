@@ -15,6 +15,9 @@ constexpr int16_t PRESENT = 15;
 constexpr int16_t ABSENT = 8;
 constexpr int16_t WHITE = 15;
 constexpr uint8_t UP_ARROW = 24;
+// The trouble row, inside the frame: columns 3 to 78.
+constexpr int16_t TROUBLE_COLUMN = 3, TROUBLE_ROW = 4, TROUBLE_COLOR = 12;
+constexpr std::size_t TROUBLE_WIDTH = 76;
 
 // The key legend: each label with the letters drawn in the hot-key colour.
 constexpr struct {
@@ -84,9 +87,10 @@ OperatingScreen::OperatingScreen()
       tape_relay_("", 32, 19, 15, 0), ltr_heading_("AREA GOTO HOME  ID   FREE", 48, 19, 15, 0),
       ltr_area_("", 50, 20, 15, 0), ltr_goto_("", 54, 20, 15, 0), ltr_home_("", 59, 20, 15, 0),
       ltr_id_("", 64, 20, 15, 0), ltr_free_("", 70, 20, 15, 0), emulation_("", 15, 24, 15, 0),
-      store_and_scan_("", 43, 24, 15, 0) {}
+      store_and_scan_("", 43, 24, 15, 0), trouble_("", TROUBLE_COLUMN, TROUBLE_ROW, 15, 0) {}
 
 void OperatingScreen::build(const ReceiverPicture& picture) {
+    trouble_.set_text("");
     for (const auto& label : LEGEND) {
         Field field(label.text, label.column, label.row, LEGEND_COLOR, 0);
         for (const char* key = label.hot_keys; *key != '\0'; ++key)
@@ -261,6 +265,16 @@ void OperatingScreen::blank_dtmf_line() {
         blanks[i] = ' ';
     blanks[DTMF_LINE_SIZE] = 0;
     write_at(9, 22, blanks);
+}
+
+// Drawn after the refresh: the colours it selected go back to the white on black the refresh
+// leaves, which the hot keys' direct writes rely on.
+void OperatingScreen::show_trouble(const std::string& text) {
+    const std::string shown = text.substr(0, TROUBLE_WIDTH);
+    if (shown == trouble_.text()) return;
+    trouble_.set_color_and_text(TROUBLE_COLOR, 0, shown.c_str());
+    console_foreground(WHITE);
+    console_background(0);
 }
 
 } // namespace telvyra

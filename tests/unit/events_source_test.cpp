@@ -16,7 +16,6 @@ namespace {
 class Recorder final : public EventSink {
   public:
     void on_event(const Event& e) override { lines.push_back(describe(e)); }
-    std::string take_problem() override { return {}; }
     std::vector<std::string> lines;
 
   private:
