@@ -12,6 +12,7 @@ namespace telvyra {
 namespace {
 
 constexpr double DTMF_PAUSE_SECONDS = 2.0; // a longer pause starts a new group on the DTMF line
+constexpr int NETWORK_DTMF_READS = 8;       // the most digits a cycle reads on a network line
 
 bool lost(CommandResult result) {
     return result == CommandResult::link_failed;
@@ -76,8 +77,15 @@ CommandResult OperatingLoop::poll_cycle() {
     if (data && picture.decoder == DataDecoder::ltr && !query(Read_LTR_data)) return result;
     if (picture.dtmf_pending == 0) return result;
 
-    result = Read_DTMF_digit(rx_);
-    if (result == CommandResult::valid) add_dtmf_digit();
+    // A local line reads one digit a cycle. Across a network a cycle takes several times as
+    // long, and digits queued in the receiver would overrun it: the next is read at once, while
+    // digits keep coming.
+    const int reads = rx_.link.port().is_network() ? NETWORK_DTMF_READS : 1;
+    for (int i = 0; i < reads; ++i) {
+        result = Read_DTMF_digit(rx_);
+        if (result != CommandResult::valid) break;
+        add_dtmf_digit();
+    }
     return result;
 }
 

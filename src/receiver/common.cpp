@@ -59,6 +59,7 @@ Verdict decode_status_reply(const uint8_t* reply, ReceiverPicture& picture) {
     const bool native = picture.identity != Identity::emulation;
     if (native) picture.remote_control = first & 0x01;
     picture.dtmf_pending = first & 0x02;
+    picture.dtmf_overrun = first & 0x04;
     picture.squelch_status = first & 0x10;
     picture.ctcss_active = first & 0x20;
     picture.nrz_active = first & 0x40;

@@ -34,6 +34,7 @@ struct ReceiverPicture {
     // Status flags: 0, or the value of their bit in the status reply.
     int16_t remote_control = 0; // the program, not the knobs, sets volume and squelch
     int16_t dtmf_pending = 0;
+    int16_t dtmf_overrun = 0; // digits came faster than they were read, and some were lost
     int16_t squelch_status = 0; // open
     int16_t ctcss_active = 0;
     int16_t nrz_active = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <ostream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/operating_loop.h"
+#include "platform/clock.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "receiver/identity.h"
@@ -190,6 +192,47 @@ TEST_F(OperatingLoopTest, DigitHeldAddsNothing) {
     EXPECT_STREQ(pic().dtmf_line.text, "12");
     EXPECT_EQ(pic().dtmf_line.length, 2);
 }
+
+struct QueuedDigitsCase {
+    const char* name;
+    bool network;
+    std::deque<uint8_t> digits;
+    int digit_reads;
+    const char* line; // the DTMF line after the cycle
+    CommandResult result;
+};
+
+void PrintTo(const QueuedDigitsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QueuedDigits : public OperatingLoopTest,
+                     public ::testing::WithParamInterface<QueuedDigitsCase> {};
+
+// A local line reads one digit a cycle; a network line goes on while digits come, up to 8.
+TEST_P(QueuedDigits, AreReadAsTheLineAllows) {
+    const QueuedDigitsCase& c = GetParam();
+    if (c.network) serial_double_set_network(0.05);
+    receiver.status[0] = SQUELCH_OPEN | DTMF_WAITING;
+    receiver.digits = c.digits;
+    pic().dtmf_line.empty();
+    pic().dtmf_line.last_addition = tick_count();
+    EXPECT_EQ(operating_loop().poll_cycle(), c.result);
+    const std::vector<std::string> sent = labels();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "dtmf"), c.digit_reads);
+    EXPECT_STREQ(pic().dtmf_line.text, c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, QueuedDigits,
+    ::testing::Values(
+        QueuedDigitsCase{"LocalOneACycle", false, {1, 2, 3}, 1, "1", CommandResult::valid},
+        QueuedDigitsCase{"NetworkUntilNoneWaits", true, {1, 2, 3}, 4, "123",
+                         CommandResult::no_digit},
+        QueuedDigitsCase{"NetworkAtMostEight", true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0x0A}, 8,
+                         "12345678", CommandResult::valid},
+        QueuedDigitsCase{"NetworkNoneHeld", true, {}, 1, "", CommandResult::no_digit}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // One cycle at a given time of the manual clock, the receiver holding one digit.
 class DtmfGrouping : public OperatingLoopTest {
