@@ -6,15 +6,25 @@
 #include <charconv>
 #include <iterator>
 
-#include "platform/device_name.h"
-#include "platform/file_identity.h"
-#include "platform/option_scanner.h"
+#include "line/device_name.h"
+#include "host/file_identity.h"
+#include "host/option_scanner.h"
 
 namespace telvyra {
 
 namespace {
 
-enum class Option { Help, Version, ListDevices, Port, Log, Trace, Announce, Headless, ReplyWindow };
+enum class Option {
+    help,
+    version,
+    list_devices,
+    port,
+    log,
+    trace,
+    announce,
+    headless,
+    reply_window,
+};
 
 struct OptionEntry {
     Option option;
@@ -22,15 +32,15 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry OPTIONS[] = {
-    {Option::Help, {"help", 'h', OptionArgument::None}},
-    {Option::Version, {"version", 'V', OptionArgument::None}},
-    {Option::ListDevices, {"list-devices", 0, OptionArgument::None}},
-    {Option::Port, {"port", 0, OptionArgument::Required}},
-    {Option::Log, {"log", 0, OptionArgument::Required}},
-    {Option::Trace, {"trace", 0, OptionArgument::Required}},
-    {Option::Announce, {"announce", 0, OptionArgument::Required}},
-    {Option::Headless, {"headless", 0, OptionArgument::None}},
-    {Option::ReplyWindow, {"reply-window", 0, OptionArgument::Required}},
+    {Option::help, {"help", 'h', OptionArgument::None}},
+    {Option::version, {"version", 'V', OptionArgument::None}},
+    {Option::list_devices, {"list-devices", 0, OptionArgument::None}},
+    {Option::port, {"port", 0, OptionArgument::Required}},
+    {Option::log, {"log", 0, OptionArgument::Required}},
+    {Option::trace, {"trace", 0, OptionArgument::Required}},
+    {Option::announce, {"announce", 0, OptionArgument::Required}},
+    {Option::headless, {"headless", 0, OptionArgument::None}},
+    {Option::reply_window, {"reply-window", 0, OptionArgument::Required}},
 };
 
 constexpr const char* PROBLEM_WORDING[] = {
@@ -77,28 +87,28 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
         return true;
     };
     switch (option) {
-    case Option::Help:
-        return choose(ProgramAction::ShowHelp);
-    case Option::Version:
-        return choose(ProgramAction::ShowVersion);
-    case Option::ListDevices:
-        return choose(ProgramAction::ListDevices);
-    case Option::Port:
+    case Option::help:
+        return choose(ProgramAction::show_help);
+    case Option::version:
+        return choose(ProgramAction::show_version);
+    case Option::list_devices:
+        return choose(ProgramAction::list_devices);
+    case Option::port:
         if (!read_number(value, 1, 4, options.port)) {
             problem = "invalid port " + quoted(value) + " (choose 1, 2, 3 or 4)";
             return false;
         }
         return true;
-    case Option::Log:
+    case Option::log:
         return path(options.log_path, "log");
-    case Option::Trace:
+    case Option::trace:
         return path(options.trace_path, "trace");
-    case Option::Announce:
+    case Option::announce:
         return path(options.announce_path, "announce");
-    case Option::Headless:
+    case Option::headless:
         options.headless = true;
         return true;
-    case Option::ReplyWindow:
+    case Option::reply_window:
         if (!read_number(value, 1, REPLY_WINDOW_MAX_MS, options.reply_window_ms)) {
             problem = "invalid reply window " + quoted(value) + " (milliseconds, 1 to " +
                       std::to_string(REPLY_WINDOW_MAX_MS) + ")";
@@ -111,7 +121,7 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
 
 CommandLine mistaken(std::string problem) {
     CommandLine line;
-    line.verdict = CommandLineVerdict::Mistaken;
+    line.verdict = CommandLineVerdict::mistaken;
     line.problem = std::move(problem);
     return line;
 }

@@ -7,13 +7,13 @@
 #include "app/operating_loop.h"
 #include "app/port_choice.h"
 #include "app/search.h"
-#include "platform/console.h"
-#include "platform/port_devices.h"
-#include "platform/terminal.h"
-#include "platform/terminal_signals.h"
+#include "line/port_devices.h"
 #include "screen/console_exit.h"
 #include "screen/search_view.h"
 #include "screen/title_box.h"
+#include "terminal/console.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_signals.h"
 
 namespace telvyra {
 

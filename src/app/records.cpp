@@ -6,9 +6,9 @@
 #include "events/announcements.h"
 #include "events/frame_trace.h"
 #include "events/output_troubles.h"
-#include "platform/append_file.h"
-#include "platform/clock.h"
-#include "platform/local_time.h"
+#include "host/append_file.h"
+#include "host/clock.h"
+#include "host/local_time.h"
 
 namespace telvyra {
 

@@ -1,7 +1,7 @@
 // The waiting pass: the spinner, the clock and the key capture, in this order.
 #include "app/wait_pass_observer.h"
 
-#include "platform/terminal_signals.h"
+#include "terminal/terminal_signals.h"
 
 namespace telvyra {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include "events/event.h"
 #include "events/troubles.h"
-#include "platform/line_output.h"
+#include "host/line_output.h"
 
 namespace telvyra {
 

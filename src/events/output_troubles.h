@@ -4,7 +4,7 @@
 #include <string>
 
 #include "events/troubles.h"
-#include "platform/line_output.h"
+#include "host/line_output.h"
 
 namespace telvyra {
 

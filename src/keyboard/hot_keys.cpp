@@ -77,20 +77,20 @@ KeyOutcome HotKeys::select_modulation(Modulation wanted, CommandResult (*command
 }
 
 KeyOutcome HotKeys::narrow_fm() {
-    return select_modulation(Modulation::narrow_fm, Enable_NFM_mode);
+    return select_modulation(Modulation::narrow_fm, enable_nfm_mode);
 }
 
 KeyOutcome HotKeys::wide_fm() {
-    return select_modulation(Modulation::wide_fm, Enable_WFM_mode);
+    return select_modulation(Modulation::wide_fm, enable_wfm_mode);
 }
 
 KeyOutcome HotKeys::am() {
-    return select_modulation(Modulation::am, Enable_AM_mode);
+    return select_modulation(Modulation::am, enable_am_mode);
 }
 
 KeyOutcome HotKeys::toggle_tape_relay() {
     const bool on = rx_.picture.tape_control != 0;
-    if (lost(on ? Disable_tape_recorder(rx_) : Enable_tape_recorder(rx_)))
+    if (lost(on ? disable_tape_recorder(rx_) : enable_tape_recorder(rx_)))
         return KeyOutcome::link_failed;
     screen_.show_tape_relay(!on);
     return KeyOutcome::handled;
@@ -100,14 +100,14 @@ KeyOutcome HotKeys::toggle_tape_relay() {
 KeyOutcome HotKeys::take_remote_control() {
     const ReceiverPicture& picture = rx_.picture;
     if (picture.remote_control != 0) return KeyOutcome::handled;
-    if (lost(Enable_remote_volume_squelch(rx_))) return KeyOutcome::link_failed;
-    if (lost(Write_volume(rx_, level_of(picture.volume_setting)))) return KeyOutcome::link_failed;
-    return outcome_of(Write_squelch(rx_, level_of(picture.squelch_setting)));
+    if (lost(enable_remote_volume_squelch(rx_))) return KeyOutcome::link_failed;
+    if (lost(write_volume(rx_, level_of(picture.volume_setting)))) return KeyOutcome::link_failed;
+    return outcome_of(write_squelch(rx_, level_of(picture.squelch_setting)));
 }
 
 KeyOutcome HotKeys::give_local_control() {
     if (rx_.picture.remote_control == 0) return KeyOutcome::handled;
-    return outcome_of(Enable_local_volume_squelch(rx_));
+    return outcome_of(enable_local_volume_squelch(rx_));
 }
 
 void HotKeys::select_level(LevelControl level) {
@@ -132,7 +132,7 @@ KeyOutcome HotKeys::step_level(int16_t step) {
     const int16_t value = static_cast<int16_t>(
         level_of(volume ? picture.volume_setting : picture.squelch_setting) + step);
     if (value < 0 || value > 99) return KeyOutcome::handled;
-    return outcome_of(volume ? Write_volume(rx_, value) : Write_squelch(rx_, value));
+    return outcome_of(volume ? write_volume(rx_, value) : write_squelch(rx_, value));
 }
 
 KeyOutcome HotKeys::step_up() {
@@ -163,10 +163,10 @@ KeyOutcome HotKeys::toggle_decoder() {
     if (picture.scan_mode != 0 || picture.identity == Identity::emulation)
         return KeyOutcome::handled;
     if (picture.decoder == DataDecoder::dcs) {
-        if (lost(Enable_LTR_mode(rx_))) return KeyOutcome::link_failed;
+        if (lost(enable_ltr_mode(rx_))) return KeyOutcome::link_failed;
         screen_.show_decoder_choice(DataDecoder::ltr);
     } else if (picture.decoder == DataDecoder::ltr) {
-        if (lost(Enable_DCS_mode(rx_))) return KeyOutcome::link_failed;
+        if (lost(enable_dcs_mode(rx_))) return KeyOutcome::link_failed;
         screen_.show_decoder_choice(DataDecoder::dcs);
     }
     return KeyOutcome::handled;
@@ -182,7 +182,7 @@ KeyOutcome HotKeys::toggle_speaker() {
     const ReceiverPicture& picture = rx_.picture;
     if (picture.scan_mode != 0) return KeyOutcome::handled;
     const bool on = picture.speaker_control != 0;
-    if (lost(on ? Disable_speaker_audio(rx_) : Enable_speaker_audio(rx_)))
+    if (lost(on ? disable_speaker_audio(rx_) : enable_speaker_audio(rx_)))
         return KeyOutcome::link_failed;
     screen_.show_speaker(!on);
     return KeyOutcome::handled;
@@ -191,7 +191,7 @@ KeyOutcome HotKeys::toggle_speaker() {
 KeyOutcome HotKeys::switch_emulation() {
     const ReceiverPicture& picture = rx_.picture;
     if (picture.scan_mode != 0 || picture.decoder == DataDecoder::ltr) return KeyOutcome::handled;
-    return outcome_of(Switch_Telvyra_mode(rx_));
+    return outcome_of(switch_telvyra_mode(rx_));
 }
 
 // The scan flag changes before the commands go, as the operator asked for it.
@@ -200,9 +200,9 @@ KeyOutcome HotKeys::toggle_store_and_scan() {
     const bool scanning = picture.scan_mode != 0;
     if (!scanning && picture.identity == Identity::emulation) return KeyOutcome::handled;
     picture.scan_mode = scanning ? 0 : 1;
-    if (lost(scanning ? Disable_scan_mode(rx_) : Enable_scan_mode(rx_)))
+    if (lost(scanning ? disable_scan_mode(rx_) : enable_scan_mode(rx_)))
         return KeyOutcome::link_failed;
-    if (lost(Store_operating_parameters(rx_))) return KeyOutcome::link_failed;
+    if (lost(store_operating_parameters(rx_))) return KeyOutcome::link_failed;
     screen_.show_store_and_scan(!scanning);
     return KeyOutcome::handled;
 }

@@ -26,26 +26,26 @@ Verdict decode_setting(const uint8_t* reply, char* text) {
 
 } // namespace
 
-CommandResult Enable_speaker_audio(Receiver& rx) {
+CommandResult enable_speaker_audio(Receiver& rx) {
     return vendor_command(rx, 0x0A);
 }
-CommandResult Disable_speaker_audio(Receiver& rx) {
+CommandResult disable_speaker_audio(Receiver& rx) {
     return vendor_command(rx, 0x0B);
 }
-CommandResult Enable_remote_volume_squelch(Receiver& rx) {
+CommandResult enable_remote_volume_squelch(Receiver& rx) {
     return vendor_command(rx, 0x13, 0x01);
 }
-CommandResult Enable_local_volume_squelch(Receiver& rx) {
+CommandResult enable_local_volume_squelch(Receiver& rx) {
     return vendor_command(rx, 0x13, 0x00);
 }
-CommandResult Write_volume(Receiver& rx, int16_t value) {
+CommandResult write_volume(Receiver& rx, int16_t value) {
     return write_level(rx, 0x15, value);
 }
-CommandResult Write_squelch(Receiver& rx, int16_t value) {
+CommandResult write_squelch(Receiver& rx, int16_t value) {
     return write_level(rx, 0x17, value);
 }
 
-CommandResult Read_volume_setting(Receiver& rx) {
+CommandResult read_volume_setting(Receiver& rx) {
     return vendor_query(
         rx, 0x14, SETTING_REPLY,
         [](const uint8_t* reply, ReceiverPicture& p) {
@@ -54,7 +54,7 @@ CommandResult Read_volume_setting(Receiver& rx) {
         CommandResult::refused);
 }
 
-CommandResult Read_squelch_setting(Receiver& rx) {
+CommandResult read_squelch_setting(Receiver& rx) {
     return vendor_query(
         rx, 0x16, SETTING_REPLY,
         [](const uint8_t* reply, ReceiverPicture& p) {

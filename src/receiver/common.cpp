@@ -108,20 +108,20 @@ bool frequency_blocked(int64_t freq) {
     return frequency_out_of_range(freq) || !frequency_on_raster(freq);
 }
 
-CommandResult Write_frequency(Receiver& rx, int32_t freq) {
+CommandResult write_frequency(Receiver& rx, int32_t freq) {
     if (frequency_blocked(freq)) return CommandResult::invalid;
     uint8_t body[1 + FREQUENCY_BYTES] = {0x05};
     pack_frequency(freq, &body[1]);
     return acknowledged_command(rx, body, sizeof body);
 }
 
-CommandResult Read_frequency(Receiver& rx) {
+CommandResult read_frequency(Receiver& rx) {
     static constexpr uint8_t body[] = {0x03};
     return data_query(rx, body, sizeof body, FREQUENCY_REPLY, decode_frequency_reply,
                       CommandResult::refused, AttemptCounters::apart);
 }
 
-CommandResult Read_memory(Receiver& rx, int16_t ml) {
+CommandResult read_memory(Receiver& rx, int16_t ml) {
     // Outside 0 to 99 the channel byte would not be BCD, and -1 would even be the end mark.
     if (ml < 0 || ml > 99) return CommandResult::invalid;
     const uint8_t channel = static_cast<uint8_t>((ml / 10) << 4 | ml % 10);
@@ -130,25 +130,25 @@ CommandResult Read_memory(Receiver& rx, int16_t ml) {
                       CommandResult::refused);
 }
 
-CommandResult Read_mode(Receiver& rx) {
+CommandResult read_mode(Receiver& rx) {
     static constexpr uint8_t body[] = {0x04};
     return data_query(rx, body, sizeof body, MODE_REPLY, decode_mode_reply, CommandResult::refused);
 }
 
-CommandResult Read_status(Receiver& rx) {
+CommandResult read_status(Receiver& rx) {
     const int length =
         rx.picture.identity == Identity::emulation ? STATUS_REPLY_EMULATION : STATUS_REPLY_NATIVE;
     return vendor_query(rx, 0x05, length, decode_status_reply, CommandResult::refused);
 }
 
-CommandResult Read_signal_strength(Receiver& rx) {
+CommandResult read_signal_strength(Receiver& rx) {
     static constexpr uint8_t body[] = {0x15, 0x02};
     return data_query(rx, body, sizeof body, SIGNAL_REPLY, decode_signal_reply,
                       CommandResult::refused);
 }
 
-CommandResult Check_cellular(Receiver& rx) {
-    return Write_frequency(rx, CELLULAR_PROBE_HZ);
+CommandResult check_cellular(Receiver& rx) {
+    return write_frequency(rx, CELLULAR_PROBE_HZ);
 }
 
 } // namespace telvyra

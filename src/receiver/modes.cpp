@@ -20,33 +20,33 @@ CommandResult set_modulation(Receiver& rx, uint8_t mode_byte) {
 
 } // namespace
 
-CommandResult Enable_AM_mode(Receiver& rx) {
+CommandResult enable_am_mode(Receiver& rx) {
     return set_modulation(rx, 0x02);
 }
-CommandResult Enable_NFM_mode(Receiver& rx) {
+CommandResult enable_nfm_mode(Receiver& rx) {
     return set_modulation(rx, 0x05);
 }
-CommandResult Enable_WFM_mode(Receiver& rx) {
+CommandResult enable_wfm_mode(Receiver& rx) {
     return set_modulation(rx, 0x06);
 }
-CommandResult Enable_DCS_mode(Receiver& rx) {
+CommandResult enable_dcs_mode(Receiver& rx) {
     return vendor_command(rx, 0x11, 0x00);
 }
-CommandResult Enable_LTR_mode(Receiver& rx) {
+CommandResult enable_ltr_mode(Receiver& rx) {
     return vendor_command(rx, 0x11, 0x01);
 }
-CommandResult Enable_scan_mode(Receiver& rx) {
+CommandResult enable_scan_mode(Receiver& rx) {
     return vendor_command(rx, 0x18, 0x01);
 }
-CommandResult Disable_scan_mode(Receiver& rx) {
+CommandResult disable_scan_mode(Receiver& rx) {
     return vendor_command(rx, 0x18, 0x00);
 }
 
-CommandResult Store_operating_parameters(Receiver& rx) {
+CommandResult store_operating_parameters(Receiver& rx) {
     return vendor_command(rx, 0xD3);
 }
 
-CommandResult Switch_Telvyra_mode(Receiver& rx) {
+CommandResult switch_telvyra_mode(Receiver& rx) {
     uint8_t body[2 + sizeof SWITCH_GUARD + 1] = {VENDOR_CODE, SWITCH_SUB_COMMAND};
     for (unsigned i = 0; i < sizeof SWITCH_GUARD; ++i)
         body[2 + i] = SWITCH_GUARD[i];

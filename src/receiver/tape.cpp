@@ -5,10 +5,10 @@
 
 namespace telvyra {
 
-CommandResult Enable_tape_recorder(Receiver& rx) {
+CommandResult enable_tape_recorder(Receiver& rx) {
     return vendor_command(rx, 0x03);
 }
-CommandResult Disable_tape_recorder(Receiver& rx) {
+CommandResult disable_tape_recorder(Receiver& rx) {
     return vendor_command(rx, 0x04);
 }
 

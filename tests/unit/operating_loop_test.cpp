@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/operating_loop.h"
-#include "platform/clock.h"
+#include "host/clock.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "receiver/identity.h"
