@@ -25,12 +25,18 @@ constexpr const char* CLOSED_BY_PEER = "connection closed by the far side";
 // left unacknowledged for 10 s also ends the connection.
 constexpr int KEEPALIVE_IDLE_S = 5, KEEPALIVE_INTERVAL_S = 2, KEEPALIVE_COUNT = 3;
 constexpr unsigned USER_TIMEOUT_MS = 10000;
+// More waiting than a line at 9600 baud sends in a few seconds: the far side does not read.
+constexpr std::size_t OUTPUT_LIMIT = 4096;
+constexpr const char* NOT_READING = "the far side does not read what is sent";
 
 void set_option(int fd, int level, int name, int value) {
     setsockopt(fd, level, name, &value, sizeof value);
 }
 
 } // namespace
+
+TcpTransport::TcpTransport(std::string host, uint16_t port)
+    : host_(std::move(host)), port_(port), out_(true, OUTPUT_LIMIT) {}
 
 void TcpTransport::open(const LineSettings& settings) {
     settings_ = settings;
@@ -189,7 +195,9 @@ void TcpTransport::write_raw(const uint8_t* bytes, std::size_t count) {
     if (out_.send(fd_, bytes, count) == WriteResult::Failed) {
         const int error = errno;
         close();
-        fail(error == EPIPE ? CLOSED_BY_PEER : std::strerror(error));
+        fail(error == EPIPE     ? CLOSED_BY_PEER
+             : error == ENOBUFS ? NOT_READING
+                                : std::strerror(error));
     }
 }
 

@@ -21,7 +21,7 @@ enum class ConnectState {
 
 class TcpTransport : public Transport {
   public:
-    TcpTransport(std::string host, uint16_t port) : host_(std::move(host)), port_(port) {}
+    TcpTransport(std::string host, uint16_t port);
     ~TcpTransport() override { close(); }
 
     void open(const LineSettings& settings) override;
@@ -64,7 +64,7 @@ class TcpTransport : public Transport {
     int last_error_ = 0;
     double attempt_started_ = 0.0; // monotonic seconds
     int fd_ = -1;
-    OutgoingBytes out_{true};
+    OutgoingBytes out_;
 };
 
 } // namespace telvyra
