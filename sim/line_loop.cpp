@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "model/bus.h"
 #include "model/control_commands.h"
 #include "model/frame_assembler.h"
 #include "model/line_intake.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr std::size_t CONTROL_LINE_LIMIT = 1024;
 constexpr double FOREGROUND_LOOK = 0.5; // seconds
-constexpr uint8_t END_OF_FRAME = 0xFD;
+using bus::END_OF_FRAME;
 
 double monotonic_seconds() {
     timespec now{};

@@ -1,10 +1,15 @@
 #include "model/faults.h"
 
+#include "model/bus.h"
+
 namespace telvyra::sim {
 
 namespace {
 
-constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD, ACK = 0xFB, REFUSAL = 0xFA;
+using bus::ACK;
+using bus::END_OF_FRAME;
+using bus::PREAMBLE;
+using bus::REFUSAL;
 constexpr std::size_t BODY_START = 4; // after FE FE and the two addresses
 
 // Damage shows: a damaged byte never becomes a framing byte, an acknowledgement or a refusal,

@@ -6,14 +6,17 @@
 #include <limits>
 
 #include "model/bcd.h"
-#include "receiver/switch_guard.h"
 
 namespace telvyra::sim {
 
 namespace {
 
-constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD, ACK = 0xFB, REFUSAL = 0xFA;
-constexpr uint8_t VENDOR = 0x7F;
+using bus::ACK;
+using bus::END_OF_FRAME;
+using bus::PREAMBLE;
+using bus::REFUSAL;
+using bus::SWITCH_GUARD;
+using bus::VENDOR;
 constexpr double NEVER = std::numeric_limits<double>::infinity();
 
 // The scanner looks at 25 channels a second and stays 2 s after a transmission ends, so that

@@ -9,10 +9,11 @@
 
 #include "model/band.h"
 #include "model/band_tables.h"
+#include "model/bus.h"
 
 namespace telvyra::sim {
 
-constexpr uint8_t RECEIVER_ADDRESS = 0x80;
+using bus::RECEIVER_ADDRESS;
 
 struct ModelOptions {
     bool emulation = false; // start as an emulated ZR418

@@ -80,7 +80,7 @@ CommandResult OperatingLoop::poll_cycle() {
     // A local line reads one digit a cycle. Across a network a cycle takes several times as
     // long, and digits queued in the receiver would overrun it: the next is read at once, while
     // digits keep coming.
-    const int reads = rx_.link.port().is_network() ? NETWORK_DTMF_READS : 1;
+    const int reads = rx_.link.port().line().is_network() ? NETWORK_DTMF_READS : 1;
     for (int i = 0; i < reads; ++i) {
         result = read_dtmf_digit(rx_);
         if (result != CommandResult::valid) break;

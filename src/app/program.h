@@ -12,6 +12,7 @@
 #include "host/append_file.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
+#include "line/serial_device.h"
 #include "link/link.h"
 #include "link/serial_port.h"
 #include "receiver/receiver.h"
@@ -44,10 +45,13 @@ class Program {
     // The lines the record files lost in the whole run, on standard error.
     void tell_losses();
     int run_headless();
+    // Gives the terminal back, writes the records' ends and releases the lines.
+    void finish();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
     int chosen_com() const;
 
     ProgramOptions options_;
+    SerialDevices lines_;
     SerialPort port_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;

@@ -32,6 +32,11 @@ double PollClients::due_in() const {
     return first;
 }
 
+void PollClients::before_sleep() {
+    for (std::size_t i = 0; i < clients_.size(); ++i)
+        if (clients_[i] != nullptr) clients_[i]->poll_before_sleep();
+}
+
 PollClients& poll_clients() {
     static PollClients clients;
     return clients;

@@ -27,6 +27,12 @@ class PollClient {
     virtual void poll_ready(Readiness reported) = 0;
     // Seconds until the client wants a call by time alone (a keep-alive); negative: never.
     virtual double poll_due_in() const { return -1.0; }
+    // A client of the line's wait (a serial line) is called after every wait of a pass, with
+    // what its descriptor reported or Readiness::none, since its transport has clocks of its
+    // own; the blocking wait for a key leaves it alone.
+    virtual bool poll_every_pass() const { return false; }
+    // Called before a pass of the line's wait sleeps: what the client holds back goes now.
+    virtual void poll_before_sleep() {}
 };
 
 // The clients the poll loop waits on, in the order they registered.
@@ -41,7 +47,10 @@ class PollClients {
     double due_in() const;
     // Calls each client whose descriptor reported (by descriptor) or whose time fell due.
     // reported_for(fd) gives what the loop's wait saw for a descriptor.
-    template <typename ReportedFor> void dispatch(ReportedFor reported_for);
+    // Clients of the line's wait (poll_every_pass) are called only when every_pass is true.
+    template <typename ReportedFor> void dispatch(ReportedFor reported_for, bool every_pass = false);
+    // Lets each client hand over what it holds back, before a pass sleeps.
+    void before_sleep();
     bool empty() const { return live_ == 0; }
 
   private:
@@ -52,14 +61,17 @@ class PollClients {
 // The one registry of the program's poll loop.
 PollClients& poll_clients();
 
-template <typename ReportedFor> void PollClients::dispatch(ReportedFor reported_for) {
+template <typename ReportedFor>
+void PollClients::dispatch(ReportedFor reported_for, bool every_pass) {
     // Indexed, since a call-back may register a new client (appended) or remove one (emptied).
     for (std::size_t i = 0; i < clients_.size(); ++i) {
         PollClient* client = clients_[i];
         if (client == nullptr) continue;
+        const bool each_pass = client->poll_every_pass();
+        if (each_pass && !every_pass) continue;
         const int fd = client->poll_descriptor();
         const Readiness reported = fd >= 0 ? reported_for(fd) : Readiness::none;
-        if (reported != Readiness::none) {
+        if (reported != Readiness::none || each_pass) {
             client->poll_ready(reported);
         } else {
             const double due = client->poll_due_in();

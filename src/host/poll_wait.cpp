@@ -8,7 +8,6 @@
 
 #include "host/clock.h"
 #include "host/poll_client.h"
-#include "line/serial_device.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_curses.h"
 #include "terminal/terminal_keys.h"
@@ -19,18 +18,17 @@ namespace telvyra {
 
 namespace {
 
-constexpr int MAX_DEVICES = 4;
-// Sockets and pipes of the program's other clients (control connections, the broker).
-constexpr int MAX_CLIENTS = 32;
+// The serial lines and the program's other clients (control connections, the broker).
+constexpr int MAX_CLIENTS = 36;
 constexpr short BROKEN = POLLHUP | POLLERR | POLLNVAL;
 // Without a wake-up pipe a blocked key read still looks at the signal flags this often.
 constexpr int FALLBACK_WAIT_MS = 100;
 
 struct Waits {
-    pollfd fds[3 + MAX_CLIENTS + MAX_DEVICES];
+    pollfd fds[3 + MAX_CLIENTS];
     int count = 0;
     int terminal = -1, output = -1, wakeup = -1;
-    int first_client = 0, first_device = 0; // the clients' descriptors, then the devices' last
+    int first_client = 0; // the clients' descriptors follow the terminal's
 
     void add(int fd, short events, int& slot) {
         slot = count;
@@ -38,7 +36,8 @@ struct Waits {
     }
 };
 
-void add_terminal_and_wakeup(Waits& w) {
+// The line's wait takes every client; the blocking wait for a key leaves the lines alone.
+void gather(Waits& w, bool line_wait) {
     // While a key the program has not read yet is in hand, input waiting on the terminal must
     // not wake every pass; a hang-up is reported all the same.
     if (terminal_started())
@@ -51,13 +50,13 @@ void add_terminal_and_wakeup(Waits& w) {
     for (const PollClient* client : poll_clients().gather()) {
         const int fd = client->poll_descriptor();
         if (fd < 0 || w.count - w.first_client >= MAX_CLIENTS) continue;
+        if (!line_wait && client->poll_every_pass()) continue;
         const Readiness wanted = client->poll_wanted();
         w.add(fd,
               static_cast<short>((has(wanted, Readiness::readable) ? POLLIN : 0) |
                                  (has(wanted, Readiness::writable) ? POLLOUT : 0)),
               slot);
     }
-    w.first_device = w.count;
 }
 
 Readiness readiness_of(short revents) {
@@ -68,13 +67,15 @@ Readiness readiness_of(short revents) {
     return reported;
 }
 
-void serve_clients(const Waits& w) {
+void serve_clients(const Waits& w, bool line_wait) {
     if (poll_clients().empty()) return;
-    poll_clients().dispatch([&w](int fd) {
-        for (int i = w.first_client; i < w.first_device; ++i)
-            if (w.fds[i].fd == fd) return readiness_of(w.fds[i].revents);
-        return Readiness::none;
-    });
+    poll_clients().dispatch(
+        [&w](int fd) {
+            for (int i = w.first_client; i < w.count; ++i)
+                if (w.fds[i].fd == fd) return readiness_of(w.fds[i].revents);
+            return Readiness::none;
+        },
+        line_wait);
 }
 
 // Milliseconds until the first thing due: the caller's tick, the clock's next second (the
@@ -98,8 +99,6 @@ void act_on(const Waits& w) {
         if ((events & POLLIN) != 0) terminal_note_input();
     }
     if (w.output >= 0 && w.fds[w.output].revents != 0) terminal_catch_up();
-    for (int i = w.first_device; i < w.count; ++i)
-        device_note_poll_events(w.fds[i].fd, w.fds[i].revents);
 }
 
 
@@ -110,31 +109,20 @@ void poll_wait(bool sleep_allowed, int32_t due_tick) {
     // The rest of the frame goes out first: what arrives meanwhile waits in the kernel for
     // the next pass that sleeps, a few microseconds later.
     if (!sleep_allowed) return;
-    // Bytes already taken from the line wait for the passes that consume them, one a pass:
-    // nothing to wait for until they are gone.
-    if (device_input_buffered()) return;
-    device_flush_partial_frames();
+    poll_clients().before_sleep();
     // Now the program waits for the line: the time to show the screen.
     terminal_flush_coalesced();
     Waits w;
-    add_terminal_and_wakeup(w);
-    int fds[MAX_DEVICES];
-    bool want_write[MAX_DEVICES];
-    const int devices = device_poll_descriptors(fds, want_write, MAX_DEVICES);
-    for (int i = 0; i < devices; ++i) {
-        int slot = 0;
-        w.add(fds[i], static_cast<short>(POLLIN | (want_write[i] ? POLLOUT : 0)), slot);
-    }
+    gather(w, true);
     if (poll(w.fds, static_cast<nfds_t>(w.count), sleep_ms(due_tick)) > 0) act_on(w);
-    serve_clients(w);
-    device_service();
+    serve_clients(w, true);
     terminal_handle_signals();
 }
 
 void poll_wait_for_key() {
     terminal_handle_signals();
     Waits w;
-    add_terminal_and_wakeup(w);
+    gather(w, false);
     int wait_ms = w.wakeup >= 0 ? -1 : FALLBACK_WAIT_MS;
     const double client_due = poll_clients().due_in();
     if (client_due >= 0.0) {
@@ -142,7 +130,7 @@ void poll_wait_for_key() {
         wait_ms = wait_ms < 0 ? due_ms : std::min(wait_ms, due_ms);
     }
     if (poll(w.fds, static_cast<nfds_t>(w.count), wait_ms) > 0) act_on(w);
-    serve_clients(w);
+    serve_clients(w, false);
     terminal_handle_signals();
 }
 

@@ -6,10 +6,10 @@
 namespace telvyra {
 
 CommandResult enable_tape_recorder(Receiver& rx) {
-    return vendor_command(rx, 0x03);
+    return vendor_command(rx, sub_command::TAPE_ON);
 }
 CommandResult disable_tape_recorder(Receiver& rx) {
-    return vendor_command(rx, 0x04);
+    return vendor_command(rx, sub_command::TAPE_OFF);
 }
 
 } // namespace telvyra

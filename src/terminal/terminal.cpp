@@ -12,7 +12,6 @@
 #include <initializer_list>
 
 #include "host/clock.h"
-#include "line/serial_device.h"
 #include "terminal/crash_restore.h"
 #include "terminal/renderer.h"
 #include "terminal/screen_model.h"
@@ -107,15 +106,24 @@ void stop(Leaving how) {
     terminal_output_close();
 }
 
+std::function<void()>& release_handler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+void release_what_the_program_holds() {
+    if (release_handler()) release_handler()();
+}
+
 [[noreturn]] void end_program(Leaving how, int status) {
     stop(how);
-    device_close_all();
+    release_what_the_program_holds();
     std::exit(status);
 }
 
 void on_terminate() {
     stop(Leaving::AtOnce);
-    device_close_all();
+    release_what_the_program_holds();
     std::abort();
 }
 
@@ -261,6 +269,10 @@ std::function<int(int)>& end_handler() {
 
 void terminal_set_end_handler(std::function<int(int signal_number)> handler) {
     end_handler() = std::move(handler);
+}
+
+void terminal_set_release_handler(std::function<void()> handler) {
+    release_handler() = std::move(handler);
 }
 
 bool is_stop_request(int signal_number) {

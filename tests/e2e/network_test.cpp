@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     send_all(s, garbage);
                                     keep_reading(s, stop, 4);
                                 },
-                                "no answer to the RFC 2217 port settings"},
+                                "telnet protocol broken"},
                       Hostility{"ClosesInTheMiddleOfAFrame", "tcp:",
                                 [](int s, const std::atomic<bool>& stop) {
                                     send_all(s, {0xFE, 0xFE, 0xE0, 0x80, 0x7F});

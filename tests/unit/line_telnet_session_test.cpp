@@ -180,7 +180,7 @@ TEST_P(Violations, FailTheSessionWithTheReason) {
     s.feed(concat({AGREE, CONFIRM_ALL}));
     s.feed(concat({GetParam().from_far_side, {0xFE, 0xFE, 0xE0, 0x80, 0xFB, 0xFD}}));
     EXPECT_EQ(s.telnet.state(), NegotiationState::Failed);
-    EXPECT_EQ(s.telnet.failure(), "the far side broke the telnet protocol (" +
+    EXPECT_EQ(s.telnet.failure(), "telnet protocol broken (" +
                                       GetParam().failure + ")");
     EXPECT_TRUE(s.data.empty()) << "data after the break was taken";
 }

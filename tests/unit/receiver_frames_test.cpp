@@ -11,7 +11,6 @@
 #include "receiver/common.h"
 #include "receiver/identity.h"
 #include "receiver/modes.h"
-#include "receiver/switch_guard.h"
 #include "receiver/tape.h"
 #include "receiver/tones.h"
 #include "receiver_fixture.h"
@@ -36,8 +35,9 @@ void PrintTo(const FrameCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The switch guard as the receiver wants it, "TLV21".
 std::string guard_hex() {
-    return to_hex(Bytes(SWITCH_GUARD, SWITCH_GUARD + 5));
+    return "54 4C 56 32 31";
 }
 
 std::string vendor(const std::string& body) {

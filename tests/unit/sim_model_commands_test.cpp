@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "model/receiver_model.h"
-#include "receiver/switch_guard.h"
 
 namespace telvyra::sim {
 namespace {
@@ -27,6 +26,9 @@ Bytes reply(std::initializer_list<uint8_t> body) {
     frame.push_back(0xFD);
     return frame;
 }
+
+// The five bytes the receiver wants before it switches modes: "TLV21".
+constexpr uint8_t GUARD[5] = {0x54, 0x4C, 0x56, 0x32, 0x31};
 
 const Bytes ACK = reply({0xFB});
 const Bytes REFUSED = reply({0xFA});
@@ -216,22 +218,22 @@ TEST_F(SimModelTest, SwitchesToEmulationOnlyWithTheGuard) {
     for (int wrong = 0; wrong < 5; ++wrong) {
         uint8_t guard[5];
         for (int i = 0; i < 5; ++i)
-            guard[i] = SWITCH_GUARD[i];
+            guard[i] = GUARD[i];
         guard[wrong] ^= 0x01;
         EXPECT_EQ(send(switch_command(guard, 0x01)), REFUSED) << "byte " << wrong;
     }
-    EXPECT_EQ(send(switch_command(SWITCH_GUARD, 0x02)), REFUSED);
+    EXPECT_EQ(send(switch_command(GUARD, 0x02)), REFUSED);
     EXPECT_EQ(send(command({0x7F, 0x09})), reply({0x7F, 0x09, 'T', 'L', 'V', 0x02, 0x10}));
 
-    EXPECT_EQ(send(switch_command(SWITCH_GUARD, 0x01)), ACK);
+    EXPECT_EQ(send(switch_command(GUARD, 0x01)), ACK);
     EXPECT_EQ(send(command({0x7F, 0x09})), reply({0x7F, 0x09, '4', '1', '8', 0x01, 0x20}));
-    EXPECT_EQ(send(switch_command(SWITCH_GUARD, 0x00)), ACK);
+    EXPECT_EQ(send(switch_command(GUARD, 0x00)), ACK);
     EXPECT_EQ(send(command({0x7F, 0x09})), reply({0x7F, 0x09, 'T', 'L', 'V', 0x02, 0x10}));
 }
 
 TEST_F(SimModelTest, EmulationStatusHasThreeBytesWithoutRemoteAndScan) {
     for (const Bytes& setup : {command({0x7F, 0x13, 0x01}), command({0x7F, 0x18, 0x01}),
-                               command({0x7F, 0x03}), switch_command(SWITCH_GUARD, 0x01)})
+                               command({0x7F, 0x03}), switch_command(GUARD, 0x01)})
         ASSERT_EQ(send(setup), ACK);
     model_.queue_dtmf(3);
     model_.force_squelch(Force::on);
