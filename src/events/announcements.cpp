@@ -154,6 +154,8 @@ std::string announcement(const Event& event) {
     case EventKind::frame_received:
     case EventKind::attempt_timed_out:
     case EventKind::link_failed:
+    case EventKind::line_opened:
+    case EventKind::line_closed:
         return "";
     }
     return "";

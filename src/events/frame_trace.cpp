@@ -29,6 +29,13 @@ void FrameTrace::on_event(const Event& event) {
     case EventKind::link_failed:
         append_trace_marker(gathered_, seconds, "link failed");
         break;
+    case EventKind::line_opened:
+        append_trace_marker(gathered_, seconds, "connection opened");
+        break;
+    case EventKind::line_closed:
+        append_trace_marker(gathered_, seconds,
+                            ("connection closed: " + std::string(event.reason)).c_str());
+        break;
     default:
         return;
     }

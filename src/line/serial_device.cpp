@@ -73,6 +73,31 @@ void SerialDevice::hand_over_frame() {
     settle();
 }
 
+// Each time the transport comes open, a new connection is counted.
+void SerialDevice::count_connection() {
+    const bool open = is_open();
+    if (open && !was_open_) ++connections_;
+    was_open_ = open;
+}
+
+void SerialDevice::drop_input() {
+    received_first_ = received_count_ = 0;
+    if (!is_open()) return;
+    transport_->drop_input();
+    settle();
+    count_connection();
+}
+
+void SerialDevice::reconnect() {
+    if (!network_ || !transport_) return;
+    transport_->close();
+    frame_length_ = 0;
+    received_first_ = received_count_ = 0;
+    count_connection();
+    open_now();
+    count_connection();
+}
+
 void SerialDevice::configure(const LineSettings& settings) {
     const bool changed = settings_.baud != settings.baud || settings_.dtr != settings.dtr ||
                          settings_.rts != settings.rts;
@@ -148,6 +173,7 @@ void SerialDevice::poll_ready(Readiness reported) {
         settle();
     }
     retry_if_due();
+    count_connection();
 }
 
 void SerialDevice::release() {

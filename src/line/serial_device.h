@@ -36,6 +36,10 @@ class SerialDevice final : public Line, public PollClient {
     const char* problem_name() override;
     bool is_network() const override { return network_; }
     double round_trip_seconds() const override;
+    bool is_up() const override { return is_open(); }
+    unsigned connections() const override { return connections_; }
+    void drop_input() override;
+    void reconnect() override;
 
     int poll_descriptor() const override;
     Readiness poll_wanted() const override;
@@ -51,7 +55,8 @@ class SerialDevice final : public Line, public PollClient {
     void release();
 
   private:
-    static constexpr int RECEIVE_BUFFER_SIZE = 64;
+    // A network line reads what has arrived in one block.
+    static constexpr int RECEIVE_BUFFER_SIZE = 4096;
     static constexpr int FRAME_BUFFER_SIZE = 256;
 
     void resolve_name();
@@ -60,6 +65,7 @@ class SerialDevice final : public Line, public PollClient {
     void retry_if_due();
     bool is_open() const { return transport_ && transport_->state() == TransportState::Open; }
     void hand_over_frame();
+    void count_connection();
 
     int com_;
     PollClients& loop_;
@@ -75,6 +81,8 @@ class SerialDevice final : public Line, public PollClient {
     int received_first_ = 0, received_count_ = 0;
     uint8_t frame_[FRAME_BUFFER_SIZE] = {};
     int frame_length_ = 0;
+    bool was_open_ = false;
+    unsigned connections_ = 0;
 };
 
 // The devices behind the four COM ports, each opened when the program first configures it.

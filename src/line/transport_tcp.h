@@ -32,6 +32,7 @@ class TcpTransport : public Transport {
     void send(const uint8_t* bytes, std::size_t count) override;
     bool backlogged() const override { return !out_.empty(); }
     double round_trip_seconds() const override;
+    void drop_input() override;
     void close() override;
 
   protected:
@@ -63,6 +64,8 @@ class TcpTransport : public Transport {
     const addrinfo* next_address_ = nullptr;
     int last_error_ = 0;
     double attempt_started_ = 0.0; // monotonic seconds
+    // The kernel's round trip, asked for about once a second, not at every attempt.
+    mutable double round_trip_ = 0.0, round_trip_asked_ = -1.0;
     int fd_ = -1;
     OutgoingBytes out_;
 };
