@@ -40,9 +40,11 @@ class SerialDevice final : public Line, public PollClient {
     unsigned connections() const override { return connections_; }
     void drop_input() override;
     void reconnect() override;
+    void expect(int bytes) override;
 
     int poll_descriptor() const override;
     Readiness poll_wanted() const override;
+    double poll_due_in() const override;
     // Sends what waits and the device can take now, reads what arrived (giving up a line that
     // has gone), opens the device again when that is due.
     void poll_ready(Readiness reported) override;
@@ -83,6 +85,7 @@ class SerialDevice final : public Line, public PollClient {
     int frame_length_ = 0;
     bool was_open_ = false;
     unsigned connections_ = 0;
+    double rest_until_ = 0.0; // monotonic seconds: a network line is not read before then
 };
 
 // The devices behind the four COM ports, each opened when the program first configures it.

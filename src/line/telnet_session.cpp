@@ -124,7 +124,7 @@ void TelnetSession::receive(const uint8_t* bytes, std::size_t count, Bytes& data
                 reading_ = Reading::Data;
             } else {
                 // Everything after it would be taken for the subnegotiation.
-                fail("telnet protocol broken (a subnegotiation without its end)");
+                fail("telnet broken: subnegotiation cut short");
             }
             break;
         }
@@ -137,7 +137,7 @@ void TelnetSession::add_to_sub(uint8_t byte) {
     if (sub_.size() < SUB_LIMIT)
         sub_.push_back(byte);
     else
-        fail("telnet protocol broken (a subnegotiation without end)");
+        fail("telnet broken: subnegotiation too long");
 }
 
 void TelnetSession::on_command(uint8_t command, Bytes&) {
@@ -158,7 +158,7 @@ void TelnetSession::on_command(uint8_t command, Bytes&) {
         // NOP, data mark, go ahead, break, ...: nothing for a serial line to do. SE with no
         // subnegotiation open, or a byte that is no command, is a broken far side.
         if (command == SE || command < FIRST_COMMAND)
-            fail("telnet protocol broken (IAC " + std::to_string(command) + ")");
+            fail("telnet broken: IAC " + std::to_string(command));
         break;
     }
 }

@@ -31,6 +31,7 @@ constexpr const char* NOT_READING = "the far side does not read what is sent";
 // What arrived is read in one block of up to this.
 constexpr std::size_t READ_BLOCK = 4096;
 constexpr double ROUND_TRIP_ASKED_SECONDS = 1.0;
+constexpr uint8_t END_OF_FRAME = 0xFD;
 
 void set_option(int fd, int level, int name, int value) {
     setsockopt(fd, level, name, &value, sizeof value);
@@ -115,12 +116,14 @@ void TcpTransport::receive(short revents, uint8_t* into, std::size_t room, std::
         n = recv(fd_, bytes, want, 0);
     } while (n < 0 && errno == EINTR);
     if (n > 0) {
-        // Acknowledge at once, once for each block read (the kernel drops back to delayed
+        taken = on_received(bytes, static_cast<std::size_t>(n), into, room);
+        // Acknowledge at once in the middle of a frame (the kernel drops back to delayed
         // acknowledgements by itself): a far side that holds back its small packets until the
         // last one is acknowledged (Nagle's rule, ser2net's default) then never waits the 40 ms
-        // a delayed acknowledgement takes in the middle of a reply.
-        set_option(fd_, IPPROTO_TCP, TCP_QUICKACK, 1);
-        taken = on_received(bytes, static_cast<std::size_t>(n), into, room);
+        // a delayed acknowledgement takes. A block that ends a frame needs none: the next
+        // frame out carries the acknowledgement.
+        if (taken == 0 || into[taken - 1] != END_OF_FRAME)
+            set_option(fd_, IPPROTO_TCP, TCP_QUICKACK, 1);
         return;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;

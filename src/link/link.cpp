@@ -1,6 +1,8 @@
 // The exchange attempts with the receiver and the failure count across them.
 #include "link/link.h"
 
+#include <algorithm>
+
 #include "host/clock.h"
 #include "host/idle.h"
 
@@ -8,6 +10,8 @@ namespace telvyra {
 
 namespace {
 constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD, REFUSED = 0xFA, TO_PROGRAM = 0xE0;
+constexpr int PREAMBLE_LENGTH = 2;
+constexpr int REFUSAL_BYTE = 2; // the reply's byte that holds FA for a refusal
 
 } // namespace
 
@@ -152,8 +156,18 @@ bool Link::send_next_byte() {
     if (outgoing_[sent_count_] == FRAME_END_MARK && (!line.is_network() || line.is_up())) {
         frame_sent_at_ = monotonic_seconds();
         observer_.frame_sent({outgoing_, static_cast<std::size_t>(sent_count_)});
+        // The far end takes the frame, then sends at least the shortest reply (a refusal,
+        // preamble and all).
+        line.expect(sent_count_ + PREAMBLE_LENGTH + ACK_LENGTH);
     }
     return true;
+}
+
+// The fewest bytes that can still complete the reply: a refusal ends any of them.
+int Link::bytes_still_wanted() const {
+    const bool data_reply = received_count_ > REFUSAL_BYTE && received_[REFUSAL_BYTE] != REFUSED;
+    const int least = data_reply ? wanted_.length : ACK_LENGTH;
+    return least > received_count_ ? least - received_count_ : 1;
 }
 
 // A local line gives a byte a pass, as a UART does. A network line's block is taken in one
@@ -162,9 +176,11 @@ bool Link::send_next_byte() {
 bool Link::take_byte() {
     Line& line = port_.line();
     if (!line.is_network()) return take_one_byte();
+    if (!line.has_byte()) return reply_complete();
     while (line.has_byte())
         if (take_one_byte()) return true;
-    return take_one_byte();
+    line.expect(bytes_still_wanted());
+    return false;
 }
 
 bool Link::take_one_byte() {
@@ -221,7 +237,11 @@ double Link::attempt_window_seconds() const {
     const Line& line = port_.line();
     if (!line.is_network()) return ATTEMPT_SECONDS;
     if (network_window_ms_ > 0) return network_window_ms_ / 1000.0;
-    return reply_window_.seconds(line.round_trip_seconds());
+    // The time check sees whole ticks: a learnt window gets one more, or a reply just inside
+    // it could be judged late.
+    const double grain = reply_window_.learnt() ? 1.0 / TICKS_PER_SECOND : 0.0;
+    return std::min(reply_window_.seconds(line.round_trip_seconds()) + grain,
+                    ReplyWindow::MOST_SECONDS);
 }
 
 } // namespace telvyra

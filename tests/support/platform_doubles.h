@@ -53,6 +53,7 @@ class LineDouble final : public Line, public PortLines {
         to_program_.clear();
         ++drops_;
     }
+    void expect(int) override {}
     void reconnect() override {
         ++reconnects_;
         ++connections_;

@@ -180,8 +180,7 @@ TEST_P(Violations, FailTheSessionWithTheReason) {
     s.feed(concat({AGREE, CONFIRM_ALL}));
     s.feed(concat({GetParam().from_far_side, {0xFE, 0xFE, 0xE0, 0x80, 0xFB, 0xFD}}));
     EXPECT_EQ(s.telnet.state(), NegotiationState::Failed);
-    EXPECT_EQ(s.telnet.failure(), "telnet protocol broken (" +
-                                      GetParam().failure + ")");
+    EXPECT_EQ(s.telnet.failure(), "telnet broken: " + GetParam().failure);
     EXPECT_TRUE(s.data.empty()) << "data after the break was taken";
 }
 
@@ -190,13 +189,13 @@ const Bytes ENDLESS_SUB = concat({{IAC, SB, COM, 106}, Bytes(61, 0x10)});
 INSTANTIATE_TEST_SUITE_P(
     Table, Violations,
     ::testing::Values(
-        ViolationCase{"SubnegotiationPastItsBound", ENDLESS_SUB, "a subnegotiation without end"},
+        ViolationCase{"SubnegotiationPastItsBound", ENDLESS_SUB, "subnegotiation too long"},
         ViolationCase{"SubnegotiationCutByACommand",
                       {IAC, SB, COM, 106, 0x10, IAC, NOP},
-                      "a subnegotiation without its end"},
+                      "subnegotiation cut short"},
         ViolationCase{"SubnegotiationCutByANewOne",
                       {IAC, SB, COM, 106, IAC, SB, COM, 107},
-                      "a subnegotiation without its end"},
+                      "subnegotiation cut short"},
         ViolationCase{"EndWithoutASubnegotiation", {IAC, SE}, "IAC 240"},
         ViolationCase{"NoCommandAfterIac", {IAC, 0x41}, "IAC 65"}),
     [](const auto& info) { return std::string(info.param.name); });

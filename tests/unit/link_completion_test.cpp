@@ -164,7 +164,9 @@ TEST_P(Intake, TakesOnlyWhatCameAfterTheFrame) {
     link().load_frame(query, sizeof query, wanted(10));
     EXPECT_EQ(link().attempt(), c.result);
     EXPECT_EQ(line_double().drops(), 1);
-    if (c.result == AttemptResult::reply) EXPECT_EQ(link().reply_byte(4), c.identity_first);
+    if (c.result == AttemptResult::reply) {
+        EXPECT_EQ(link().reply_byte(4), c.identity_first);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stale, Intake, ::testing::ValuesIn(kIntake),
