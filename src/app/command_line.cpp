@@ -188,7 +188,7 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --announce FILE    write one sentence per event, for speech, to FILE
       --headless         run without screen and keyboard
       --reply-window MS  wait MS milliseconds for each reply on a network line
-                         (default: 200 plus the measured round trip)
+                         (default: learnt from the replies' delays)
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 
