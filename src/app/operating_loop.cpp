@@ -21,9 +21,10 @@ bool lost(CommandResult result) {
 } // namespace
 
 OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry,
-                             OperatingScreen& screen, Records* records, const Troubles* troubles)
+                             OperatingScreen& screen, Records* records,
+                             CommandExecutor* commands, const Troubles* troubles)
     : rx_(rx), keys_(keys), entry_(entry), screen_(screen), hot_keys_(keys, rx, entry, screen),
-      records_(records), troubles_(troubles) {}
+      records_(records), commands_(commands), troubles_(troubles) {}
 
 CommandResult OperatingLoop::start_sequence() {
     ReceiverPicture& picture = rx_.picture;
@@ -41,7 +42,7 @@ CommandResult OperatingLoop::start_sequence() {
     if (lost(read_status(rx_))) return CommandResult::link_failed;
     const CommandResult memory = read_memory(rx_, 0);
     if (lost(memory)) return memory;
-    picture.memory_zero_empty = picture.frequency_hz == 0 ? 1 : 0;
+    picture.memory_zero_empty = picture.frequency_hz == 0;
     return memory;
 }
 
@@ -67,15 +68,15 @@ CommandResult OperatingLoop::poll_cycle() {
         !query(read_squelch_setting))
         return result;
     // While the receiver scans, its modulation can change.
-    if (picture.scan_mode != 0 && !query(read_mode)) return result;
-    if (picture.squelch_status == 0) return result;
+    if (picture.scan_mode && !query(read_mode)) return result;
+    if (!picture.squelch_status) return result;
 
     if (!query(read_signal_strength)) return result;
-    if (picture.ctcss_active != 0 && !query(read_ctcss)) return result;
-    const bool data = picture.nrz_active != 0;
+    if (picture.ctcss_active && !query(read_ctcss)) return result;
+    const bool data = picture.nrz_active;
     if (data && picture.decoder == DataDecoder::dcs && !query(read_dcs)) return result;
     if (data && picture.decoder == DataDecoder::ltr && !query(read_ltr_data)) return result;
-    if (picture.dtmf_pending == 0) return result;
+    if (!picture.dtmf_pending) return result;
 
     // A local line reads one digit a cycle. Across a network a cycle takes several times as
     // long, and digits queued in the receiver would overrun it: the next is read at once, while
@@ -101,6 +102,8 @@ KeyOutcome OperatingLoop::run() {
         if (outcome != KeyOutcome::handled) return outcome;
         outcome = hot_keys_.take_key();
         if (outcome != KeyOutcome::handled) return outcome;
+        if (commands_ != nullptr && commands_->carry_out() == KeyOutcome::link_failed)
+            return KeyOutcome::link_failed;
     }
 }
 

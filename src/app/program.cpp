@@ -13,6 +13,7 @@
 #include "screen/title_box.h"
 #include "terminal/console.h"
 #include "terminal/terminal.h"
+#include "terminal/terminal_keys.h"
 #include "terminal/terminal_signals.h"
 
 namespace telvyra {
@@ -22,17 +23,20 @@ namespace {
 constexpr int STANDARD_ERROR = 2;
 
 RecordFiles record_files(const ProgramOptions& options) {
-    return {options.log_path, options.trace_path, options.announce_path, options.headless};
+    return {options.log_path,    options.trace_path,
+            options.announce_path, options.headless,
+            options.events_path, !options.control_socket_path.empty()};
 }
 
 } // namespace
 
 Program::Program(const ProgramOptions& options)
-    : options_(options), lines_(poll_clients()), port_(lines_), wait_pass_(keys_),
-      records_(record_files(options), troubles_),
+    : options_(options), terminal_waits_(poll_clients()), lines_(poll_clients()), port_(lines_),
+      wait_pass_(keys_), records_(record_files(options), troubles_),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
-      receiver_(link_) {
+      receiver_(link_), actions_(receiver_, entry_, screen_), control_hub_(records_.events()),
+      commands_(control_hub_, actions_) {
     link_.fix_network_window(options_.reply_window_ms);
     if (options_.headless) {
         errors_ = AppendFile::descriptor(STANDARD_ERROR, "standard error");
@@ -73,12 +77,28 @@ void Program::show_problems() {
     port_problem_told_ = port_problem;
 }
 
+bool Program::open_control_socket() {
+    if (options_.control_socket_path.empty()) return true;
+    control_socket_ = std::make_unique<ControlSocket>(control_hub_);
+    std::string reason;
+    if (control_socket_->listen(options_.control_socket_path, options_.control_group, reason) ==
+        ListenResult::listening)
+        return true;
+    control_socket_.reset();
+    AppendFile::descriptor(STANDARD_ERROR, "standard error")
+        ->append("telvyra: control socket " + options_.control_socket_path + ": " + reason +
+                 "\n");
+    return false;
+}
+
 bool Program::search() {
     entry_.editor().reset_position();
     link_.restart_failure_count();
     draw_search_screen();
+    records_.searching(port_device(link_.port().com()));
     for (;;) {
         show_problems();
+        commands_.answer_without_receiver();
         const SearchOutcome outcome =
             search_for_product(receiver_, keys_, problem_line_, record_problem_.c_str());
         if (outcome == SearchOutcome::exit) return true;
@@ -91,10 +111,11 @@ bool Program::search() {
 }
 
 // The order of the end, however it comes: the terminal given back, the records written, the
-// lines released.
+// control socket removed, the lines released.
 void Program::finish() {
     terminal_stop();
     records_.program_ended();
+    control_socket_.reset();
     lines_.release_all();
 }
 
@@ -104,21 +125,30 @@ int Program::run() {
         std::fputs(("telvyra: " + records_.refusal() + "\n").c_str(), stderr);
         return 1;
     }
+    if (!open_control_socket()) return 1;
     terminal_set_release_handler([this] { lines_.release_all(); });
     if (options_.headless) return run_headless();
     // A transmission in progress is written also when a signal ends the program.
     terminal_set_end_handler([this](int signal_number) {
         records_.program_ended();
         tell_losses();
+        control_socket_.reset();
         return 128 + signal_number;
     });
     terminal_start();
-    display_title();
-    console_read_key();
+    if (options_.title) {
+        display_title();
+        console_read_key();
+    } else {
+        // The title box hides the cursor for the whole run; without it the run hides it here.
+        console_hide_cursor();
+    }
+    // Any key leaves the title; on every screen after it CTRL-L redraws.
+    terminal_take_redraw_key();
     set_up_port_and_frame(port_, chosen_com());
     for (;;) {
         if (search()) break;
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &troubles_);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_, &troubles_);
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
@@ -136,6 +166,7 @@ int Program::run_headless() {
     terminal_set_end_handler([this](int signal_number) {
         records_.program_ended();
         tell_losses();
+        control_socket_.reset();
         return is_stop_request(signal_number) ? 0 : 128 + signal_number;
     });
     const int com = chosen_com();
@@ -144,7 +175,7 @@ int Program::run_headless() {
     records_.report();
     for (;;) {
         search();
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &troubles_);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_, &troubles_);
         loop.run();
         records_.link_lost();
     }

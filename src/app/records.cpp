@@ -2,6 +2,7 @@
 #include "app/records.h"
 
 #include "app/picture_snapshot.h"
+#include "app/picture_state.h"
 #include "events/activity_log.h"
 #include "events/announcements.h"
 #include "events/frame_trace.h"
@@ -38,12 +39,33 @@ Records::Records(const RecordFiles& files, Troubles& troubles) : troubles_(troub
     else if (files.announce_on_standard_output)
         sinks_.add(std::make_unique<Announcements>(
             AppendFile::descriptor(STANDARD_OUTPUT, "standard output")));
+    if (std::unique_ptr<ServiceSocket> socket = ServiceSocket::from_environment()) {
+        auto notifier = std::make_unique<ServiceNotifier>(std::move(socket));
+        service_ = notifier.get();
+        sinks_.add(std::move(notifier));
+    }
+    stream_ = &idle_stream_;
+    if (!files.events_path.empty() || files.event_stream) {
+        auto stream = std::make_unique<EventStream>();
+        stream_ = stream.get();
+        sinks_.add(std::move(stream));
+    }
+    if (!files.events_path.empty()) {
+        event_file_ = std::make_unique<EventFile>(opened(files.events_path, "--events"));
+        stream_->subscribe(*event_file_);
+    }
     if (active()) source_.emplace(sinks_);
+}
+
+void Records::searching(const std::string& device) {
+    if (service_ != nullptr) service_->searching(device);
 }
 
 void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf) {
     if (!source_) return;
-    source_->cycle(snapshot_of(picture, dtmf), moment_now());
+    const Moment now = moment_now();
+    source_->cycle(snapshot_of(picture, dtmf), now);
+    if (stream_ != &idle_stream_) stream_->cycle(state_of(picture), dtmf, now);
     report();
 }
 
@@ -61,13 +83,18 @@ void Records::program_ended() {
     report();
 }
 
+template <typename Visit> void Records::each_output(Visit visit) {
+    sinks_.each_output(visit);
+    if (event_file_) visit(TroubleSource::events, event_file_->output());
+}
+
 void Records::reopen() {
-    sinks_.each_output([](TroubleSource, LineOutput& output) { output.reopen(); });
+    each_output([](TroubleSource, LineOutput& output) { output.reopen(); });
     report();
 }
 
 void Records::report() {
-    sinks_.each_output([this](TroubleSource source, LineOutput& output) {
+    each_output([this](TroubleSource source, LineOutput& output) {
         output.look();
         const std::string text = output_trouble_text(source, output);
         troubles_.set(source, text);
@@ -82,7 +109,7 @@ void Records::report() {
 
 std::vector<std::string> Records::losses() {
     std::vector<std::string> lines;
-    sinks_.each_output([&lines](TroubleSource source, LineOutput& output) {
+    each_output([&lines](TroubleSource source, LineOutput& output) {
         const std::string text = output_losses_text(source, output);
         if (!text.empty()) lines.push_back(text);
     });

@@ -1,6 +1,7 @@
 // The records the command line asked this run to keep (activity log, frame trace,
-// announcements): the sinks, the event source over them, and the troubles of their files.
-// Without any of them nothing is built and each call returns at once.
+// announcements, the JSON event stream for its file and the control clients), and the notices to
+// the service manager when one runs the program: the sinks, the event source over them, and the
+// troubles of their files. Without any of them nothing is built and each call returns at once.
 #pragma once
 #include <array>
 #include <memory>
@@ -10,8 +11,11 @@
 
 #include "events/event_sinks.h"
 #include "events/event_source.h"
+#include "events/service_notifier.h"
 #include "events/troubles.h"
 #include "host/line_output.h"
+#include "json_events/event_file.h"
+#include "json_events/event_stream.h"
 #include "receiver/receiver_picture.h"
 
 namespace telvyra {
@@ -19,6 +23,8 @@ namespace telvyra {
 struct RecordFiles {
     std::string log_path, trace_path, announce_path; // empty: not kept
     bool announce_on_standard_output = false;        // when announce_path is empty
+    std::string events_path;                         // empty: not kept
+    bool event_stream = false; // the stream is kept for its clients even without a file
 };
 
 class Records {
@@ -33,7 +39,11 @@ class Records {
     EventSink& sinks() { return sinks_; }
     // "--log FILE: REASON" for the first file that could not be opened; empty when all were.
     const std::string& refusal() const { return refusal_; }
+    // The JSON event stream: its listeners hear nothing unless the command line asked for it.
+    EventStream& events() { return *stream_; }
 
+    // The search for the receiver has started on the device (a path or a network name).
+    void searching(const std::string& device);
     // After each poll cycle the link carried through; dtmf: the digits the cycle read.
     void after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf);
     // Both also write out what the sinks have gathered.
@@ -50,12 +60,19 @@ class Records {
     std::vector<std::string> losses();
 
   private:
+    // Each file kept, with the source its troubles are told under.
+    template <typename Visit> void each_output(Visit visit);
+
     EventSinks sinks_;
+    EventStream* stream_ = nullptr; // among the sinks, or the idle one below
+    EventStream idle_stream_;
+    std::unique_ptr<EventFile> event_file_;
     std::optional<EventSource> source_;
     Troubles& troubles_;
     std::string refusal_;
     LineOutput* told_on_ = nullptr;
     std::array<bool, TROUBLE_SOURCES> told_{}; // a trouble told that has not gone yet
+    ServiceNotifier* service_ = nullptr; // one of the sinks, under a service manager
 };
 
 // Now, as the events are stamped.

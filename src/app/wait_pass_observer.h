@@ -22,6 +22,7 @@ class WaitPassObserver : public LinkObserver {
     KeyBuffer& keys_;
     std::function<void()> hang_up_;
     Spinner spinner_;
+    TimeOfDay time_of_day_;
 };
 
 } // namespace telvyra

@@ -12,6 +12,7 @@ constexpr struct {
     {TroubleSource::log, "Log"},
     {TroubleSource::trace, "Trace"},
     {TroubleSource::announce, "Announce"},
+    {TroubleSource::events, "Events"},
 };
 
 std::string head(TroubleSource source, const LineOutput& output) {

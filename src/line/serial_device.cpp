@@ -8,6 +8,7 @@
 
 #include "host/clock.h"
 #include "line/device_name.h"
+#include "line/frame_bytes.h"
 #include "line/port_devices.h"
 
 namespace telvyra {
@@ -20,7 +21,6 @@ constexpr long LINE_BAUD = 9600;
 // A network line is read no faster than this, hundreds of times what a line at 9600 baud
 // carries: a far side that floods it fills its own buffers, not the program's time.
 constexpr double INTAKE_BYTES_PER_SECOND = 256 * 1024.0;
-constexpr uint8_t END_OF_FRAME = 0xFD;
 
 short poll_events_of(Readiness reported) {
     short events = 0;
@@ -143,7 +143,7 @@ void SerialDevice::configure(const LineSettings& settings) {
 void SerialDevice::send(uint8_t byte) {
     if (!is_open()) return; // nothing attached: the byte is gone
     frame_[frame_length_++] = byte;
-    if (byte == END_OF_FRAME || frame_length_ == FRAME_BUFFER_SIZE) hand_over_frame();
+    if (byte == frame_byte::END_OF_FRAME || frame_length_ == FRAME_BUFFER_SIZE) hand_over_frame();
 }
 
 uint8_t SerialDevice::take_byte() {

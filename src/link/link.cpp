@@ -5,14 +5,16 @@
 
 #include "host/clock.h"
 #include "host/idle.h"
+#include "line/frame_bytes.h"
 
 namespace telvyra {
 
+using frame_byte::END_OF_FRAME;
+using frame_byte::PREAMBLE;
+
 namespace {
-constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD, REFUSED = 0xFA, TO_PROGRAM = 0xE0;
 constexpr int PREAMBLE_LENGTH = 2;
 constexpr int REFUSAL_BYTE = 2; // the reply's byte that holds FA for a refusal
-
 } // namespace
 
 const char* name_of(AttemptResult result) {
@@ -165,7 +167,7 @@ bool Link::send_next_byte() {
 
 // The fewest bytes that can still complete the reply: a refusal ends any of them.
 int Link::bytes_still_wanted() const {
-    const bool data_reply = received_count_ > REFUSAL_BYTE && received_[REFUSAL_BYTE] != REFUSED;
+    const bool data_reply = received_count_ > REFUSAL_BYTE && received_[REFUSAL_BYTE] != frame_byte::REFUSAL;
     const int least = data_reply ? wanted_.length : ACK_LENGTH;
     return least > received_count_ ? least - received_count_ : 1;
 }
@@ -201,9 +203,10 @@ bool Link::take_one_byte() {
 bool Link::reply_complete() const {
     const int held = received_count_;
     if (held < ACK_LENGTH || received_[held - 1] != END_OF_FRAME) return false;
-    if (received_[0] != TO_PROGRAM || received_[1] != wanted_.source) return false;
+    if (received_[0] != frame_byte::PROGRAM_ADDRESS || received_[1] != wanted_.source) return false;
     // An acknowledgement or a refusal names no command; a refusal also ends a data query.
-    if (held == ACK_LENGTH) return wanted_.length == ACK_LENGTH || received_[2] == REFUSED;
+    if (held == ACK_LENGTH)
+        return wanted_.length == ACK_LENGTH || received_[2] == frame_byte::REFUSAL;
     if (held != wanted_.length) return false;
     for (int i = 0; i < wanted_.echoed_count; ++i)
         if (received_[2 + i] != wanted_.echoed[i]) return false;

@@ -30,7 +30,6 @@ constexpr double FLUSH_INTERVAL_SECONDS = 1.0 / 30.0;
 // A held update goes out with the next pass that sleeps, and one follows every command sent: a
 // wait ends for it only when none has come for this long.
 constexpr double HELD_UPDATE_WAKE_SECONDS = 2 * FLUSH_INTERVAL_SECONDS;
-constexpr double NO_UPDATE_DUE_SECONDS = 3600.0;
 constexpr int ESCAPE_DELAY_MS = 25;
 // At the end, how long a slow terminal is given for what is still queued and for the
 // sequences that undo program mode.
@@ -163,7 +162,8 @@ void terminal_start() {
     if (entered) return;
     entered = true;
     if (!terminal_mode_save(STDIN_FILENO)) {
-        std::fputs("telvyra: standard input is not a terminal\n", stderr);
+        std::fputs("telvyra: standard input is not a terminal (use --headless to run without screen "
+                   "and keyboard)\n", stderr);
         std::exit(EXIT_FAILURE);
     }
     // Ours first: ncurses installs its own handlers only where none are set.
@@ -225,6 +225,14 @@ void terminal_flush() {
     if (!too_small) terminal_output_send(renderer_draw(LINES));
 }
 
+void terminal_redraw() {
+    if (!in_program_mode) return;
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    clear_due = true;
+    terminal_flush();
+}
+
 void terminal_flush_coalesced() {
     if (!in_program_mode) return;
     if (monotonic_seconds() - last_flush < FLUSH_INTERVAL_SECONDS) {
@@ -235,7 +243,7 @@ void terminal_flush_coalesced() {
 }
 
 double terminal_flush_due_in() {
-    if (!in_program_mode || !flush_held) return NO_UPDATE_DUE_SECONDS;
+    if (!in_program_mode || !flush_held) return -1.0;
     const double due = last_flush + HELD_UPDATE_WAKE_SECONDS - monotonic_seconds();
     return due > 0 ? due : 0;
 }

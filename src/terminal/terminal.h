@@ -12,11 +12,14 @@ void terminal_start();
 // Brings the terminal up to date with the screen model now, unless the terminal is still
 // taking earlier output: then as soon as it has.
 void terminal_flush();
+// Clears the terminal and draws the whole screen model again, now: for a terminal that another
+// program wrote over.
+void terminal_redraw();
 // Brings it up to date unless that was done less than about 1/30 s ago; then the update is
 // held back for a later call.
 void terminal_flush_coalesced();
 // Seconds a wait may last with an update held back by terminal_flush_coalesced() (0 when it
-// is overdue); very long when none is held back.
+// is overdue); negative when none is held back.
 double terminal_flush_due_in();
 // Restores the terminal exactly as it was at start, giving it a moment to take what is still
 // queued. Safe to call more than once.

@@ -59,6 +59,13 @@ const GoodLine GOOD_LINES[] = {
     {{"--reply-window=1"}, with([](ProgramOptions& o) { o.reply_window_ms = 1; })},
     {{"--reply-window=60000"}, with([](ProgramOptions& o) { o.reply_window_ms = 60000; })},
     {{"--log", "--headless"}, with([](ProgramOptions& o) { o.log_path = "--headless"; })},
+    {{"--events", "/dev/fd/4", "--control-socket=/run/user/1000/telvyra", "--control-group",
+      "radio"},
+     with([](ProgramOptions& o) {
+         o.events_path = "/dev/fd/4";
+         o.control_socket_path = "/run/user/1000/telvyra";
+         o.control_group = "radio";
+     })},
 };
 
 class GoodCommandLine : public ::testing::TestWithParam<GoodLine> {};
@@ -77,6 +84,9 @@ TEST_P(GoodCommandLine, MakesItsChoices) {
     EXPECT_EQ(got.announce_path, want.announce_path);
     EXPECT_EQ(got.headless, want.headless);
     EXPECT_EQ(got.reply_window_ms, want.reply_window_ms);
+    EXPECT_EQ(got.events_path, want.events_path);
+    EXPECT_EQ(got.control_socket_path, want.control_socket_path);
+    EXPECT_EQ(got.control_group, want.control_group);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, GoodCommandLine, ::testing::ValuesIn(GOOD_LINES));
@@ -113,6 +123,11 @@ const BadLine BAD_LINES[] = {
     {{"--log="}, "option '--log' needs a file name"},
     {{"--trace", ""}, "option '--trace' needs a file name"},
     {{"--announce="}, "option '--announce' needs a file name"},
+    {{"--events="}, "option '--events' needs a file name"},
+    {{"--control-socket", ""}, "option '--control-socket' needs a file name"},
+    {{"--control", "x"}, "option '--control' is ambiguous"},
+    {{"--control-group", "radio"}, "option '--control-group' needs '--control-socket'"},
+    {{"--control-socket", "s", "--control-group="}, "option '--control-group' needs a group name"},
     {{"/dev/ttyUSB0", "/dev/ttyUSB1"}, "extra operand '/dev/ttyUSB1'"},
     {{""}, "the DEVICE named is empty"},
     {{"tcp:radio:0"}, "invalid DEVICE 'tcp:radio:0': the port must be a number from 1 to 65535"},
@@ -158,7 +173,9 @@ TEST(CommandLineMistake, IsOneLineAndTheWayToHelp) {
 TEST(CommandLineHelp, NamesEveryOption) {
     const std::string help = help_text();
     for (const char* option : {"--port N", "--list-devices", "--log FILE", "--trace FILE",
-                               "--announce FILE", "--headless", "--reply-window MS", "-h, --help",
+                               "--announce FILE", "--events FILE", "--control-socket",
+                               "--control-group", "--headless", "--reply-window MS", "--no-title",
+                               "--config FILE", "--no-config", "telvyra.conf", "-h, --help",
                                "-V, --version", "[DEVICE]", "TELVYRA_COM1"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
