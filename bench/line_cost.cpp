@@ -3,7 +3,8 @@
 // telvyra-sim --listen; the CPU and memory a far side takes that floods garbage as fast as TCP
 // carries it; and the cycle rate behind 50 to 500 ms of added round trip against the bound that
 // one exchange after another allows, with the learnt window (no option) and with the window
-// fixed by --reply-window. With arguments: only the parts named ("cost", "flood", "delay").
+// fixed by --reply-window. With arguments: only the parts named ("cost", "flood", "delay"), and
+// with "only NAME" only the routes whose names hold NAME.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -36,6 +37,9 @@ bool chosen(int argc, char** argv, const char* part) {
         if (std::strcmp(argv[i], part) == 0) return true;
     return false;
 }
+
+// With "only NAME": the cost of that route alone beside the local line.
+const char* only_route = nullptr;
 
 // The program's resident memory in kB, from /proc.
 long resident_kb(pid_t pid) {
@@ -94,6 +98,7 @@ void costs() {
                   {bench::Route::Ser2netRfc2217, "ser2net telnet (rfc2217:)"},
                   {bench::Route::Listen, "telvyra-sim --listen (tcp:)"}};
     for (const auto& r : routes) {
+        if (only_route != nullptr && std::strstr(r.name, only_route) == nullptr) continue;
         const Cost c = cost_of(r.route, r.name);
         if (!c.operated || !local.operated || local.cpu_ms <= 0 || local.syscalls <= 0) continue;
         std::printf("  %-30s %.2f times the local line's system calls, %.2f times its CPU\n", "",
@@ -219,8 +224,11 @@ void flood() {
     const double seconds = bench::now_seconds() - start;
     relay.flood(false);
     const double after = bench::now_seconds();
-    const bool back = session.wait_for_frame(STATUS_QUERY, 20) &&
-                      !session.frame_times(STATUS_QUERY, after + 1).empty();
+    bool back = false;
+    while (!back && bench::now_seconds() - after < 20) {
+        sleep(1);
+        back = session.frame_times(STATUS_QUERY, after + 1).size() >= 3;
+    }
     std::printf("  %.1f MB of garbage taken, %.1f%% of a core averaged, memory %ld kB before, "
                 "%ld kB at most; operating again after it: %s\n",
                 static_cast<double>(relay.flooded()) / 1e6, 100.0 * cpu / seconds, memory_before,
@@ -277,6 +285,8 @@ void delays() {
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "only") == 0) only_route = argv[i + 1];
     if (chosen(argc, argv, "cost")) costs();
     if (chosen(argc, argv, "flood")) flood();
     if (chosen(argc, argv, "delay")) delays();

@@ -38,10 +38,6 @@ class Line {
     virtual void drop_input() = 0;
     // Ends a network line's connection and makes a fresh one at once.
     virtual void reconnect() = 0;
-    // The reply needs at least this many more bytes, from the far end of a serial line: a
-    // network line need not look for them before they can all have come, and then reads them
-    // in one block. A local line gives its bytes as they come.
-    virtual void expect(int bytes) = 0;
 };
 
 // The lines behind COM1 to COM4; com is 0 to 3.

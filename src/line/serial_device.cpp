@@ -16,11 +16,11 @@ namespace telvyra {
 namespace {
 
 constexpr double RETRY_SECONDS = 1.0;
-constexpr double BITS_PER_BYTE = 10.0; // 8 data bits, a start and a stop bit
-constexpr long LINE_BAUD = 9600;
 // A network line is read no faster than this, hundreds of times what a line at 9600 baud
 // carries: a far side that floods it fills its own buffers, not the program's time.
 constexpr double INTAKE_BYTES_PER_SECOND = 256 * 1024.0;
+// Blocks no longer than the longest frame a receiver sends are never held back.
+constexpr std::size_t LONGEST_REPLY = 64;
 
 short poll_events_of(Readiness reported) {
     short events = 0;
@@ -94,15 +94,6 @@ void SerialDevice::drop_input() {
     transport_->drop_input();
     settle();
     count_connection();
-}
-
-// Bytes that come a byte time apart each wake the program once, where one wake-up for the
-// whole reply does: the wait ends once they can all be there.
-void SerialDevice::expect(int bytes) {
-    if (!network_ || bytes <= 0) return;
-    const long baud = settings_.baud > 0 ? settings_.baud : LINE_BAUD;
-    rest_until_ = std::max(rest_until_, monotonic_seconds() +
-                                            bytes * BITS_PER_BYTE / static_cast<double>(baud));
 }
 
 double SerialDevice::poll_due_in() const {
@@ -205,7 +196,7 @@ void SerialDevice::poll_ready(Readiness reported) {
         for (std::size_t i = 0; i < n; ++i)
             received_[(free_from + static_cast<int>(i)) % RECEIVE_BUFFER_SIZE] = taken[i];
         received_count_ += static_cast<int>(n);
-        if (network_ && n > 0)
+        if (network_ && n > LONGEST_REPLY)
             rest_until_ = std::max(rest_until_, monotonic_seconds() +
                                                     static_cast<double>(n) /
                                                         INTAKE_BYTES_PER_SECOND);

@@ -40,7 +40,6 @@ class SerialDevice final : public Line, public PollClient {
     unsigned connections() const override { return connections_; }
     void drop_input() override;
     void reconnect() override;
-    void expect(int bytes) override;
 
     int poll_descriptor() const override;
     Readiness poll_wanted() const override;
@@ -85,7 +84,8 @@ class SerialDevice final : public Line, public PollClient {
     int frame_length_ = 0;
     bool was_open_ = false;
     unsigned connections_ = 0;
-    double rest_until_ = 0.0; // monotonic seconds: a network line is not read before then
+    double rest_until_ = 0.0; // monotonic seconds: a network line is not read before then,
+                              // after a block read
 };
 
 // The devices behind the four COM ports, each opened when the program first configures it.

@@ -12,11 +12,6 @@ namespace telvyra {
 using frame_byte::END_OF_FRAME;
 using frame_byte::PREAMBLE;
 
-namespace {
-constexpr int PREAMBLE_LENGTH = 2;
-constexpr int REFUSAL_BYTE = 2; // the reply's byte that holds FA for a refusal
-} // namespace
-
 const char* name_of(AttemptResult result) {
     switch (result) {
     case AttemptResult::reply:
@@ -158,18 +153,8 @@ bool Link::send_next_byte() {
     if (outgoing_[sent_count_] == FRAME_END_MARK && (!line.is_network() || line.is_up())) {
         frame_sent_at_ = monotonic_seconds();
         observer_.frame_sent({outgoing_, static_cast<std::size_t>(sent_count_)});
-        // The far end takes the frame, then sends at least the shortest reply (a refusal,
-        // preamble and all).
-        line.expect(sent_count_ + PREAMBLE_LENGTH + ACK_LENGTH);
     }
     return true;
-}
-
-// The fewest bytes that can still complete the reply: a refusal ends any of them.
-int Link::bytes_still_wanted() const {
-    const bool data_reply = received_count_ > REFUSAL_BYTE && received_[REFUSAL_BYTE] != frame_byte::REFUSAL;
-    const int least = data_reply ? wanted_.length : ACK_LENGTH;
-    return least > received_count_ ? least - received_count_ : 1;
 }
 
 // A local line gives a byte a pass, as a UART does. A network line's block is taken in one
@@ -181,7 +166,6 @@ bool Link::take_byte() {
     if (!line.has_byte()) return reply_complete();
     while (line.has_byte())
         if (take_one_byte()) return true;
-    line.expect(bytes_still_wanted());
     return false;
 }
 

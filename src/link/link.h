@@ -98,7 +98,6 @@ class Link {
     // Tells the observer of a network line's connections that came and went since last time.
     void notice_line();
     bool take_one_byte();
-    int bytes_still_wanted() const;
     // Whether an attempt that has run for this many ticks has run out of its window.
     bool time_is_up(int32_t elapsed_ticks) const;
 

@@ -186,7 +186,9 @@ TEST_F(Record, AFilesTroubleIsShownOnTheOperatingScreenAndAtTheEnd) {
 TEST(RecordFiles, OneThatCannotBeOpenedEndsTheRunBeforeItBegins) {
     const ScratchDirectory dir;
     const std::string log = dir.file("missing/activity.csv");
-    Program p(dir.file("no-such-device"), ProgramSetup{.arguments = {"--log", log}});
+    ProgramSetup setup;
+    setup.arguments = {"--log", log};
+    Program p(dir.file("no-such-device"), setup);
     EXPECT_EQ(p.wait_exit(), 1);
     EXPECT_NE(p.output().find("telvyra: --log " + log + ": No such file or directory"),
               std::string::npos)

@@ -165,7 +165,9 @@ TEST(LineMends, AFarSideBehindA200MsProxyIsReachedWithNoOption) {
     ASSERT_TRUE(sim.started());
     Relay relay(port_of(sim.listening()), 0.2, false);
     const std::string trace = dir.file("trace");
-    Program p(relay.device(), ProgramSetup{.arguments = {"--trace", trace}});
+    ProgramSetup setup;
+    setup.arguments = {"--trace", trace};
+    Program p(relay.device(), setup);
     ASSERT_TRUE(reach_operating_screen(p)) << p.screen();
     ASSERT_TRUE(sim.command("squelch open"));
     EXPECT_TRUE(p.wait_for_text(11, 19, " Open ")) << p.screen();

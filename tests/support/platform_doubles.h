@@ -53,7 +53,6 @@ class LineDouble final : public Line, public PortLines {
         to_program_.clear();
         ++drops_;
     }
-    void expect(int) override {}
     void reconnect() override {
         ++reconnects_;
         ++connections_;
