@@ -90,13 +90,13 @@ Cost cost_of(bench::Route route, const char* name) {
 void costs() {
     std::printf("cost per poll cycle, squelch closed, %.0f s of CPU, %.0f s under strace\n",
                 WINDOW_SECONDS, TRACE_SECONDS);
-    const Cost local = cost_of(bench::Route::Direct, "direct pseudo-terminal");
+    const Cost local = cost_of(bench::Route::direct, "direct pseudo-terminal");
     const struct {
         bench::Route route;
         const char* name;
-    } routes[] = {{bench::Route::Ser2netRaw, "ser2net raw (tcp:)"},
-                  {bench::Route::Ser2netRfc2217, "ser2net telnet (rfc2217:)"},
-                  {bench::Route::Listen, "telvyra-sim --listen (tcp:)"}};
+    } routes[] = {{bench::Route::ser2net_raw, "ser2net raw (tcp:)"},
+                  {bench::Route::ser2net_rfc2217, "ser2net telnet (rfc2217:)"},
+                  {bench::Route::listen, "telvyra-sim --listen (tcp:)"}};
     for (const auto& r : routes) {
         if (only_route != nullptr && std::strstr(r.name, only_route) == nullptr) continue;
         const Cost c = cost_of(r.route, r.name);
@@ -200,7 +200,7 @@ void flood() {
     FloodRelay relay;
     bench::SessionSetup setup;
     setup.sim_arguments = {"--scenario", "quiet"};
-    setup.route = bench::Route::Listen;
+    setup.route = bench::Route::listen;
     setup.program_environment = {"TELVYRA_COM1=tcp:127.0.0.1:" + std::to_string(relay.port())};
     bench::Session session(setup);
     const std::string& device = session.device();
@@ -257,7 +257,7 @@ void delays() {
         for (const long window_ms : {0L, 200L + static_cast<long>(round_trip_ms)}) {
             bench::SessionSetup setup;
             setup.sim_arguments = {"--scenario", "quiet"};
-            setup.route = bench::Route::Listen;
+            setup.route = bench::Route::listen;
             setup.added_round_trip_seconds = round_trip_ms / 1000.0;
             if (window_ms > 0)
                 setup.program_arguments = {"--reply-window", std::to_string(window_ms)};

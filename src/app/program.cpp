@@ -7,7 +7,6 @@
 #include "app/operating_loop.h"
 #include "app/port_choice.h"
 #include "app/search.h"
-#include "line/port_devices.h"
 #include "screen/console_exit.h"
 #include "screen/search_view.h"
 #include "screen/title_box.h"
@@ -53,9 +52,9 @@ void Program::tell_losses() {
         std::fputs(("telvyra: " + loss + "\n").c_str(), stderr);
 }
 
-int Program::chosen_com() const {
+int Program::chosen_com() {
     if (!options_.device.empty()) {
-        port_device_name(0, options_.device);
+        lines_.device_names().name(0, options_.device);
         return 0;
     }
     return options_.port - 1;
@@ -95,7 +94,7 @@ bool Program::search() {
     entry_.editor().reset_position();
     link_.restart_failure_count();
     draw_search_screen();
-    records_.searching(port_device(link_.port().com()));
+    records_.searching(lines_.device_names().device(link_.port().com()));
     for (;;) {
         show_problems();
         commands_.answer_without_receiver();

@@ -12,7 +12,7 @@
 
 namespace telvyra {
 
-enum class LookupState { Idle, Busy, Done, Failed };
+enum class LookupState { idle, busy, done, failed };
 
 class NameLookup {
   public:
@@ -35,7 +35,7 @@ class NameLookup {
     // Frees what has ended of a request given up; false while the library still runs it.
     static bool finish(Request& request);
 
-    LookupState state_ = LookupState::Idle;
+    LookupState state_ = LookupState::idle;
     std::unique_ptr<Request> request_;
     std::unique_ptr<Request> given_up_; // still running in the library
     addrinfo* numeric_ = nullptr;

@@ -11,9 +11,9 @@ namespace telvyra {
 WriteResult OutgoingBytes::send(int fd, const uint8_t* bytes, std::size_t count) {
     waiting_.insert(waiting_.end(), bytes, bytes + count);
     const WriteResult result = flush(fd);
-    if (result == WriteResult::Waiting && limit_ > 0 && waiting_.size() > limit_) {
+    if (result == WriteResult::waiting && limit_ > 0 && waiting_.size() > limit_) {
         errno = ENOBUFS;
-        return WriteResult::Failed;
+        return WriteResult::failed;
     }
     return result;
 }
@@ -27,11 +27,11 @@ WriteResult OutgoingBytes::flush(int fd) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return WriteResult::Waiting;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return WriteResult::waiting;
         if (n == 0) errno = EIO; // a descriptor that takes nothing will never take anything
-        return WriteResult::Failed;
+        return WriteResult::failed;
     }
-    return WriteResult::Done;
+    return WriteResult::done;
 }
 
 } // namespace telvyra

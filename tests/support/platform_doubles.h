@@ -58,6 +58,7 @@ class LineDouble final : public Line, public PortLines {
         ++connections_;
     }
     Line& line(int) override { return *this; }
+    PortDeviceNames& device_names() override { return names_; }
 
     void attach(SerialPeerFunction peer) { peer_ = std::move(peer); }
     void to_program(const uint8_t* bytes, std::size_t count) {
@@ -78,6 +79,7 @@ class LineDouble final : public Line, public PortLines {
     int reconnects() const { return reconnects_; }
 
   private:
+    PortDeviceNames names_;
     SerialPeerFunction peer_;
     std::deque<uint8_t> to_program_;
     LineSettings settings_;

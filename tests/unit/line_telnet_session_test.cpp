@@ -52,9 +52,9 @@ TEST(TelnetSession, OffersItsOptionsAndSetsTheFarPort) {
                             COM, 4,   1,   IAC, SE,  IAC, SB,   COM,  5,   1,   IAC, SE,  IAC,
                             SB,  COM, 5,   9,   IAC, SE,  IAC,  SB,   COM, 5,   12,  IAC, SE};
     EXPECT_EQ(s.out, settings) << "agreement to what was asked is not answered again";
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Negotiating);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::negotiating);
     s.feed(CONFIRM_ALL);
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Ready);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::ready);
     EXPECT_TRUE(s.data.empty());
 }
 
@@ -110,7 +110,7 @@ TEST_P(DataBetweenCommands, ComesThroughWhole) {
     s.feed(bytes);
     EXPECT_EQ(s.data, GetParam().data);
     EXPECT_EQ(split.data, GetParam().data);
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Ready);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::ready);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,7 +142,7 @@ class FarPortFailures : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(FarPortFailures, EndTheNegotiationWithTheirReason) {
     Session s;
     s.feed(GetParam().from_far_side);
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Failed);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::failed);
     EXPECT_EQ(s.telnet.failure(), GetParam().failure);
 }
 
@@ -179,7 +179,7 @@ TEST_P(Violations, FailTheSessionWithTheReason) {
     Session s;
     s.feed(concat({AGREE, CONFIRM_ALL}));
     s.feed(concat({GetParam().from_far_side, {0xFE, 0xFE, 0xE0, 0x80, 0xFB, 0xFD}}));
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Failed);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::failed);
     EXPECT_EQ(s.telnet.failure(), "telnet broken: " + GetParam().failure);
     EXPECT_TRUE(s.data.empty()) << "data after the break was taken";
 }
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TelnetSession, ASubnegotiationUpToItsBoundIsRead) {
     Session s;
     s.feed(concat({AGREE, CONFIRM_ALL, {IAC, SB, COM, 106}, Bytes(60, 0x10), {IAC, SE, 0x01}}));
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Ready);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::ready);
     EXPECT_EQ(s.data, Bytes{0x01});
 }
 
@@ -217,7 +217,7 @@ TEST(TelnetSession, TheSameNegotiationAgainIsAnsweredOnce) {
     for (int i = 0; i < 10000; ++i)
         s.feed({IAC, DO, 31, IAC, WILL, 24, IAC, DONT, BINARY, IAC, DO, BINARY});
     EXPECT_EQ(s.out, (Bytes{IAC, WONT, 31, IAC, DONT, 24, IAC, WONT, BINARY, IAC, WILL, BINARY}));
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Ready);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::ready);
 }
 
 // An answer about a modem line is no answer about the flow control.
@@ -225,9 +225,9 @@ TEST(TelnetSession, ModemLineAnswersAreNotTheFlowControlsAnswer) {
     Session s;
     s.feed(concat({AGREE, answer(1, {0, 0, 0x25, 0x80}), answer(2, {8}), answer(3, {1}),
                    answer(4, {1}), answer(5, {9}), answer(5, {12})}));
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Negotiating);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::negotiating);
     s.feed(answer(5, {1}));
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Ready);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::ready);
 }
 
 TEST(TelnetSession, EscapesIacAndStuffsCrUntilBinaryIsAgreed) {
@@ -262,7 +262,7 @@ TEST(TelnetSession, GarbageIsSurvived) {
         // unless the session has failed.
         s.data.clear();
         s.feed({IAC, SE, IAC, NOP, 0xFE, 0xE0, 0xFD});
-        if (s.telnet.state() != NegotiationState::Failed) {
+        if (s.telnet.state() != NegotiationState::failed) {
             ASSERT_GE(s.data.size(), 3u);
             EXPECT_EQ(Bytes(s.data.end() - 3, s.data.end()), (Bytes{0xFE, 0xE0, 0xFD}));
         }
