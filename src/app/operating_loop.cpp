@@ -2,6 +2,7 @@
 #include "app/operating_loop.h"
 
 #include "host/clock.h"
+#include "host/local_time.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
 #include "receiver/tones.h"
@@ -22,9 +23,15 @@ bool lost(CommandResult result) {
 
 OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry,
                              OperatingScreen& screen, Records* records,
-                             CommandExecutor* commands, const Troubles* troubles)
+                             CommandExecutor* commands, const ViewSources* views, int64_t step_hz,
+                             const Troubles* troubles)
     : rx_(rx), keys_(keys), entry_(entry), screen_(screen), hot_keys_(keys, rx, entry, screen),
-      records_(records), commands_(commands), troubles_(troubles) {}
+      step_(step_hz), records_(records), commands_(commands), troubles_(troubles) {
+    if (views != nullptr) {
+        memory_ = &views->memory;
+        views_.emplace(rx, views->history, views->memory);
+    }
+}
 
 CommandResult OperatingLoop::start_sequence() {
     ReceiverPicture& picture = rx_.picture;
@@ -90,20 +97,72 @@ CommandResult OperatingLoop::poll_cycle() {
     return result;
 }
 
+CommandResult OperatingLoop::read_memory_in_background() {
+    if (memory_ == nullptr) return CommandResult::valid;
+    const int channel = memory_->next_pending();
+    if (channel < 0) return CommandResult::valid;
+    MemoryContents contents;
+    const CommandResult result =
+        read_memory_channel(rx_, static_cast<int16_t>(channel), contents);
+    memory_->record(channel, result, contents);
+    return result;
+}
+
+KeyOutcome OperatingLoop::link_failed() {
+    if (views_) views_->close_for_search();
+    if (memory_ != nullptr) memory_->forget_pending();
+    return KeyOutcome::link_failed;
+}
+
+KeyOutcome OperatingLoop::take_keys() {
+    if (views_ && views_->is_open()) {
+        bool closed = false;
+        const KeyOutcome outcome = views_->take_key(keys_, closed);
+        if (outcome != KeyOutcome::handled) return outcome;
+        if (closed) {
+            screen_.build(rx_.picture);
+            screen_.update(rx_.picture, entry_.is_open());
+        } else {
+            views_->refresh(local_time_now());
+        }
+        return outcome;
+    }
+    screen_.update(rx_.picture, entry_.is_open());
+    if (troubles_ != nullptr) screen_.show_trouble(troubles_->newest());
+    KeyOutcome outcome = entry_.take_key(keys_, rx_);
+    if (outcome != KeyOutcome::handled) return outcome;
+    // With the entry line closed, the view keys and the step keys come before the hot keys.
+    if (!entry_.is_open()) {
+        if (views_) {
+            bool closed = false;
+            views_->take_key(keys_, closed);
+            if (views_->is_open()) {
+                views_->refresh(local_time_now());
+                return KeyOutcome::handled;
+            }
+        }
+        outcome = step_.take_key(keys_, rx_);
+        if (outcome != KeyOutcome::handled) return outcome;
+    }
+    return hot_keys_.take_key();
+}
+
 KeyOutcome OperatingLoop::run() {
-    if (lost(start_sequence())) return KeyOutcome::link_failed;
+    if (lost(start_sequence())) return link_failed();
     screen_.build(rx_.picture);
     for (;;) {
-        if (lost(poll_cycle())) return KeyOutcome::link_failed;
+        if (lost(poll_cycle()) || lost(read_memory_in_background())) return link_failed();
         if (records_ != nullptr) records_->after_poll_cycle(rx_.picture, dtmf_heard_);
-        screen_.update(rx_.picture, entry_.is_open());
-        if (troubles_ != nullptr) screen_.show_trouble(troubles_->newest());
-        KeyOutcome outcome = entry_.take_key(keys_, rx_);
+        const KeyOutcome outcome = take_keys();
+        if (outcome == KeyOutcome::link_failed) return link_failed();
         if (outcome != KeyOutcome::handled) return outcome;
-        outcome = hot_keys_.take_key();
-        if (outcome != KeyOutcome::handled) return outcome;
-        if (commands_ != nullptr && commands_->carry_out() == KeyOutcome::link_failed)
-            return KeyOutcome::link_failed;
+        if (commands_ != nullptr) {
+            const bool waiting = commands_->has_waiting();
+            if (commands_->carry_out() == KeyOutcome::link_failed) return link_failed();
+            // A command shows what it did on the operating screen's cells: a view open over
+            // them is drawn again.
+            if (waiting && views_ && views_->is_open()) views_->draw_again();
+        }
     }
 }
 

@@ -21,7 +21,14 @@ Moment moment_now() {
     return {monotonic_seconds(), local_time_now()};
 }
 
-Records::Records(const RecordFiles& files, Troubles& troubles) : troubles_(troubles) {
+void Records::Listeners::on_event(const Event& event) {
+    files_.on_event(event);
+    if (history_ != nullptr) history_->on_event(event);
+}
+
+Records::Records(const RecordFiles& files, Troubles& troubles)
+    : listeners_(sinks_, files.history), keeps_history_(files.history != nullptr),
+      troubles_(troubles) {
     // Opened before anything else is done with it, so a file that cannot be opened ends the
     // run before it begins.
     const auto opened = [this](const std::string& path, const char* option) {
@@ -54,7 +61,7 @@ Records::Records(const RecordFiles& files, Troubles& troubles) : troubles_(troub
         event_file_ = std::make_unique<EventFile>(opened(files.events_path, "--events"));
         stream_->subscribe(*event_file_);
     }
-    if (active()) source_.emplace(sinks_);
+    if (active() || files.history != nullptr) source_.emplace(listeners_);
 }
 
 void Records::searching(const std::string& device) {

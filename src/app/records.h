@@ -25,6 +25,8 @@ struct RecordFiles {
     bool announce_on_standard_output = false;        // when announce_path is empty
     std::string events_path;                         // empty: not kept
     bool event_stream = false; // the stream is kept for its clients even without a file
+    // Hears the transmissions beside the files (the views' history); none: nobody.
+    EventSink* history = nullptr;
 };
 
 class Records {
@@ -34,7 +36,9 @@ class Records {
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
 
+    // Whether a record is kept: only then do the link's frames go to the sinks.
     bool active() const { return !sinks_.empty(); }
+    bool keeps_history() const { return keeps_history_; }
     // The frame trace's events, as the link reports them.
     EventSink& sinks() { return sinks_; }
     // "--log FILE: REASON" for the first file that could not be opened; empty when all were.
@@ -63,7 +67,21 @@ class Records {
     // Each file kept, with the source its troubles are told under.
     template <typename Visit> void each_output(Visit visit);
 
+    // The event source tells the files and the history alike.
+    class Listeners final : public EventSink {
+      public:
+        Listeners(EventSink& files, EventSink* history) : files_(files), history_(history) {}
+        void on_event(const Event& event) override;
+        void flush() override { files_.flush(); }
+
+      private:
+        EventSink& files_;
+        EventSink* history_;
+    };
+
     EventSinks sinks_;
+    Listeners listeners_;
+    bool keeps_history_ = false;
     EventStream* stream_ = nullptr; // among the sinks, or the idle one below
     EventStream idle_stream_;
     std::unique_ptr<EventFile> event_file_;
