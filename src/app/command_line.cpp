@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
+#include "host/file_identity.h"
+#include "line/device_name.h"
 #include "host/option_scanner.h"
 #include "keyboard/step_tuning.h"
 #include "line/device_name.h"
@@ -312,6 +315,20 @@ CommandLine read_command_line(const std::vector<std::string>& arguments,
         return mistaken("name a DEVICE or choose --port, not both");
     if (!options.config_path.empty() && options.no_config)
         return mistaken("choose --config or --no-config, not both");
+    // Two records in one file would cut each other's lines apart.
+    const struct {
+        const char* option;
+        const std::string& path;
+    } files[] = {{"--log", options.log_path},
+                 {"--trace", options.trace_path},
+                 {"--announce", options.announce_path},
+                 {"--events", options.events_path}};
+    for (std::size_t i = 0; i < std::size(files); ++i)
+        for (std::size_t j = i + 1; j < std::size(files); ++j)
+            if (!files[i].path.empty() && !files[j].path.empty() &&
+                names_same_file(files[i].path, files[j].path))
+                return mistaken(std::string(files[i].option) + " and " + files[j].option +
+                                " name the same file " + quoted(files[j].path));
     return line;
 }
 
@@ -341,7 +358,7 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
                          admit the members of GROUP to the control socket too
       --headless         run without screen and keyboard
       --reply-window MS  wait MS milliseconds for each reply on a network line
-                         (default: 200 plus the measured round trip)
+                         (default: learnt from the replies' delays)
       --no-title         start without the title box
       --config FILE      read the configuration from FILE
       --no-config        read no configuration file

@@ -13,6 +13,7 @@ namespace telvyra {
 namespace {
 
 constexpr double DTMF_PAUSE_SECONDS = 2.0; // a longer pause starts a new group on the DTMF line
+constexpr int NETWORK_DTMF_READS = 8;       // the most digits a cycle reads on a network line
 
 bool lost(CommandResult result) {
     return result == CommandResult::link_failed;
@@ -22,9 +23,10 @@ bool lost(CommandResult result) {
 
 OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry,
                              OperatingScreen& screen, Records* records,
-                             CommandExecutor* commands, const ViewSources* views, int64_t step_hz)
+                             CommandExecutor* commands, const ViewSources* views, int64_t step_hz,
+                             const Troubles* troubles)
     : rx_(rx), keys_(keys), entry_(entry), screen_(screen), hot_keys_(keys, rx, entry, screen),
-      step_(step_hz), records_(records), commands_(commands) {
+      step_(step_hz), records_(records), commands_(commands), troubles_(troubles) {
     if (views != nullptr) {
         memory_ = &views->memory;
         views_.emplace(rx, views->history, views->memory);
@@ -36,10 +38,15 @@ CommandResult OperatingLoop::start_sequence() {
     picture.dtmf_line.last_addition = tick_count();
     picture.dtmf_line.empty();
     clear_working_areas();
-    if (lost(read_frequency(rx_)) || lost(read_mode(rx_))) return CommandResult::link_failed;
+    const CommandResult read = read_frequency(rx_);
+    if (lost(read) || lost(read_mode(rx_))) return CommandResult::link_failed;
     const int32_t tuned = static_cast<int32_t>(picture.frequency_hz);
-    if (lost(check_cellular(rx_)) || lost(write_frequency(rx_, tuned)) || lost(read_status(rx_)))
+    if (lost(check_cellular(rx_))) return CommandResult::link_failed;
+    // Only a frequency this read brought is sent back: what an earlier loop or a refused read
+    // left in the picture is nothing the receiver said now, and would retune it for good.
+    if (read == CommandResult::valid && lost(write_frequency(rx_, tuned)))
         return CommandResult::link_failed;
+    if (lost(read_status(rx_))) return CommandResult::link_failed;
     const CommandResult memory = read_memory(rx_, 0);
     if (lost(memory)) return memory;
     picture.memory_zero_empty = picture.frequency_hz == 0;
@@ -78,8 +85,15 @@ CommandResult OperatingLoop::poll_cycle() {
     if (data && picture.decoder == DataDecoder::ltr && !query(read_ltr_data)) return result;
     if (!picture.dtmf_pending) return result;
 
-    result = read_dtmf_digit(rx_);
-    if (result == CommandResult::valid) add_dtmf_digit();
+    // A local line reads one digit a cycle. Across a network a cycle takes several times as
+    // long, and digits queued in the receiver would overrun it: the next is read at once, while
+    // digits keep coming.
+    const int reads = rx_.link.port().line().is_network() ? NETWORK_DTMF_READS : 1;
+    for (int i = 0; i < reads; ++i) {
+        result = read_dtmf_digit(rx_);
+        if (result != CommandResult::valid) break;
+        add_dtmf_digit();
+    }
     return result;
 }
 
@@ -114,6 +128,7 @@ KeyOutcome OperatingLoop::take_keys() {
         return outcome;
     }
     screen_.update(rx_.picture, entry_.is_open());
+    if (troubles_ != nullptr) screen_.show_trouble(troubles_->newest());
     KeyOutcome outcome = entry_.take_key(keys_, rx_);
     if (outcome != KeyOutcome::handled) return outcome;
     // With the entry line closed, the view keys and the step keys come before the hot keys.

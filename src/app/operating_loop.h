@@ -8,6 +8,7 @@
 #include "app/command_executor.h"
 #include "app/records.h"
 #include "app/views.h"
+#include "events/troubles.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/hot_keys.h"
 #include "keyboard/key_buffer.h"
@@ -29,11 +30,13 @@ class OperatingLoop {
   public:
     // records: what the run keeps of each cycle, or none; commands: the control clients'
     // commands, carried out after the hot key of each cycle, or none; views: what the views
-    // show, or none (no views open); step_hz: what the step keys tune by.
+    // show, or none (no views open); step_hz: what the step keys tune by; troubles: what the
+    // trouble row shows, or none.
     OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry, OperatingScreen& screen,
                   Records* records = nullptr, CommandExecutor* commands = nullptr,
                   const ViewSources* views = nullptr,
-                  int64_t step_hz = StepTuning::DEFAULT_STEP_HZ);
+                  int64_t step_hz = StepTuning::DEFAULT_STEP_HZ,
+                  const Troubles* troubles = nullptr);
 
     // link_failed when the link failed, exit when the operator pressed CTRL-X.
     KeyOutcome run();
@@ -64,6 +67,7 @@ class OperatingLoop {
     CommandExecutor* commands_;
     MemoryChannels* memory_ = nullptr;
     std::optional<Views> views_;
+    const Troubles* troubles_;
     std::string dtmf_heard_; // the digits this cycle read, for the record
 };
 

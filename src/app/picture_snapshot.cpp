@@ -11,6 +11,7 @@ ReceiverSnapshot snapshot_of(const ReceiverPicture& picture, const std::string& 
     s.scanning = picture.scan_mode;
     s.emulation = picture.identity == Identity::emulation;
     s.dtmf = dtmf;
+    s.dtmf_lost = picture.dtmf_overrun != 0;
     // The cycle reads the signal and the decoders only while the squelch is open, and each
     // decoder only while it reports; the texts of earlier reads stay in the picture.
     if (!s.squelch_open) return s;

@@ -2,6 +2,8 @@
 // a screen the same search and operating loop, until a signal ends it.
 #include "app/program.h"
 
+#include <cstdio>
+
 #include "app/operating_loop.h"
 #include "app/port_choice.h"
 #include "app/search.h"
@@ -39,7 +41,7 @@ RecordFiles record_files(const ProgramOptions& options, EventSink& history) {
 
 Program::Program(const ProgramOptions& options)
     : options_(options), terminal_waits_(poll_clients()), lines_(poll_clients()), port_(lines_),
-      wait_pass_(keys_), records_(record_files(options, history_)),
+      wait_pass_(keys_), records_(record_files(options, history_), troubles_),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
       receiver_(link_), actions_(receiver_, entry_, screen_), control_hub_(records_.events()),
@@ -55,6 +57,15 @@ Program::Program(const ProgramOptions& options)
     }
 }
 
+void Program::reopen_files() {
+    records_.reopen();
+}
+
+void Program::tell_losses() {
+    for (const std::string& loss : records_.losses())
+        std::fputs(("telvyra: " + loss + "\n").c_str(), stderr);
+}
+
 int Program::chosen_com() {
     if (!options_.device.empty()) {
         lines_.device_names().name(0, options_.device);
@@ -64,11 +75,11 @@ int Program::chosen_com() {
 }
 
 void Program::show_problems() {
+    records_.report();
     if (errors_ == nullptr) {
-        // Each trouble of a record's file is taken once and stays on the line until another
-        // comes or the receiver answers.
-        const std::string record_problem = records_.take_problem();
-        if (!record_problem.empty()) record_problem_ = record_problem;
+        // A trouble stays on the line until another comes or the receiver answers.
+        const std::string& newest = troubles_.newest();
+        if (!newest.empty()) record_problem_ = newest;
         return;
     }
     const SerialPort& port = link_.port();
@@ -77,7 +88,6 @@ void Program::show_problems() {
     if (port_problem != port_problem_told_ && !port_problem.empty())
         errors_->append("telvyra: " + port_problem + "\n");
     port_problem_told_ = port_problem;
-    records_.tell_troubles();
 }
 
 bool Program::open_control_socket() {
@@ -123,12 +133,18 @@ void Program::finish() {
 }
 
 int Program::run() {
+    // As tee and tcpdump -w do: a record that cannot be kept is known before the run begins.
+    if (!records_.refusal().empty()) {
+        std::fputs(("telvyra: " + records_.refusal() + "\n").c_str(), stderr);
+        return 1;
+    }
     if (!open_control_socket()) return 1;
     terminal_set_release_handler([this] { lines_.release_all(); });
     if (options_.headless) return run_headless();
     // A transmission in progress is written also when a signal ends the program.
     terminal_set_end_handler([this](int signal_number) {
         records_.program_ended();
+        tell_losses();
         control_socket_.reset();
         return 128 + signal_number;
     });
@@ -147,12 +163,13 @@ int Program::run() {
         if (search()) break;
         const ViewSources views{history_, memory_};
         OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_, &views,
-                           options_.step_hz);
+                           options_.step_hz, &troubles_);
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
     restore_console_at_exit();
     finish();
+    tell_losses();
     return 0;
 }
 
@@ -211,15 +228,18 @@ int Program::read_memories() {
 // No title, no port dialog, no keys: the port the command line chose, or COM1.
 int Program::run_headless() {
     signals_install();
+    signals_hang_up_reopens();
+    wait_pass_.on_hang_up([this] { reopen_files(); });
     terminal_set_end_handler([this](int signal_number) {
         records_.program_ended();
+        tell_losses();
         control_socket_.reset();
         return is_stop_request(signal_number) ? 0 : 128 + signal_number;
     });
     const int com = chosen_com();
     port_.choose(com < 0 ? 0 : com);
     port_.initialize();
-    records_.tell_troubles();
+    records_.report();
     for (;;) {
         search();
         OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_);

@@ -12,6 +12,7 @@
 #include "control/control_hub.h"
 #include "control/control_socket.h"
 #include "events/transmission_history.h"
+#include "events/troubles.h"
 #include "host/append_file.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
@@ -49,6 +50,10 @@ class Program {
     // The troubles of the records for the search screen's problem line; without a screen, those
     // and the port's on standard error.
     void show_problems();
+    // Without a screen, SIGHUP: the files this run writes and reads are opened again by name.
+    void reopen_files();
+    // The lines the record files lost in the whole run, on standard error.
+    void tell_losses();
     int run_headless();
     // Gives the terminal back, writes the records' ends, removes the control socket and
     // releases the lines.
@@ -67,6 +72,7 @@ class Program {
     SerialPort port_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;
+    Troubles troubles_; // of the outputs and inputs beside the line, for the trouble row
     Records records_;
     RecordingObserver recording_;
     Link link_;

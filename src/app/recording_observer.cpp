@@ -47,4 +47,14 @@ void RecordingObserver::link_failed() {
     record_.on_event({.kind = EventKind::link_failed, .at = stamp()});
 }
 
+void RecordingObserver::line_opened() {
+    waiting_.line_opened();
+    record_.on_event({.kind = EventKind::line_opened, .at = stamp()});
+}
+
+void RecordingObserver::line_closed(const char* reason) {
+    waiting_.line_closed(reason);
+    record_.on_event({.kind = EventKind::line_closed, .at = stamp(), .reason = reason});
+}
+
 } // namespace telvyra

@@ -17,6 +17,8 @@ class RecordingObserver final : public LinkObserver {
     void reply_received(std::span<const uint8_t> reply) override;
     void attempt_timed_out() override;
     void link_failed() override;
+    void line_opened() override;
+    void line_closed(const char* reason) override;
 
   private:
     LinkObserver& waiting_;

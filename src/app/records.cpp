@@ -6,6 +6,7 @@
 #include "events/activity_log.h"
 #include "events/announcements.h"
 #include "events/frame_trace.h"
+#include "events/output_troubles.h"
 #include "host/append_file.h"
 #include "host/clock.h"
 #include "host/local_time.h"
@@ -25,16 +26,23 @@ void Records::Listeners::on_event(const Event& event) {
     if (history_ != nullptr) history_->on_event(event);
 }
 
-Records::Records(const RecordFiles& files)
-    : listeners_(sinks_, files.history), keeps_history_(files.history != nullptr) {
+Records::Records(const RecordFiles& files, Troubles& troubles)
+    : listeners_(sinks_, files.history), keeps_history_(files.history != nullptr),
+      troubles_(troubles) {
+    // Opened before anything else is done with it, so a file that cannot be opened ends the
+    // run before it begins.
+    const auto opened = [this](const std::string& path, const char* option) {
+        auto file = std::make_unique<AppendFile>(path);
+        if (refusal_.empty() && !file->refusal().empty())
+            refusal_ = std::string(option) + " " + path + ": " + file->refusal();
+        return file;
+    };
     if (!files.log_path.empty())
-        sinks_.add(std::make_unique<ActivityLog>(std::make_unique<AppendFile>(files.log_path)));
+        sinks_.add(std::make_unique<ActivityLog>(opened(files.log_path, "--log")));
     if (!files.trace_path.empty())
-        sinks_.add(std::make_unique<FrameTrace>(std::make_unique<AppendFile>(files.trace_path),
-                                                moment_now()));
+        sinks_.add(std::make_unique<FrameTrace>(opened(files.trace_path, "--trace"), moment_now()));
     if (!files.announce_path.empty())
-        sinks_.add(
-            std::make_unique<Announcements>(std::make_unique<AppendFile>(files.announce_path)));
+        sinks_.add(std::make_unique<Announcements>(opened(files.announce_path, "--announce")));
     else if (files.announce_on_standard_output)
         sinks_.add(std::make_unique<Announcements>(
             AppendFile::descriptor(STANDARD_OUTPUT, "standard output")));
@@ -50,7 +58,7 @@ Records::Records(const RecordFiles& files)
         sinks_.add(std::move(stream));
     }
     if (!files.events_path.empty()) {
-        event_file_ = std::make_unique<EventFile>(std::make_unique<AppendFile>(files.events_path));
+        event_file_ = std::make_unique<EventFile>(opened(files.events_path, "--events"));
         stream_->subscribe(*event_file_);
     }
     if (active() || files.history != nullptr) source_.emplace(listeners_);
@@ -60,38 +68,59 @@ void Records::searching(const std::string& device) {
     if (service_ != nullptr) service_->searching(device);
 }
 
-std::string Records::take_problem() {
-    const std::string problem = sinks_.take_problem();
-    if (!problem.empty() || !event_file_) return problem;
-    return event_file_->take_problem();
-}
-
 void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf) {
     if (!source_) return;
     const Moment now = moment_now();
     source_->cycle(snapshot_of(picture, dtmf), now);
     if (stream_ != &idle_stream_) stream_->cycle(state_of(picture), dtmf, now);
-    tell_troubles();
+    report();
 }
 
 void Records::link_lost() {
     if (!source_) return;
     source_->link_lost(moment_now());
     sinks_.flush();
-    tell_troubles();
+    report();
 }
 
 void Records::program_ended() {
     if (!source_) return;
     source_->program_ended(moment_now());
     sinks_.flush();
-    tell_troubles();
+    report();
 }
 
-void Records::tell_troubles() {
-    if (troubles_ == nullptr) return;
-    for (std::string trouble = take_problem(); !trouble.empty(); trouble = take_problem())
-        troubles_->append("telvyra: " + trouble + "\n");
+template <typename Visit> void Records::each_output(Visit visit) {
+    sinks_.each_output(visit);
+    if (event_file_) visit(TroubleSource::events, event_file_->output());
+}
+
+void Records::reopen() {
+    each_output([](TroubleSource, LineOutput& output) { output.reopen(); });
+    report();
+}
+
+void Records::report() {
+    each_output([this](TroubleSource source, LineOutput& output) {
+        output.look();
+        const std::string text = output_trouble_text(source, output);
+        troubles_.set(source, text);
+        if (told_on_ == nullptr) return;
+        bool& told = told_[static_cast<std::size_t>(source)];
+        if (!text.empty() && !told) told_on_->append("telvyra: " + text + "\n");
+        if (text.empty() && told)
+            told_on_->append("telvyra: " + output_recovered_text(source, output) + "\n");
+        told = !text.empty();
+    });
+}
+
+std::vector<std::string> Records::losses() {
+    std::vector<std::string> lines;
+    each_output([&lines](TroubleSource source, LineOutput& output) {
+        const std::string text = output_losses_text(source, output);
+        if (!text.empty()) lines.push_back(text);
+    });
+    return lines;
 }
 
 } // namespace telvyra

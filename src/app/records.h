@@ -3,13 +3,16 @@
 // the service manager when one runs the program: the sinks, the event source over them, and the
 // troubles of their files. Without any of them nothing is built and each call returns at once.
 #pragma once
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "events/event_sinks.h"
 #include "events/event_source.h"
 #include "events/service_notifier.h"
+#include "events/troubles.h"
 #include "host/line_output.h"
 #include "json_events/event_file.h"
 #include "json_events/event_stream.h"
@@ -28,7 +31,8 @@ struct RecordFiles {
 
 class Records {
   public:
-    explicit Records(const RecordFiles& files);
+    // The troubles of the files go into troubles, for the trouble row.
+    Records(const RecordFiles& files, Troubles& troubles);
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
 
@@ -37,6 +41,8 @@ class Records {
     bool keeps_history() const { return keeps_history_; }
     // The frame trace's events, as the link reports them.
     EventSink& sinks() { return sinks_; }
+    // "--log FILE: REASON" for the first file that could not be opened; empty when all were.
+    const std::string& refusal() const { return refusal_; }
     // The JSON event stream: its listeners hear nothing unless the command line asked for it.
     EventStream& events() { return *stream_; }
 
@@ -47,21 +53,26 @@ class Records {
     // Both also write out what the sinks have gathered.
     void link_lost();
     void program_ended();
+    // The files let go of and opened again by their names, as after a log rotation.
+    void reopen();
 
-    // The newest trouble of a file, once; empty when there is none.
-    std::string take_problem();
-    // Without a screen: each trouble is told on this output as soon as it is known.
-    void tell_troubles_on(LineOutput& output) { troubles_ = &output; }
-    void tell_troubles();
+    // Brings the troubles of the files up to date; also told on the output given to
+    // tell_troubles_on, once when each begins and once when it goes.
+    void report();
+    void tell_troubles_on(LineOutput& output) { told_on_ = &output; }
+    // For the end of the run: one line for each file that lost lines.
+    std::vector<std::string> losses();
 
   private:
+    // Each file kept, with the source its troubles are told under.
+    template <typename Visit> void each_output(Visit visit);
+
     // The event source tells the files and the history alike.
     class Listeners final : public EventSink {
       public:
         Listeners(EventSink& files, EventSink* history) : files_(files), history_(history) {}
         void on_event(const Event& event) override;
         void flush() override { files_.flush(); }
-        std::string take_problem() override { return files_.take_problem(); }
 
       private:
         EventSink& files_;
@@ -75,7 +86,10 @@ class Records {
     EventStream idle_stream_;
     std::unique_ptr<EventFile> event_file_;
     std::optional<EventSource> source_;
-    LineOutput* troubles_ = nullptr;
+    Troubles& troubles_;
+    std::string refusal_;
+    LineOutput* told_on_ = nullptr;
+    std::array<bool, TROUBLE_SOURCES> told_{}; // a trouble told that has not gone yet
     ServiceNotifier* service_ = nullptr; // one of the sinks, under a service manager
 };
 

@@ -1,12 +1,15 @@
 // The waiting pass: the spinner, the clock and the key capture, in this order.
 #include "app/wait_pass_observer.h"
 
+#include "terminal/terminal_signals.h"
+
 namespace telvyra {
 
 void WaitPassObserver::waiting_pass() {
     spinner_.advance();
     time_of_day_.show();
     keys_.capture();
+    if (hang_up_ && signals_take_hang_up()) hang_up_();
 }
 
 } // namespace telvyra

@@ -1,6 +1,8 @@
 // What the program does in every waiting pass of the link: the spinner turns, the clock shows
-// the time of day and a waiting key is captured.
+// the time of day and a waiting key is captured; without a screen, a hang-up is answered.
 #pragma once
+
+#include <functional>
 
 #include "keyboard/key_buffer.h"
 #include "link/link_observer.h"
@@ -13,9 +15,12 @@ class WaitPassObserver : public LinkObserver {
     explicit WaitPassObserver(KeyBuffer& keys) : keys_(keys) {}
 
     void waiting_pass() override;
+    // What a SIGHUP asks for, where it does not end the program: done in the next pass.
+    void on_hang_up(std::function<void()> action) { hang_up_ = std::move(action); }
 
   private:
     KeyBuffer& keys_;
+    std::function<void()> hang_up_;
     Spinner spinner_;
     TimeOfDay time_of_day_;
 };

@@ -90,9 +90,4 @@ void ActivityLog::on_event(const Event& event) {
     output_->append(activity_log_line(*event.transmission), HEADING);
 }
 
-std::string ActivityLog::take_problem() {
-    const std::string problem = output_->take_problem();
-    return problem.empty() ? problem : "Log: " + problem;
-}
-
 } // namespace telvyra

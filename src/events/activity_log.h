@@ -16,7 +16,8 @@ class ActivityLog final : public EventSink {
 
     explicit ActivityLog(std::unique_ptr<LineOutput> output) : output_(std::move(output)) {}
     void on_event(const Event& event) override;
-    std::string take_problem() override;
+    LineOutput* output() override { return output_.get(); }
+    TroubleSource trouble_source() const override { return TroubleSource::log; }
 
   private:
     std::unique_ptr<LineOutput> output_;

@@ -154,6 +154,8 @@ std::string announcement(const Event& event) {
     case EventKind::frame_received:
     case EventKind::attempt_timed_out:
     case EventKind::link_failed:
+    case EventKind::line_opened:
+    case EventKind::line_closed:
         return "";
     }
     return "";
@@ -162,11 +164,6 @@ std::string announcement(const Event& event) {
 void Announcements::on_event(const Event& event) {
     const std::string sentence = announcement(event);
     if (!sentence.empty()) output_->append(sentence + "\n");
-}
-
-std::string Announcements::take_problem() {
-    const std::string problem = output_->take_problem();
-    return problem.empty() ? problem : "Announcements: " + problem;
 }
 
 } // namespace telvyra

@@ -13,7 +13,8 @@ class Announcements final : public EventSink {
   public:
     explicit Announcements(std::unique_ptr<LineOutput> output) : output_(std::move(output)) {}
     void on_event(const Event& event) override;
-    std::string take_problem() override;
+    LineOutput* output() override { return output_.get(); }
+    TroubleSource trouble_source() const override { return TroubleSource::announce; }
 
   private:
     std::unique_ptr<LineOutput> output_;

@@ -26,6 +26,8 @@ enum class EventKind {
     frame_received,
     attempt_timed_out,
     link_failed,
+    line_opened, // a network line's connection is up
+    line_closed, // ... has closed, for a reason
 };
 
 enum class EndReason { squelch_closed, frequency_changed, link_lost, program_ended };
@@ -63,6 +65,7 @@ struct Event {
                                                 // EmulationSwitched, LinkFound
     std::string_view dtmf = {};                 // DtmfHeard
     std::span<const uint8_t> frame = {};        // FrameSent, FrameReceived
+    std::string_view reason = {};               // LineClosed
 };
 
 } // namespace telvyra

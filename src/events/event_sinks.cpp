@@ -13,12 +13,4 @@ void EventSinks::flush() {
         sink->flush();
 }
 
-std::string EventSinks::take_problem() {
-    for (const std::unique_ptr<EventSink>& sink : sinks_) {
-        std::string problem = sink->take_problem();
-        if (!problem.empty()) return problem;
-    }
-    return {};
-}
-
 } // namespace telvyra

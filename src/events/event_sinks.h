@@ -14,8 +14,11 @@ class EventSinks final : public EventSink {
     bool empty() const { return sinks_.empty(); }
     void on_event(const Event& event) override;
     void flush() override;
-    // One untold trouble of any of them at a time; the others wait for the next call.
-    std::string take_problem() override;
+    // Each sink that writes a file, with its trouble source.
+    template <typename Visit> void each_output(Visit visit) {
+        for (const std::unique_ptr<EventSink>& sink : sinks_)
+            if (LineOutput* out = sink->output()) visit(sink->trouble_source(), *out);
+    }
 
   private:
     std::vector<std::unique_ptr<EventSink>> sinks_;

@@ -30,6 +30,7 @@ void EventSource::cycle(const ReceiverSnapshot& receiver, const Moment& at) {
     else if (receiver.squelch_open)
         begin(receiver, at);
     hear(receiver.dtmf, at);
+    if (receiver.dtmf_lost) tell({.kind = EventKind::dtmf_lost, .at = at});
     last_ = receiver;
     last_cycle_ = at;
 }

@@ -7,8 +7,9 @@
 namespace telvyra {
 
 FrameTrace::FrameTrace(std::unique_ptr<LineOutput> output, const Moment& began)
-    : output_(std::move(output)), began_seconds_(began.seconds) {
-    output_->append("# telvyra started " + iso_local_time(began.local) + "\n");
+    : output_(std::move(output)), began_seconds_(began.seconds),
+      start_line_("# telvyra started " + iso_local_time(began.local) + "\n") {
+    output_->append(start_line_);
 }
 
 void FrameTrace::on_event(const Event& event) {
@@ -28,6 +29,13 @@ void FrameTrace::on_event(const Event& event) {
     case EventKind::link_failed:
         append_trace_marker(gathered_, seconds, "link failed");
         break;
+    case EventKind::line_opened:
+        append_trace_marker(gathered_, seconds, "connection opened");
+        break;
+    case EventKind::line_closed:
+        append_trace_marker(gathered_, seconds,
+                            ("connection closed: " + std::string(event.reason)).c_str());
+        break;
     default:
         return;
     }
@@ -36,13 +44,10 @@ void FrameTrace::on_event(const Event& event) {
 
 void FrameTrace::flush() {
     if (gathered_.empty()) return;
-    output_->append(gathered_);
+    // A trace begun anew (removed, emptied, a FIFO's new reader) opens with the start line, so
+    // its times still say since when.
+    output_->append(gathered_, start_line_);
     gathered_.clear(); // keeps its room for the next lines
-}
-
-std::string FrameTrace::take_problem() {
-    const std::string problem = output_->take_problem();
-    return problem.empty() ? problem : "Trace: " + problem;
 }
 
 } // namespace telvyra

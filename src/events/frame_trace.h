@@ -21,11 +21,13 @@ class FrameTrace final : public EventSink {
 
     void on_event(const Event& event) override;
     void flush() override;
-    std::string take_problem() override;
+    LineOutput* output() override { return output_.get(); }
+    TroubleSource trouble_source() const override { return TroubleSource::trace; }
 
   private:
     std::unique_ptr<LineOutput> output_;
     double began_seconds_;
+    std::string start_line_;
     std::string gathered_;
     double gathered_since_ = 0.0; // the time of the oldest gathered line
 };

@@ -26,6 +26,7 @@ struct ReceiverSnapshot {
     std::string dcs;               // the code as shown ("023"), empty while none is decoded
     LtrData ltr;
     std::string dtmf; // the digits read in this cycle, oldest first
+    bool dtmf_lost = false; // the receiver's digit buffer overran since the status before
 };
 
 } // namespace telvyra

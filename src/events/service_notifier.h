@@ -23,7 +23,6 @@ class ServiceNotifier final : public EventSink, public PollClient {
     void searching(const std::string& device);
 
     void on_event(const Event& event) override;
-    std::string take_problem() override { return {}; }
 
     int poll_descriptor() const override { return -1; }
     Readiness poll_wanted() const override { return Readiness::none; }

@@ -20,7 +20,6 @@ class TransmissionHistory final : public EventSink {
     static constexpr std::size_t CAPACITY = 1000;
 
     void on_event(const Event& event) override;
-    std::string take_problem() override { return {}; }
 
     // Transmissions of an earlier run, oldest first, as heard before everything since.
     void add_earlier(const std::vector<Transmission>& earlier);

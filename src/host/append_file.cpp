@@ -69,6 +69,7 @@ class PipeSignalHeld {
 AppendFile::AppendFile(std::string path, double retry_seconds)
     : path_(std::move(path)), retry_seconds_(retry_seconds) {
     open_file(monotonic_seconds());
+    refusal_ = reason_;
 }
 
 AppendFile::AppendFile(std::string name, int borrowed_fd)
@@ -83,7 +84,7 @@ AppendFile::AppendFile(std::string name, int borrowed_fd)
 std::unique_ptr<AppendFile> AppendFile::descriptor(int fd, std::string name) {
     const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     std::unique_ptr<AppendFile> file(new AppendFile(std::move(name), copy));
-    if (copy < 0) file->note_problem(std::strerror(errno));
+    if (copy < 0) file->trouble(std::strerror(errno));
     return file;
 }
 
@@ -110,13 +111,15 @@ void AppendFile::open_file(double now) {
     }
     if (fd_ < 0) {
         if (!refusal.empty())
-            note_problem(refusal);
-        else if (error == ENXIO)
-            note_problem("no reader, lines lost"); // a FIFO nobody has open for reading
-        else
-            note_problem(std::strerror(error));
+            trouble(refusal);
+        else if (error != ENXIO)
+            trouble(std::strerror(error));
+        else if (ever_open_ && reason_.empty())
+            trouble("no reader"); // a FIFO whose readers have all gone
         return;
     }
+    ever_open_ = true;
+    reason_.clear();
     struct stat st {};
     fstat(fd_, &st);
     regular_ = S_ISREG(st.st_mode);
@@ -132,6 +135,13 @@ bool AppendFile::replaced_under_us() {
     struct stat now_there {};
     if (stat(path_.c_str(), &now_there) != 0) return true;
     return now_there.st_dev != device_ || now_there.st_ino != inode_;
+}
+
+// Emptied by another program (logrotate's copytruncate): what follows starts a file anew.
+bool AppendFile::emptied_under_us() {
+    if (!regular_ || holds_nothing_) return false;
+    struct stat st {};
+    return fstat(fd_, &st) == 0 && st.st_size == 0;
 }
 
 AppendFile::Written AppendFile::write_out(std::string_view bytes, std::size_t& written) {
@@ -162,18 +172,37 @@ AppendFile::Written AppendFile::write_out(std::string_view bytes, std::size_t& w
     return Written::all;
 }
 
+void AppendFile::look() {
+    if (borrowed_ || fd_ >= 0) return;
+    const double now = monotonic_seconds();
+    if (now >= next_open_) open_file(now);
+}
+
+void AppendFile::reopen() {
+    if (borrowed_) return;
+    close_file();
+    open_file(monotonic_seconds());
+}
+
 bool AppendFile::append(std::string_view line, std::string_view heading) {
     const double now = borrowed_ ? 0.0 : monotonic_seconds();
     if (!borrowed_ && fd_ >= 0 && regular_ && now >= next_look_) {
         next_look_ = now + retry_seconds_;
         if (replaced_under_us()) {
             close_file();
-            note_problem("removed, begun anew");
             open_file(now);
         }
     }
     if (fd_ < 0 && !borrowed_ && now >= next_open_) open_file(now);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+        // Nobody to lose a line to before a FIFO's first reader has come.
+        if (borrowed_ || ever_open_ || !reason_.empty()) lose_line();
+        return false;
+    }
+    if (emptied_under_us()) {
+        holds_nothing_ = true;
+        unwritten_.clear();
+    }
 
     // A line cut short is finished ahead of the next, so the record stays in whole lines.
     std::string bytes;
@@ -184,46 +213,52 @@ bool AppendFile::append(std::string_view line, std::string_view heading) {
     std::size_t written = 0;
     const Written result = write_out(bytes, written);
     if (written > 0) holds_nothing_ = false;
-    if (result == Written::all) return true;
+    if (result == Written::all) {
+        reason_.clear();
+        return true;
+    }
+    const bool begun = written > rest;
     if (result != Written::reader_gone) {
-        if (written > rest)
+        if (begun)
             unwritten_ = bytes.substr(written); // this line was begun: its rest goes next
         else
             unwritten_ = bytes.substr(written, rest - written); // this line is lost
     }
     switch (result) {
     case Written::busy:
-        note_problem("reader not keeping up, lines lost");
+        trouble("reader not keeping up");
         break;
     case Written::reader_gone:
         // The reader that would have read the rest has gone; a new one may already be there.
-        note_problem("reader went away, lines lost");
+        trouble("reader went away");
         if (!borrowed_) {
             close_file();
             next_open_ = now;
         }
         break;
     case Written::failed:
-        note_problem(std::string(std::strerror(error_)) + ", lines lost");
+        trouble(std::strerror(error_));
         break;
     case Written::all:
         break;
     }
+    if (!begun || result == Written::reader_gone) lose_line();
     return false;
 }
 
-// Each trouble is told once as it begins, not at every line it costs.
-void AppendFile::note_problem(const std::string& reason) {
-    const std::string told = path_ + ": " + reason;
-    if (told == last_told_) return;
-    last_told_ = told;
-    untold_ = told;
+// A new trouble counts its lines from none; one that changes its reason goes on counting.
+void AppendFile::trouble(const std::string& reason) {
+    if (reason_.empty()) lines_lost_ = 0;
+    reason_ = reason;
 }
 
-std::string AppendFile::take_problem() {
-    std::string told;
-    told.swap(untold_);
-    return told;
+void AppendFile::lose_line() {
+    ++lines_lost_;
+    ++lost_in_all_;
+}
+
+OutputHealth AppendFile::health() const {
+    return {reason_, lines_lost_, lost_in_all_};
 }
 
 } // namespace telvyra

@@ -2,7 +2,8 @@
 // a symbolic link planted in a shared directory, created 0644 less the umask, never truncated,
 // and written without waiting, so a full disk, a FIFO with no reader or a reader that stops
 // reading loses lines, never time. While it cannot be written it is opened again about once a
-// second (a reader that comes back, a disk with room again, a file removed under it).
+// second (a reader that comes back, a disk with room again, a file removed under it). A file
+// that another program empties (a copy-truncate rotation) gets its heading again.
 #pragma once
 #include <memory>
 #include <string>
@@ -24,7 +25,13 @@ class AppendFile final : public LineOutput {
     AppendFile& operator=(const AppendFile&) = delete;
 
     bool append(std::string_view line, std::string_view heading = {}) override;
-    std::string take_problem() override;
+    OutputHealth health() const override;
+    const std::string& name() const override { return path_; }
+    void look() override;
+    void reopen() override;
+    // Why the file could not be opened when it was made; empty when it was, or when it is a
+    // FIFO that waits for its first reader.
+    const std::string& refusal() const { return refusal_; }
 
   private:
     enum class Written { all, busy, reader_gone, failed };
@@ -33,8 +40,10 @@ class AppendFile final : public LineOutput {
     void open_file(double now);
     void close_file();
     bool replaced_under_us();
+    bool emptied_under_us();
     Written write_out(std::string_view bytes, std::size_t& written);
-    void note_problem(const std::string& reason);
+    void trouble(const std::string& reason);
+    void lose_line();
 
     std::string path_;      // also the name in the reasons
     bool borrowed_ = false; // a descriptor given to the program: never opened again
@@ -43,10 +52,12 @@ class AppendFile final : public LineOutput {
     int error_ = 0; // of the last write that failed
     bool regular_ = false;
     bool holds_nothing_ = true;
+    bool ever_open_ = false; // a FIFO without a reader is no trouble until one has come
     unsigned long long device_ = 0, inode_ = 0;
     double next_open_ = 0.0, next_look_ = 0.0; // monotonic seconds
     std::string unwritten_; // the rest of a line cut short, written before the next one
-    std::string last_told_, untold_;
+    std::string reason_, refusal_;
+    unsigned long long lines_lost_ = 0, lost_in_all_ = 0;
 };
 
 } // namespace telvyra

@@ -13,8 +13,8 @@ class EventFile final : public EventListener {
   public:
     explicit EventFile(std::unique_ptr<LineOutput> output) : output_(std::move(output)) {}
     void on_event_line(const EventLine& line) override { output_->append(line.line); }
-    // "Events: " and the file's trouble, once for each new one; empty when all is well.
-    std::string take_problem();
+    // The file, for its troubles.
+    LineOutput& output() { return *output_; }
 
   private:
     std::unique_ptr<LineOutput> output_;

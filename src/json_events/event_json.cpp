@@ -198,6 +198,8 @@ std::optional<Json> run_event_object(const Event& event) {
     case EventKind::frame_received:
     case EventKind::attempt_timed_out:
     case EventKind::link_failed:
+    case EventKind::line_opened:
+    case EventKind::line_closed:
         break;
     }
     return std::nullopt;

@@ -51,7 +51,6 @@ class EventStream final : public EventSink {
     const std::optional<ReceiverState>& state() const { return state_; }
     // A state held back by the interval goes out now (the link lost, the program ending).
     void flush() override;
-    std::string take_problem() override { return {}; }
 
   private:
     void tell(std::string_view event, const Json& object);

@@ -28,6 +28,17 @@ class Line {
     // A network line (tcp:, rfc2217:), and its measured round trip in seconds (0 when unknown).
     virtual bool is_network() const = 0;
     virtual double round_trip_seconds() const = 0;
+    // Whether bytes move now: the device is open (a network line's connection made and its far
+    // port set up). A line that is not up sends nothing.
+    virtual bool is_up() const = 0;
+    // The connections a network line has made so far: a new count is a new connection.
+    virtual unsigned connections() const = 0;
+    // Drops the data the line holds now, in its own buffer and in the system's: nothing that
+    // came before a frame goes out can be its answer. On an RFC 2217 line this is the data
+    // after the telnet layer, whose negotiation is never dropped.
+    virtual void drop_input() = 0;
+    // Ends a network line's connection and makes a fresh one at once.
+    virtual void reconnect() = 0;
 };
 
 // The lines behind COM1 to COM4, and the names of their devices; com is 0 to 3.

@@ -3,15 +3,7 @@
 
 #include <sys/socket.h>
 
-#include <cstring>
-#include <ctime>
-
 namespace telvyra {
-
-namespace {
-// How long a lookup still in flight at the end may hold the program up.
-constexpr long CANCEL_WAIT_NS = 500'000'000;
-} // namespace
 
 struct NameLookup::Request {
     std::string host, service;
@@ -20,8 +12,19 @@ struct NameLookup::Request {
 };
 
 NameLookup::NameLookup() = default;
+
+// A lookup the library still runs writes into its request when it ends: at the end of the
+// program that request is left to it.
 NameLookup::~NameLookup() {
     reset();
+    if (given_up_ && !finish(*given_up_)) (void)given_up_.release();
+}
+
+bool NameLookup::finish(Request& request) {
+    if (gai_error(&request.block) == EAI_INPROGRESS) return false;
+    if (request.block.ar_result != nullptr) freeaddrinfo(request.block.ar_result);
+    request.block.ar_result = nullptr;
+    return true;
 }
 
 void NameLookup::start(const std::string& host, uint16_t port) {
@@ -39,6 +42,14 @@ void NameLookup::start(const std::string& host, uint16_t port) {
         return;
     }
     numeric_ = nullptr;
+    if (given_up_ && finish(*given_up_)) given_up_.reset();
+    if (given_up_ && given_up_->host == host && given_up_->service == service) {
+        request_ = std::move(given_up_);
+        state_ = LookupState::busy;
+        return;
+    }
+    // Another name while one is still with the library: that one is left to it.
+    if (given_up_) (void)given_up_.release();
     request_ = std::make_unique<Request>();
     request_->host = host;
     request_->service = service;
@@ -78,16 +89,10 @@ const addrinfo* NameLookup::addresses() const {
 void NameLookup::reset() {
     if (numeric_ != nullptr) freeaddrinfo(numeric_);
     numeric_ = nullptr;
-    if (request_ && state_ == LookupState::busy &&
-        gai_cancel(&request_->block) == EAI_NOTCANCELED) {
-        const timespec wait{0, CANCEL_WAIT_NS};
-        const gaicb* list[1] = {&request_->block};
-        gai_suspend(list, 1, &wait);
-        // A lookup the library still runs writes into its request when it ends: it must
-        // outlive us.
-        if (gai_error(&request_->block) == EAI_INPROGRESS) (void)request_.release();
-    }
-    if (request_ && request_->block.ar_result != nullptr) freeaddrinfo(request_->block.ar_result);
+    if (request_ && state_ == LookupState::busy && gai_cancel(&request_->block) == EAI_NOTCANCELED &&
+        !finish(*request_))
+        given_up_ = std::move(request_);
+    if (request_) finish(*request_);
     request_.reset();
     state_ = LookupState::idle;
     failure_ = "";

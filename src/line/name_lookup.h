@@ -1,5 +1,8 @@
 // Looking up a host's addresses without blocking: numeric addresses at once, names by the C
-// library's asynchronous lookup (getaddrinfo_a), asked after in later passes.
+// library's asynchronous lookup (getaddrinfo_a), asked after in later passes. A lookup given up
+// while the library still runs it is never waited for: it is kept, and a new lookup of the same
+// name takes it up again, so a name server that does not answer holds nothing up and costs one
+// of the library's threads, not one more for each try.
 #pragma once
 #include <netdb.h>
 
@@ -29,8 +32,12 @@ class NameLookup {
 
   private:
     struct Request; // the library's request and the strings it points to, kept in one place
+    // Frees what has ended of a request given up; false while the library still runs it.
+    static bool finish(Request& request);
+
     LookupState state_ = LookupState::idle;
     std::unique_ptr<Request> request_;
+    std::unique_ptr<Request> given_up_; // still running in the library
     addrinfo* numeric_ = nullptr;
     const char* failure_ = "";
 };

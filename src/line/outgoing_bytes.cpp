@@ -10,7 +10,12 @@ namespace telvyra {
 
 WriteResult OutgoingBytes::send(int fd, const uint8_t* bytes, std::size_t count) {
     waiting_.insert(waiting_.end(), bytes, bytes + count);
-    return flush(fd);
+    const WriteResult result = flush(fd);
+    if (result == WriteResult::waiting && limit_ > 0 && waiting_.size() > limit_) {
+        errno = ENOBUFS;
+        return WriteResult::failed;
+    }
+    return result;
 }
 
 WriteResult OutgoingBytes::flush(int fd) {

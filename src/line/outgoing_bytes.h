@@ -1,5 +1,6 @@
 // Bytes handed to a descriptor that the system has not taken yet: written at once when it
-// can take them, the rest kept in order for the next time it can.
+// can take them, the rest kept in order for the next time it can, up to a bound: a descriptor
+// that takes nothing for long must not make the program grow without end.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,8 @@ enum class WriteResult { done, waiting, failed }; // failed: errno says why
 class OutgoingBytes {
   public:
     // socket: write with send(MSG_NOSIGNAL), so a closed connection is an error, not a signal.
-    explicit OutgoingBytes(bool socket) : socket_(socket) {}
+    // limit: the most bytes kept waiting; more fails the write with ENOBUFS. 0: no bound.
+    explicit OutgoingBytes(bool socket, std::size_t limit = 0) : socket_(socket), limit_(limit) {}
 
     WriteResult send(int fd, const uint8_t* bytes, std::size_t count);
     WriteResult flush(int fd);
@@ -21,6 +23,7 @@ class OutgoingBytes {
 
   private:
     bool socket_;
+    std::size_t limit_;
     std::vector<uint8_t> waiting_;
 };
 

@@ -4,6 +4,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+
 #include "host/clock.h"
 #include "line/device_name.h"
 #include "line/frame_bytes.h"
@@ -13,6 +15,11 @@ namespace telvyra {
 namespace {
 
 constexpr double RETRY_SECONDS = 1.0;
+// A network line is read no faster than this, hundreds of times what a line at 9600 baud
+// carries: a far side that floods it fills its own buffers, not the program's time.
+constexpr double INTAKE_BYTES_PER_SECOND = 256 * 1024.0;
+// Blocks no longer than the longest frame a receiver sends are never held back.
+constexpr std::size_t LONGEST_REPLY = 64;
 
 short poll_events_of(Readiness reported) {
     short events = 0;
@@ -72,6 +79,38 @@ void SerialDevice::hand_over_frame() {
     settle();
 }
 
+// Each time the transport comes open, a new connection is counted.
+void SerialDevice::count_connection() {
+    const bool open = is_open();
+    if (open && !was_open_) ++connections_;
+    was_open_ = open;
+}
+
+void SerialDevice::drop_input() {
+    received_first_ = received_count_ = 0;
+    rest_until_ = 0.0;
+    if (!is_open()) return;
+    transport_->drop_input();
+    settle();
+    count_connection();
+}
+
+double SerialDevice::poll_due_in() const {
+    if (rest_until_ <= 0.0) return -1.0;
+    const double left = rest_until_ - monotonic_seconds();
+    return left > 0.0 ? left : 0.0;
+}
+
+void SerialDevice::reconnect() {
+    if (!network_ || !transport_) return;
+    transport_->close();
+    frame_length_ = 0;
+    received_first_ = received_count_ = 0;
+    count_connection();
+    open_now();
+    count_connection();
+}
+
 void SerialDevice::configure(const LineSettings& settings) {
     const bool changed = settings_.baud != settings.baud || settings_.dtr != settings.dtr ||
                          settings_.rts != settings.rts;
@@ -128,14 +167,26 @@ int SerialDevice::poll_descriptor() const {
 
 Readiness SerialDevice::poll_wanted() const {
     if (!transport_) return Readiness::none;
-    return (transport_->poll_events() & POLLOUT) != 0 ? Readiness::readable | Readiness::writable
-                                                      : Readiness::readable;
+    const short events = transport_->poll_events();
+    const bool resting = rest_until_ > 0.0 && (events & POLLOUT) == 0;
+    if (resting) return Readiness::none;
+    return (events & POLLOUT) != 0 ? Readiness::readable | Readiness::writable
+                                   : Readiness::readable;
 }
 
 // Reads as much as the ring has room for, wherever that room wraps around: a frame that
 // arrived whole is taken in one read, not two with a poll() between them.
 void SerialDevice::poll_ready(Readiness reported) {
-    const short events = poll_events_of(reported);
+    short events = poll_events_of(reported);
+    if (rest_until_ > 0.0) {
+        if (monotonic_seconds() < rest_until_) {
+            events = static_cast<short>(events & ~POLLIN);
+        } else {
+            // The rest is over: what came meanwhile is read without waiting to be told.
+            rest_until_ = 0.0;
+            events = static_cast<short>(events | POLLIN);
+        }
+    }
     if (transport_ && transport_->state() != TransportState::failed) {
         uint8_t taken[RECEIVE_BUFFER_SIZE];
         const std::size_t room = static_cast<std::size_t>(RECEIVE_BUFFER_SIZE - received_count_);
@@ -144,9 +195,14 @@ void SerialDevice::poll_ready(Readiness reported) {
         for (std::size_t i = 0; i < n; ++i)
             received_[(free_from + static_cast<int>(i)) % RECEIVE_BUFFER_SIZE] = taken[i];
         received_count_ += static_cast<int>(n);
+        if (network_ && n > LONGEST_REPLY)
+            rest_until_ = std::max(rest_until_, monotonic_seconds() +
+                                                    static_cast<double>(n) /
+                                                        INTAKE_BYTES_PER_SECOND);
         settle();
     }
     retry_if_due();
+    count_connection();
 }
 
 void SerialDevice::release() {

@@ -37,9 +37,14 @@ class SerialDevice final : public Line, public PollClient {
     const char* problem_name() override;
     bool is_network() const override { return network_; }
     double round_trip_seconds() const override;
+    bool is_up() const override { return is_open(); }
+    unsigned connections() const override { return connections_; }
+    void drop_input() override;
+    void reconnect() override;
 
     int poll_descriptor() const override;
     Readiness poll_wanted() const override;
+    double poll_due_in() const override;
     // Sends what waits and the device can take now, reads what arrived (giving up a line that
     // has gone), opens the device again when that is due.
     void poll_ready(Readiness reported) override;
@@ -52,7 +57,8 @@ class SerialDevice final : public Line, public PollClient {
     void release();
 
   private:
-    static constexpr int RECEIVE_BUFFER_SIZE = 64;
+    // A network line reads what has arrived in one block.
+    static constexpr int RECEIVE_BUFFER_SIZE = 4096;
     static constexpr int FRAME_BUFFER_SIZE = 256;
 
     void resolve_name();
@@ -61,6 +67,7 @@ class SerialDevice final : public Line, public PollClient {
     void retry_if_due();
     bool is_open() const { return transport_ && transport_->state() == TransportState::open; }
     void hand_over_frame();
+    void count_connection();
 
     int com_;
     const PortDeviceNames& names_;
@@ -77,6 +84,10 @@ class SerialDevice final : public Line, public PollClient {
     int received_first_ = 0, received_count_ = 0;
     uint8_t frame_[FRAME_BUFFER_SIZE] = {};
     int frame_length_ = 0;
+    bool was_open_ = false;
+    unsigned connections_ = 0;
+    double rest_until_ = 0.0; // monotonic seconds: a network line is not read before then,
+                              // after a block read
 };
 
 // The devices behind the four COM ports, each opened when the program first configures it,

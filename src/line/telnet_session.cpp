@@ -9,11 +9,13 @@ namespace telvyra {
 namespace {
 
 constexpr uint8_t IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
+// IAC and a byte below this is no telnet command at all.
+constexpr uint8_t FIRST_COMMAND = SE;
 constexpr uint8_t CR = 0x0D, NUL = 0x00;
 constexpr uint8_t BINARY = 0, SUPPRESS_GO_AHEAD = 3, COM_PORT_OPTION = 44;
 // A server answers a COM-PORT-OPTION command with its code plus 100.
 constexpr uint8_t SERVER_ANSWER_OFFSET = 100;
-constexpr std::size_t SUB_LIMIT = 64; // no answer of the option is longer
+constexpr std::size_t SUB_LIMIT = 64; // no answer of the option is longer; a longer one is broken
 
 // What this side performs, and what it asks the far side to perform.
 constexpr uint8_t OURS[] = {BINARY, SUPPRESS_GO_AHEAD, COM_PORT_OPTION};
@@ -108,29 +110,34 @@ void TelnetSession::receive(const uint8_t* bytes, std::size_t count, Bytes& data
             reading_ = Reading::data;
             break;
         case Reading::sub:
-            if (byte == IAC) {
+            if (byte == IAC)
                 reading_ = Reading::sub_command;
-            } else if (sub_.size() < SUB_LIMIT) {
-                sub_.push_back(byte);
-            } else {
-                sub_overflow_ = true;
-            }
+            else
+                add_to_sub(byte);
             break;
         case Reading::sub_command:
             if (byte == IAC) {
-                if (sub_.size() < SUB_LIMIT) sub_.push_back(IAC);
+                add_to_sub(IAC);
                 reading_ = Reading::sub;
             } else if (byte == SE) {
                 on_sub_end();
                 reading_ = Reading::data;
             } else {
-                // An unterminated subnegotiation: drop it and take the command as it stands.
-                sub_.clear();
-                on_command(byte, out);
+                // Everything after it would be taken for the subnegotiation.
+                fail("telnet broken: subnegotiation cut short");
             }
             break;
         }
+        if (state_ == NegotiationState::failed) return; // nothing more is read from it
     }
+}
+
+// A subnegotiation that never ends would swallow every later byte.
+void TelnetSession::add_to_sub(uint8_t byte) {
+    if (sub_.size() < SUB_LIMIT)
+        sub_.push_back(byte);
+    else
+        fail("telnet broken: subnegotiation too long");
 }
 
 void TelnetSession::on_command(uint8_t command, Bytes&) {
@@ -144,11 +151,14 @@ void TelnetSession::on_command(uint8_t command, Bytes&) {
         break;
     case SB:
         sub_.clear();
-        sub_overflow_ = false;
         reading_ = Reading::sub;
         break;
-    default: // NOP, data mark, go ahead, break, ...: nothing for a serial line to do
+    default:
         reading_ = Reading::data;
+        // NOP, data mark, go ahead, break, ...: nothing for a serial line to do. SE with no
+        // subnegotiation open, or a byte that is no command, is a broken far side.
+        if (command == SE || command < FIRST_COMMAND)
+            fail("telnet broken: IAC " + std::to_string(command));
         break;
     }
 }
@@ -160,19 +170,27 @@ void TelnetSession::on_option(uint8_t verb, uint8_t option, Bytes& out) {
     const bool wanted = about_ours ? contains(OURS, std::size(OURS), option)
                                    : contains(THEIRS, std::size(THEIRS), option);
     const uint8_t yes = about_ours ? WILL : DO, no = about_ours ? WONT : DONT;
+    // Each answer goes out once for each option: a far side that asks again and again, and
+    // perhaps never reads, gets nothing more to pile up.
+    const auto answer = [&](uint8_t reply) {
+        bool& given = answered_[reply - WILL][option];
+        if (given) return;
+        given = true;
+        out.insert(out.end(), {IAC, reply, option});
+    };
     if (enable) {
         if (agreement == Agreement::yes) return;
         if (agreement == Agreement::no && !wanted) {
-            out.insert(out.end(), {IAC, no, option});
+            answer(no);
             return;
         }
-        if (agreement == Agreement::no) out.insert(out.end(), {IAC, yes, option});
+        if (agreement == Agreement::no) answer(yes);
         agreement = Agreement::yes;
         if (about_ours && option == COM_PORT_OPTION) send_port_settings(out);
         return;
     }
     // A refusal, or the end of an option: acknowledged only when it changes something.
-    if (agreement == Agreement::yes) out.insert(out.end(), {IAC, no, option});
+    if (agreement == Agreement::yes) answer(no);
     agreement = Agreement::no;
     if (about_ours && option == COM_PORT_OPTION)
         fail("the far side offers no RFC 2217 port control");
@@ -198,7 +216,7 @@ void TelnetSession::send_port_settings(Bytes& out) {
 }
 
 void TelnetSession::on_sub_end() {
-    if (sub_overflow_ || sub_.size() < 2 || sub_[0] != COM_PORT_OPTION) return;
+    if (sub_.size() < 2 || sub_[0] != COM_PORT_OPTION) return;
     const uint8_t answer = sub_[1];
     on_port_answer(answer, Bytes(sub_.begin() + 2, sub_.end()));
 }

@@ -3,6 +3,8 @@
 // and the COM-PORT-OPTION, refuses every other option, sets the far port to the line's rate,
 // 8 data bits, no parity, 1 stop bit and no flow control, and checks the far port's answers.
 // Escapes (IAC) are doubled both ways; line-state and modem-state notices are read and ignored.
+// A far side that breaks the protocol (a subnegotiation without end, a command that is none)
+// fails the session; each negotiation answer goes out at most once for each option.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +41,7 @@ class TelnetSession {
     void on_command(uint8_t command, Bytes& out);
     void on_option(uint8_t verb, uint8_t option, Bytes& out);
     void on_sub_end();
+    void add_to_sub(uint8_t byte);
     void on_port_answer(uint8_t answer, const Bytes& value);
     void send_port_settings(Bytes& out);
     void fail(std::string reason);
@@ -48,10 +51,10 @@ class TelnetSession {
     Reading reading_ = Reading::data;
     uint8_t verb_ = 0;
     Bytes sub_;
-    bool sub_overflow_ = false;
     bool after_cr_ = false;
     Agreement ours_[256] = {};   // options this side performs (WILL / DO from the far side)
     Agreement theirs_[256] = {}; // options the far side performs (DO / WILL from us)
+    bool answered_[4][256] = {}; // by answer (WILL, WONT, DO, DONT) and option: sent once
     long baud_ = 9600;
     bool dtr_ = false, rts_ = false;
     bool settings_sent_ = false;

@@ -39,6 +39,8 @@ class Transport {
     virtual bool backlogged() const = 0;
     // The measured round trip of a network line, in seconds; 0 for a local one.
     virtual double round_trip_seconds() const = 0;
+    // Reads and drops the data that has arrived and not been read yet.
+    virtual void drop_input() = 0;
     virtual void close() = 0;
 
     TransportState state() const { return state_; }

@@ -25,12 +25,22 @@ constexpr const char* CLOSED_BY_PEER = "connection closed by the far side";
 // left unacknowledged for 10 s also ends the connection.
 constexpr int KEEPALIVE_IDLE_S = 5, KEEPALIVE_INTERVAL_S = 2, KEEPALIVE_COUNT = 3;
 constexpr unsigned USER_TIMEOUT_MS = 10000;
+// More waiting than a line at 9600 baud sends in a few seconds: the far side does not read.
+constexpr std::size_t OUTPUT_LIMIT = 4096;
+constexpr const char* NOT_READING = "the far side does not read what is sent";
+// What arrived is read in one block of up to this.
+constexpr std::size_t READ_BLOCK = 4096;
+constexpr double ROUND_TRIP_ASKED_SECONDS = 1.0;
+constexpr uint8_t END_OF_FRAME = 0xFD;
 
 void set_option(int fd, int level, int name, int value) {
     setsockopt(fd, level, name, &value, sizeof value);
 }
 
 } // namespace
+
+TcpTransport::TcpTransport(std::string host, uint16_t port)
+    : host_(std::move(host)), port_(port), out_(true, OUTPUT_LIMIT) {}
 
 void TcpTransport::open(const LineSettings& settings) {
     settings_ = settings;
@@ -99,19 +109,21 @@ std::size_t TcpTransport::service(short revents, uint8_t* into, std::size_t room
 void TcpTransport::receive(short revents, uint8_t* into, std::size_t room, std::size_t& taken) {
     const short broken = POLLHUP | POLLERR;
     if ((revents & (POLLIN | broken)) == 0 || room == 0) return;
-    uint8_t bytes[256];
+    uint8_t bytes[READ_BLOCK];
     const std::size_t want = room < sizeof bytes ? room : sizeof bytes;
     ssize_t n = 0;
     do {
         n = recv(fd_, bytes, want, 0);
     } while (n < 0 && errno == EINTR);
     if (n > 0) {
-        // Acknowledge at once, every time (the kernel drops back to delayed acknowledgements
-        // by itself): a far side that holds back its small packets until the last one is
-        // acknowledged (Nagle's rule, ser2net's default) then never waits the 40 ms a delayed
-        // acknowledgement takes in the middle of a reply.
-        set_option(fd_, IPPROTO_TCP, TCP_QUICKACK, 1);
         taken = on_received(bytes, static_cast<std::size_t>(n), into, room);
+        // Acknowledge at once in the middle of a frame (the kernel drops back to delayed
+        // acknowledgements by itself): a far side that holds back its small packets until the
+        // last one is acknowledged (Nagle's rule, ser2net's default) then never waits the 40 ms
+        // a delayed acknowledgement takes. A block that ends a frame needs none: the next
+        // frame out carries the acknowledgement.
+        if (taken == 0 || into[taken - 1] != END_OF_FRAME)
+            set_option(fd_, IPPROTO_TCP, TCP_QUICKACK, 1);
         return;
     }
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -189,16 +201,33 @@ void TcpTransport::write_raw(const uint8_t* bytes, std::size_t count) {
     if (out_.send(fd_, bytes, count) == WriteResult::failed) {
         const int error = errno;
         close();
-        fail(error == EPIPE ? CLOSED_BY_PEER : std::strerror(error));
+        fail(error == EPIPE     ? CLOSED_BY_PEER
+             : error == ENOBUFS ? NOT_READING
+                                : std::strerror(error));
     }
 }
 
 double TcpTransport::round_trip_seconds() const {
     if (connect_ != ConnectState::connected) return 0.0;
+    const double now = monotonic_seconds();
+    if (round_trip_asked_ >= 0.0 && now - round_trip_asked_ < ROUND_TRIP_ASKED_SECONDS)
+        return round_trip_;
+    round_trip_asked_ = now;
     tcp_info info{};
     socklen_t length = sizeof info;
-    if (getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return 0.0;
-    return static_cast<double>(info.tcpi_rtt) / 1e6;
+    round_trip_ = getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) == 0
+                      ? static_cast<double>(info.tcpi_rtt) / 1e6
+                      : 0.0;
+    return round_trip_;
+}
+
+// Through the protocol, so that what the far side negotiates meanwhile is still answered; the
+// data is what is dropped.
+void TcpTransport::drop_input() {
+    if (connect_ != ConnectState::connected) return;
+    uint8_t dropped[READ_BLOCK];
+    std::size_t taken = 0;
+    receive(POLLIN, dropped, sizeof dropped, taken);
 }
 
 void TcpTransport::close_socket() {
@@ -212,6 +241,7 @@ void TcpTransport::close() {
     lookup_.reset();
     next_address_ = nullptr;
     connect_ = ConnectState::idle;
+    round_trip_asked_ = -1.0;
     if (state() != TransportState::failed) set_state(TransportState::closed);
 }
 

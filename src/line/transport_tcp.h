@@ -21,7 +21,7 @@ enum class ConnectState {
 
 class TcpTransport : public Transport {
   public:
-    TcpTransport(std::string host, uint16_t port) : host_(std::move(host)), port_(port) {}
+    TcpTransport(std::string host, uint16_t port);
     ~TcpTransport() override { close(); }
 
     void open(const LineSettings& settings) override;
@@ -32,6 +32,7 @@ class TcpTransport : public Transport {
     void send(const uint8_t* bytes, std::size_t count) override;
     bool backlogged() const override { return !out_.empty(); }
     double round_trip_seconds() const override;
+    void drop_input() override;
     void close() override;
 
   protected:
@@ -63,8 +64,10 @@ class TcpTransport : public Transport {
     const addrinfo* next_address_ = nullptr;
     int last_error_ = 0;
     double attempt_started_ = 0.0; // monotonic seconds
+    // The kernel's round trip, asked for about once a second, not at every attempt.
+    mutable double round_trip_ = 0.0, round_trip_asked_ = -1.0;
     int fd_ = -1;
-    OutgoingBytes out_{true};
+    OutgoingBytes out_;
 };
 
 } // namespace telvyra

@@ -144,6 +144,10 @@ short TtyTransport::poll_events() const {
 }
 
 // One read per wake-up: what is left is reported by the next poll().
+void TtyTransport::drop_input() {
+    if (fd_ >= 0) tcflush(fd_, TCIFLUSH);
+}
+
 std::size_t TtyTransport::service(short revents, uint8_t* into, std::size_t room) {
     if (fd_ < 0) return 0;
     if ((revents & POLLOUT) != 0 && out_.flush(fd_) == WriteResult::failed) {

@@ -25,6 +25,7 @@ class TtyTransport final : public Transport {
     void send(const uint8_t* bytes, std::size_t count) override;
     bool backlogged() const override { return !out_.empty(); }
     double round_trip_seconds() const override { return 0.0; }
+    void drop_input() override;
     void close() override;
 
   private:

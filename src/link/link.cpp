@@ -1,6 +1,8 @@
 // The exchange attempts with the receiver and the failure count across them.
 #include "link/link.h"
 
+#include <algorithm>
+
 #include "host/clock.h"
 #include "host/idle.h"
 #include "line/frame_bytes.h"
@@ -16,6 +18,8 @@ const char* name_of(AttemptResult result) {
         return "reply";
     case AttemptResult::timed_out:
         return "timed out";
+    case AttemptResult::line_down:
+        return "line down";
     }
     return "?";
 }
@@ -33,38 +37,95 @@ void Link::load_frame(const uint8_t* frame, int length, const WantedReply& reply
 AttemptResult Link::attempt() {
     received_count_ = 0;
     sent_count_ = 0;
+    Line& line = port_.line();
+    if (line.is_network() && !wait_for_line()) return AttemptResult::line_down;
+    // An overrun UART loses what came before in the same way: a frame that was waiting (late,
+    // or planted after a true reply) must not pass for this frame's answer.
+    line.drop_input();
     start_attempt_clock();
     for (;;) {
         observer_.waiting_pass();
+        notice_line();
         const bool sent = send_next_byte();
         if (take_byte()) {
+            if (line.is_network() && !retrying_)
+                reply_window_.reply_came(monotonic_seconds() - frame_sent_at_);
             observer_.reply_received({received_, static_cast<std::size_t>(received_count_)});
             return AttemptResult::reply;
         }
         if (attempt_time_is_up()) {
+            if (line.is_network()) reply_window_.attempt_timed_out();
             observer_.attempt_timed_out();
             return AttemptResult::timed_out;
         }
         // A pass that sent a byte has more to send, and bytes taken from the line wait for the
-        // passes that consume them, one a pass: neither sleeps.
-        platform_idle(!sent && !port_.line().has_byte(), attempt_due_tick_);
+        // passes that consume them: neither sleeps.
+        platform_idle(!sent && !line.has_byte(), attempt_due_tick_);
+    }
+}
+
+bool Link::wait_for_line() {
+    const Line& line = port_.line();
+    notice_line();
+    if (line.is_up()) return true;
+    const int32_t due =
+        tick_count() + static_cast<int32_t>(LINE_WAIT_SECONDS * TICKS_PER_SECOND) + 1;
+    while (tick_count() < due) {
+        observer_.waiting_pass();
+        platform_idle(true, due);
+        notice_line();
+        if (line.is_up()) return true;
+    }
+    return false;
+}
+
+void Link::notice_line() {
+    Line& line = port_.line();
+    if (!line.is_network()) return;
+    const bool up = line.is_up();
+    const unsigned connections = line.connections();
+    if (line_up_ && (!up || connections != connections_seen_)) {
+        const char* reason = line.problem_reason();
+        observer_.line_closed(up || reason[0] == '\0' ? "connection lost" : reason);
+        line_up_ = false;
+    }
+    if (up && !line_up_) {
+        connections_seen_ = connections;
+        line_up_ = true;
+        reply_window_.connection_opened();
+        observer_.line_opened();
     }
 }
 
 void Link::exchange() {
+    retrying_ = false;
     while (!failed()) {
         const AttemptResult result = attempt();
         book(result);
-        if (result == AttemptResult::reply) return;
+        if (result == AttemptResult::reply) break;
+        retrying_ = true;
     }
+    retrying_ = false;
 }
 
 void Link::book(AttemptResult result) {
+    if (result == AttemptResult::line_down) result = AttemptResult::timed_out;
     if (result == AttemptResult::timed_out) {
         // The first time-out after the search's restart is not counted.
         if (previous_.has_value()) {
             ++failed_attempts_;
-            if (failed_attempts_ == FAILURE_LIMIT) observer_.link_failed();
+            if (failed_attempts_ == FAILURE_LIMIT) {
+                observer_.link_failed();
+                // The far side may hold a connection that no longer reaches the receiver (a
+                // gateway that lost its port): a fresh one is made.
+                Line& line = port_.line();
+                if (line.is_network() && line.is_up()) {
+                    notice_line();
+                    observer_.line_closed("no reply: connecting again");
+                    line_up_ = false;
+                    line.reconnect();
+                }
+            }
         }
     } else if (previous_ == AttemptResult::timed_out) {
         failed_attempts_ = 0;
@@ -88,12 +149,27 @@ bool Link::send_next_byte() {
     if (!line.can_send()) return false;
     line.send(outgoing_[sent_count_]);
     ++sent_count_;
-    if (outgoing_[sent_count_] == FRAME_END_MARK)
+    // Only a frame the line took is told as sent: one a lost connection swallowed is not.
+    if (outgoing_[sent_count_] == FRAME_END_MARK && (!line.is_network() || line.is_up())) {
+        frame_sent_at_ = monotonic_seconds();
         observer_.frame_sent({outgoing_, static_cast<std::size_t>(sent_count_)});
+    }
     return true;
 }
 
+// A local line gives a byte a pass, as a UART does. A network line's block is taken in one
+// pass, up to the end of the reply: a flood of garbage costs a pass for each block, not for
+// each byte.
 bool Link::take_byte() {
+    Line& line = port_.line();
+    if (!line.is_network()) return take_one_byte();
+    if (!line.has_byte()) return reply_complete();
+    while (line.has_byte())
+        if (take_one_byte()) return true;
+    return false;
+}
+
+bool Link::take_one_byte() {
     Line& line = port_.line();
     if (line.has_byte()) {
         const uint8_t byte = line.take_byte();
@@ -148,7 +224,11 @@ double Link::attempt_window_seconds() const {
     const Line& line = port_.line();
     if (!line.is_network()) return ATTEMPT_SECONDS;
     if (network_window_ms_ > 0) return network_window_ms_ / 1000.0;
-    return ATTEMPT_SECONDS + line.round_trip_seconds();
+    // The time check sees whole ticks: a learnt window gets one more, or a reply just inside
+    // it could be judged late.
+    const double grain = reply_window_.learnt() ? 1.0 / TICKS_PER_SECOND : 0.0;
+    return std::min(reply_window_.seconds(line.round_trip_seconds()) + grain,
+                    ReplyWindow::MOST_SECONDS);
 }
 
 } // namespace telvyra

@@ -5,12 +5,14 @@
 #include <optional>
 
 #include "link/link_observer.h"
+#include "link/reply_window.h"
 #include "link/serial_port.h"
 
 namespace telvyra {
 
-// How one attempt ended.
-enum class AttemptResult { reply, timed_out };
+// How one attempt ended. line_down: a network line was not up within its wait, so nothing
+// was sent; it counts as a time-out.
+enum class AttemptResult { reply, timed_out, line_down };
 const char* name_of(AttemptResult result);
 
 // The reply a frame wants: only a frame of this shape, addressed to the program, ends an attempt.
@@ -34,9 +36,13 @@ class Link {
     static constexpr int FAILURE_LIMIT = 5;
     // The length of an acknowledgement (E0 80 FB FD): a refusal cannot end a shorter reply.
     static constexpr int ACK_LENGTH = 4;
-    // An attempt runs out once more than this has passed on the tick count. On a network line
-    // the connection's measured round trip comes on top, unless a window is fixed by hand.
+    // An attempt runs out once more than this has passed on the tick count. A network line
+    // learns its window from the replies' delays (ReplyWindow), unless one is fixed by hand.
     static constexpr double ATTEMPT_SECONDS = 0.2;
+    // How long an attempt waits for a network line that is not up before it gives up, sending
+    // nothing: a refused or lost connection is told and tried again about once a second,
+    // whatever window is set.
+    static constexpr double LINE_WAIT_SECONDS = 1.0;
 
     Link(SerialPort& port, LinkObserver& observer);
     Link(const Link&) = delete;
@@ -47,7 +53,9 @@ class Link {
     void load_frame(const uint8_t* frame, int length, const WantedReply& reply);
 
     // One attempt: sends the frame a byte a pass and collects the reply, until a complete reply
-    // has arrived or the attempt's time has run out. Not booked in the failure count.
+    // has arrived or the attempt's time has run out. What the line held before the frame goes
+    // out is dropped first: it can be no reply to it. On a network line the attempt starts
+    // once the line is up. Not booked in the failure count.
     AttemptResult attempt();
     // Attempts, each booked, until one gets a reply or the link has failed.
     void exchange();
@@ -60,8 +68,8 @@ class Link {
     void restart_failure_count();
     // Carries on from an earlier count and previous result.
     void preset(int failed_attempts, std::optional<AttemptResult> previous);
-    // Fixes a network line's attempt window by hand, in milliseconds; 0 leaves it to the
-    // measured round trip. A local line keeps its window whatever is set.
+    // Fixes a network line's attempt window by hand, in milliseconds; 0 leaves it to what the
+    // replies teach. A local line keeps its window whatever is set.
     void fix_network_window(int milliseconds) { network_window_ms_ = milliseconds; }
     // The time the next attempt may take, in seconds.
     double attempt_window_seconds() const;
@@ -85,6 +93,11 @@ class Link {
     static constexpr uint8_t FRAME_END_MARK = 0xFF; // ends the frame in memory; never sent
 
     bool reply_complete() const;
+    // Waits, pass by pass, for a network line to be up; false when it was not within its wait.
+    bool wait_for_line();
+    // Tells the observer of a network line's connections that came and went since last time.
+    void notice_line();
+    bool take_one_byte();
     // Whether an attempt that has run for this many ticks has run out of its window.
     bool time_is_up(int32_t elapsed_ticks) const;
 
@@ -98,7 +111,12 @@ class Link {
     int32_t attempt_start_ = 0;                // tick count at the start of the attempt
     double attempt_seconds_ = ATTEMPT_SECONDS; // the window of the attempt under way
     int32_t attempt_due_tick_ = 0; // the tick count at which its time check first says "up"
-    int network_window_ms_ = 0;    // fixed by hand; 0: measured
+    int network_window_ms_ = 0;    // fixed by hand; 0: learnt
+    ReplyWindow reply_window_;
+    double frame_sent_at_ = 0.0; // monotonic seconds, when the frame's last byte went
+    bool retrying_ = false;      // an attempt after a time-out: its reply's delay is no measure
+    unsigned connections_seen_ = 0;
+    bool line_up_ = false; // as last told
     int32_t last_check_ = 0;       // tick count at the latest time check
     int failed_attempts_ = 0;
     std::optional<AttemptResult> previous_; // none just after the search's restart

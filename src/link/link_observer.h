@@ -21,6 +21,9 @@ class LinkObserver {
     virtual void attempt_timed_out() {}
     // The failure count has just reached its limit: the link has failed.
     virtual void link_failed() {}
+    // A network line's connection is up (made, and its far port set up), or has closed, why.
+    virtual void line_opened() {}
+    virtual void line_closed(const char* /*reason*/) {}
 };
 
 } // namespace telvyra

@@ -26,16 +26,21 @@ constexpr struct {
                         {mode_byte::NARROW_FM, Modulation::narrow_fm},
                         {mode_byte::WIDE_FM, Modulation::wide_fm}};
 
-// A wrong digit anywhere, the 1 Hz and 10 Hz byte included, would make the frequency wrong.
+// A wrong digit anywhere, the 1 Hz and 10 Hz byte included, would make the frequency wrong; so
+// would one beyond 32 bits.
+bool frequency_bytes_good(const uint8_t* bcd) {
+    return bcd_digits_valid(bcd, FREQUENCY_BYTES) && bcd_frequency_fits(bcd);
+}
+
 Verdict decode_frequency_reply(const uint8_t* reply, ReceiverPicture& picture) {
-    if (!bcd_digits_valid(&reply[3], FREQUENCY_BYTES)) return Verdict::bad_data;
+    if (!frequency_bytes_good(&reply[3])) return Verdict::bad_data;
     decode_frequency(&reply[3], picture);
     return Verdict::valid;
 }
 
 // An empty channel reads as frequency 0; a damaged digit must not pass for it or for a channel.
 Verdict decode_memory_reply(const uint8_t* reply, ReceiverPicture& picture) {
-    if (!bcd_digits_valid(&reply[4], FREQUENCY_BYTES)) return Verdict::bad_data;
+    if (!frequency_bytes_good(&reply[4])) return Verdict::bad_data;
     decode_frequency(&reply[4], picture);
     return Verdict::valid;
 }
@@ -55,6 +60,7 @@ Verdict decode_status_reply(const uint8_t* reply, ReceiverPicture& picture) {
     const bool native = picture.identity != Identity::emulation;
     if (native) picture.remote_control = (first & 0x01) != 0;
     picture.dtmf_pending = (first & 0x02) != 0;
+    picture.dtmf_overrun = (first & 0x04) != 0;
     picture.squelch_status = (first & 0x10) != 0;
     picture.ctcss_active = (first & 0x20) != 0;
     picture.nrz_active = (first & 0x40) != 0;

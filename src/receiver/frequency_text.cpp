@@ -1,6 +1,8 @@
 // Frequencies between hertz, their five BCD bytes and their display text.
 #include "receiver/frequency_text.h"
 
+#include <cstdint>
+
 namespace telvyra {
 
 void pack_frequency(int64_t freq, uint8_t bcd[FREQUENCY_BYTES]) {
@@ -16,6 +18,13 @@ bool bcd_digits_valid(const uint8_t* bytes, int count) {
     for (int i = 0; i < count; ++i)
         if ((bytes[i] >> 4) > 9 || (bytes[i] & 0x0F) > 9) return false;
     return true;
+}
+
+bool bcd_frequency_fits(const uint8_t bcd[FREQUENCY_BYTES]) {
+    uint64_t hertz = 0;
+    for (int i = FREQUENCY_BYTES - 1; i >= 0; --i)
+        hertz = hertz * 100 + static_cast<uint64_t>((bcd[i] >> 4) * 10 + (bcd[i] & 0x0F));
+    return hertz <= UINT32_MAX;
 }
 
 void decode_frequency(const uint8_t bcd[FREQUENCY_BYTES], ReceiverPicture& picture) {

@@ -15,6 +15,10 @@ void pack_frequency(int64_t freq, uint8_t bcd[FREQUENCY_BYTES]);
 // True when every nibble of the count bytes is a decimal digit.
 bool bcd_digits_valid(const uint8_t* bytes, int count);
 
+// True when the ten digits of five valid BCD bytes stay within 32 bits (4,294,967,295 Hz):
+// anything above would be taken modulo 2^32, a frequency the receiver never had.
+bool bcd_frequency_fits(const uint8_t bcd[FREQUENCY_BYTES]);
+
 // Sets the picture's frequency in hertz and its display text from five BCD bytes.
 void decode_frequency(const uint8_t bcd[FREQUENCY_BYTES], ReceiverPicture& picture);
 

@@ -29,7 +29,7 @@ CommandResult take_identity(Receiver& rx) {
 
 CommandResult query_identity_once(Receiver& rx) {
     load_command_frame(rx, IDENTITY_QUERY, sizeof IDENTITY_QUERY, IDENTITY_REPLY_LENGTH);
-    if (rx.link.attempt() == AttemptResult::timed_out) return CommandResult::link_failed;
+    if (rx.link.attempt() != AttemptResult::reply) return CommandResult::link_failed;
     return take_identity(rx);
 }
 

@@ -40,6 +40,7 @@ struct ReceiverPicture {
     // Status flags, each from its bit of the status reply.
     bool remote_control = false; // the program, not the knobs, sets volume and squelch
     bool dtmf_pending = false;
+    bool dtmf_overrun = false; // digits came faster than they were read, and some were lost
     bool squelch_status = false; // open
     bool ctcss_active = false;
     bool nrz_active = false;

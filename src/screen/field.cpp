@@ -69,11 +69,17 @@ void Field::draw_here() const {
     console_write(text_);
 }
 
+// Blanks, not the old text, in black on black: the screen looks the same, and what a screen
+// reader or a copy of the screen's text finds there is no value the receiver no longer has.
 void Field::remove() {
+    char blanks[FIELD_TEXT_SIZE];
+    const std::size_t length = std::strlen(text_);
+    std::memset(blanks, ' ', length);
+    blanks[length] = '\0';
     console_goto(x_, y_);
     console_foreground(0);
     console_background(0);
-    console_write(text_);
+    console_write(blanks);
 }
 
 // A move that is ignored (a place outside the window) leaves the cursor where it was, so a

@@ -1,5 +1,5 @@
 // A text at a fixed place on the screen with its own colours. It draws itself at once whenever
-// its text or colours change, and blanks by drawing its own text black on black.
+// its text or colours change, and blanks by drawing blanks over its text in black on black.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -16,6 +16,9 @@ constexpr int16_t PRESENT = 15;
 constexpr int16_t ABSENT = 8;
 constexpr int16_t WHITE = 15;
 constexpr uint8_t UP_ARROW = 24;
+// The trouble row, inside the frame: columns 3 to 78.
+constexpr int16_t TROUBLE_COLUMN = 3, TROUBLE_ROW = 4, TROUBLE_COLOR = 12;
+constexpr std::size_t TROUBLE_WIDTH = 76;
 
 // The labels that build() draws and leaves on the screen, in the order it draws them.
 
@@ -94,9 +97,10 @@ OperatingScreen::OperatingScreen()
       tape_relay_("", 32, 19, 15, 0), ltr_heading_("AREA GOTO HOME  ID   FREE", 48, 19, 15, 0),
       ltr_area_("", 50, 20, 15, 0), ltr_goto_("", 54, 20, 15, 0), ltr_home_("", 59, 20, 15, 0),
       ltr_id_("", 64, 20, 15, 0), ltr_free_("", 70, 20, 15, 0), emulation_("", 15, 24, 15, 0),
-      store_and_scan_("", 43, 24, 15, 0) {}
+      store_and_scan_("", 43, 24, 15, 0), trouble_("", TROUBLE_COLUMN, TROUBLE_ROW, 15, 0) {}
 
 void OperatingScreen::build(const ReceiverPicture& picture) {
+    trouble_.set_text("");
     for (const auto& entry : LEGEND) {
         draw_label(entry.label);
         for (const char* key = entry.hot_keys; *key != '\0'; ++key)
@@ -262,6 +266,16 @@ void OperatingScreen::blank_dtmf_line() {
     blanks[DTMF_LINE_SIZE] = 0;
     console_goto(9, 22);
     console_write(blanks);
+}
+
+// Drawn after the refresh: the colours it selected go back to the white on black the refresh
+// leaves, which the hot keys' direct writes rely on.
+void OperatingScreen::show_trouble(const std::string& text) {
+    const std::string shown = text.substr(0, TROUBLE_WIDTH);
+    if (shown == trouble_.text()) return;
+    trouble_.set_color_and_text(TROUBLE_COLOR, 0, shown.c_str());
+    console_foreground(WHITE);
+    console_background(0);
 }
 
 } // namespace telvyra

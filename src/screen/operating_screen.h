@@ -3,6 +3,7 @@
 // show as they act.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "receiver/receiver_picture.h"
 #include "screen/field.h"
@@ -29,6 +30,9 @@ class OperatingScreen {
     void show_decoder_choice(DataDecoder decoder);
     void show_store_and_scan(bool on);
     void blank_dtmf_line();
+    // The trouble row (row 4): the newest trouble of an output or input beside the line, or
+    // blank when there is none. build() blanks it.
+    void show_trouble(const std::string& text);
 
     // The emulation value as the field holds it, drawn or not.
     const char* emulation_text() const { return emulation_.text(); }
@@ -64,6 +68,7 @@ class OperatingScreen {
     Field ltr_free_;
     Field emulation_;
     Field store_and_scan_;
+    Field trouble_;
 };
 
 } // namespace telvyra

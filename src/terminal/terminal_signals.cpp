@@ -21,6 +21,7 @@ constexpr int END_SIGNALS[] = {SIGHUP,  SIGINT,  SIGTERM, SIGPIPE,   SIGALRM,   
 volatile sig_atomic_t end_signal = 0;
 volatile sig_atomic_t resize_pending = 0;
 volatile sig_atomic_t suspend_pending = 0;
+volatile sig_atomic_t hang_up_pending = 0;
 int wakeup_pipe[2] = {-1, -1};
 
 void wake() {
@@ -39,6 +40,11 @@ void on_end_signal(int signal_number) {
 
 void on_resize(int) {
     resize_pending = 1;
+    wake();
+}
+
+void on_hang_up(int) {
+    hang_up_pending = 1;
     wake();
 }
 
@@ -71,6 +77,16 @@ void signals_install() {
         handle(signal_number, on_end_signal);
     handle(SIGWINCH, on_resize);
     handle(SIGTSTP, on_suspend);
+}
+
+void signals_hang_up_reopens() {
+    handle(SIGHUP, on_hang_up);
+}
+
+bool signals_take_hang_up() {
+    if (hang_up_pending == 0) return false;
+    hang_up_pending = 0;
+    return true;
 }
 
 int signals_wakeup_fd() {

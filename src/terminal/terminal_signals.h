@@ -12,6 +12,10 @@ namespace telvyra {
 // ncurses starts, so that ncurses leaves these signals to us. A signal that whoever started
 // the program ignores stays ignored.
 void signals_install();
+// Without a terminal, SIGHUP asks for the files to be opened again (as daemons do after a log
+// rotation) instead of asking the program to end. After signals_install().
+void signals_hang_up_reopens();
+bool signals_take_hang_up(); // true once for each run of SIGHUP since the last call
 int signals_wakeup_fd(); // -1 before signals_install()
 void signals_drain_wakeup();
 int signals_end_requested(); // the number of a signal asking the program to end, or 0

@@ -147,33 +147,58 @@ TEST_F(Record, TheLinkLostInTheMiddleOfATransmissionIsWrittenAndMarked) {
     EXPECT_TRUE(wait_for_file(spoken, "receiver lost\nreceiver found")) << file_text(spoken);
 }
 
-TEST_F(Record, FilesThatCannotBeWrittenNeverHoldTheProgramUp) {
+// A FIFO with no reader yet is no trouble; a trace into a full disk is: named on the search
+// screen's problem line, then on the operating screen's trouble row while it lasts, and its
+// losses told at the end.
+TEST_F(Record, AFilesTroubleIsShownOnTheOperatingScreenAndAtTheEnd) {
     start({"--silent"}, "13");
     const std::string fifo = dir_.file("no-reader");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::string missing = dir_.file("missing/activity.csv");
     ProgramSetup setup;
-    setup.arguments = {"--log", missing, "--announce", fifo, "--trace", "/dev/full"};
+    setup.arguments = {"--announce", fifo, "--trace", "/dev/full"};
     program_ = std::make_unique<Program>(sim().device(), setup);
     Program& p = program();
     ASSERT_TRUE(pass_title_and_choose_com1(p)) << p.screen();
-    // The search goes on, and its problem line names each reason in turn, once each.
     EXPECT_TRUE(p.wait_for_text(24, 12, "Unable to Communicate With Telvyra")) << p.screen();
-    std::string reasons;
     EXPECT_TRUE(p.wait_until([&] {
-        const std::string row = p.row_text(22);
-        if (reasons.find(row) == std::string::npos) reasons += row + "\n";
-        return reasons.find("Log: ") != std::string::npos &&
-               reasons.find("Trace: /dev/full: No space left on device") != std::string::npos &&
-               reasons.find("no reader") != std::string::npos;
-    })) << reasons;
-    EXPECT_NE(reasons.find(": No such file or directory"), std::string::npos) << reasons;
+        return p.row_text(22).find("Trace: /dev/full: No space left on device") !=
+               std::string::npos;
+    })) << p.screen();
 
-    // The receiver answers: operating goes on whatever the files do.
     ASSERT_TRUE(sim().command("silent off"));
     EXPECT_TRUE(p.wait_until([&] { return p.text(3, 22, 5) == "DTMF:"; })) << p.screen();
-    ASSERT_TRUE(sim().command("squelch open"));
-    EXPECT_TRUE(p.wait_for_text(11, 19, " Open ")) << p.screen();
+    const std::regex shown(R"(Trace: /dev/full: No space left on device, \d+ lines? lost *)");
+    EXPECT_TRUE(p.wait_until([&] { return std::regex_match(p.text(3, 4, 76), shown); }))
+        << p.screen();
+    EXPECT_EQ(p.text(1, 4, 2), std::string("\u2551 ")) << p.screen();
+    EXPECT_EQ(p.foreground(3, 4), 9) << "light red";
+    EXPECT_EQ(p.row_text(22).find("no reader"), std::string::npos) << p.screen();
+
+    p.send("\x18");
+    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_TRUE(std::regex_search(p.output(),
+                                  std::regex(R"(telvyra: Trace: /dev/full: \d+ lines? lost\r?\n)")))
+        << p.output().substr(p.output().size() > 300 ? p.output().size() - 300 : 0);
+    program_.reset(); // it has ended, as it should
+}
+
+// As tee and tcpdump -w do: a record that cannot be opened ends the run before the title.
+TEST(RecordFiles, OneThatCannotBeOpenedEndsTheRunBeforeItBegins) {
+    const ScratchDirectory dir;
+    const std::string log = dir.file("missing/activity.csv");
+    ProgramSetup setup;
+    setup.arguments = {"--log", log};
+    Program p(dir.file("no-such-device"), setup);
+    EXPECT_EQ(p.wait_exit(), 1);
+    EXPECT_NE(p.output().find("telvyra: --log " + log + ": No such file or directory"),
+              std::string::npos)
+        << p.output();
+    EXPECT_EQ(p.output().find("Telvyra Control Software"), std::string::npos) << p.output();
+
+    Headless headless({"--headless", "--trace", dir.file("missing/trace"), "/dev/null"});
+    EXPECT_EQ(headless.wait_exit(), 1);
+    EXPECT_EQ(headless.errors(),
+              "telvyra: --trace " + dir.file("missing/trace") + ": No such file or directory\n");
 }
 
 // How the program ends with a transmission in progress, and the status it ends with.
@@ -247,20 +272,51 @@ TEST(Headless, RunsWithoutAScreenAndWritesTheLastTransmissionOnSigterm) {
 TEST(Headless, TellsEachTroubleOnceOnStandardErrorAndGoesOn) {
     const ScratchDirectory dir;
     const std::string missing = dir.file("no-such-device");
-    const std::string log = dir.file("missing/activity.csv");
-    Headless program({"--headless", "--log", log, missing});
+    Headless program({"--headless", "--trace", "/dev/full", missing});
     const std::string device_trouble =
         "telvyra: COM1: " + missing + ": No such file or directory\n";
-    const std::string log_trouble = "telvyra: Log: " + log + ": No such file or directory\n";
+    const std::string trace_trouble =
+        "telvyra: Trace: /dev/full: No space left on device, 1 line lost\n";
     EXPECT_TRUE(program.wait_until([&] {
         return program.errors().find(device_trouble) != std::string::npos &&
-               program.errors().find(log_trouble) != std::string::npos;
+               program.errors().find(trace_trouble) != std::string::npos;
     })) << program.errors();
     program.wait_until([] { return false; }, 2.5); // the search goes on, a try a second
-    EXPECT_EQ(program.errors().size(), device_trouble.size() + log_trouble.size())
+    EXPECT_EQ(program.errors().size(), device_trouble.size() + trace_trouble.size())
         << "told more than once: " << program.errors();
     program.signal(SIGINT);
     EXPECT_EQ(program.wait_exit(), 0);
+}
+
+// Under a service manager SIGHUP opens the files again (logrotate's postrotate); a trouble
+// that goes is told as gone.
+TEST(Headless, SighupOpensTheRecordFilesAgain) {
+    const ScratchDirectory dir;
+    Simulator sim({"--scenario", "quiet", "--seed", "15"});
+    ASSERT_TRUE(sim.started());
+    const std::string trace = dir.file("trace"), rotated = dir.file("trace.1");
+    Headless program({"--headless", "--trace", trace, sim.device()});
+    EXPECT_TRUE(program.wait_until([&] {
+        return program.output().find("receiver found") != std::string::npos;
+    })) << program.errors();
+    ASSERT_TRUE(program.wait_until([&] { return file_text(trace).find("7F 05") != std::string::npos; }))
+        << file_text(trace);
+    ASSERT_EQ(rename(trace.c_str(), rotated.c_str()), 0);
+    program.signal(SIGHUP);
+    // Still running: the new file goes on growing, second after second.
+    const auto status_queries = [&] {
+        const std::string text = file_text(trace);
+        int count = 0;
+        for (std::size_t at = text.find("7F 05"); at != std::string::npos;
+             at = text.find("7F 05", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_TRUE(program.wait_until([&] { return status_queries() >= 20; })) << file_text(trace);
+    EXPECT_EQ(file_text(trace).rfind("# telvyra started ", 0), 0u) << file_text(trace);
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait_exit(), 0) << program.errors();
+    EXPECT_EQ(program.errors(), "");
 }
 
 } // namespace

@@ -292,7 +292,16 @@ INSTANTIATE_TEST_SUITE_P(
                                     send_all(s, garbage);
                                     keep_reading(s, stop, 4);
                                 },
-                                "no answer to the RFC 2217 port settings"},
+                                "telnet broken: "},
+                      // One IAC SB never ended would swallow everything after it.
+                      Hostility{"OpensASubnegotiationThatNeverEnds", "rfc2217:",
+                                [](int s, const std::atomic<bool>& stop) {
+                                    send_all(s, COM_PORT_AGREED);
+                                    send_all(s, {255, 250, 44, 106});
+                                    send_all(s, std::vector<uint8_t>(200, 0x10));
+                                    keep_reading(s, stop, 4);
+                                },
+                                "telnet broken: subnegotiation too long"},
                       Hostility{"ClosesInTheMiddleOfAFrame", "tcp:",
                                 [](int s, const std::atomic<bool>& stop) {
                                     send_all(s, {0xFE, 0xFE, 0xE0, 0x80, 0x7F});

@@ -274,7 +274,7 @@ TEST_F(Terminal, NoColorStandsOutByAttributes) {
         EXPECT_EQ(p.attributes(c.column, c.row).bold, c.bold);
         EXPECT_EQ(p.attributes(c.column, c.row).underline, c.underline);
     }
-    // The heading of the LTR values, removed by drawing it black on black, stays unseen.
+    // The heading of the LTR values, removed by drawing blanks black on black, stays unseen.
     EXPECT_EQ(p.text(48, 19, 25), std::string(25, ' ')) << p.screen();
 }
 

@@ -98,6 +98,8 @@ settings=$root/settings.conf
 sed -n 's/^#\([a-z-]* = .*\)$/\1/p' "$doc/examples/telvyra.conf" | grep -v '^port = ' >"$settings"
 chmod 600 "$settings"
 [ "$(wc -l <"$settings")" -ge 6 ] || fail "the sample configuration shows few settings: $(cat "$settings")"
+# The record files go to the scratch root: they are opened before the terminal is looked at.
+sed -i "s#= /home/sam/radio/#= $root/#" "$settings"
 # The device is named but absent, so the run ends at the terminal check: after the file is read.
 out=$("$prefix/bin/telvyra" --config "$settings" </dev/null 2>&1)
 [[ $out == "telvyra: standard input is not a terminal"*"--headless"* ]] ||

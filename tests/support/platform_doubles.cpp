@@ -73,6 +73,9 @@ void LineDouble::reset() {
     to_program_.clear();
     network_ = false;
     round_trip_seconds_ = 0.0;
+    up_ = true;
+    connections_ = 1;
+    drops_ = reconnects_ = 0;
 }
 
 LineDouble& line_double() {

@@ -46,6 +46,17 @@ class LineDouble final : public Line, public PortLines {
     const char* problem_name() override { return ""; }
     bool is_network() const override { return network_; }
     double round_trip_seconds() const override { return round_trip_seconds_; }
+    bool is_up() const override { return up_; }
+    unsigned connections() const override { return connections_; }
+    // What was queued for the program before the frame is gone, as a line drops it.
+    void drop_input() override {
+        to_program_.clear();
+        ++drops_;
+    }
+    void reconnect() override {
+        ++reconnects_;
+        ++connections_;
+    }
     Line& line(int) override { return *this; }
     PortDeviceNames& device_names() override { return names_; }
 
@@ -59,6 +70,13 @@ class LineDouble final : public Line, public PortLines {
         network_ = true;
         round_trip_seconds_ = round_trip_seconds;
     }
+    // A network line's connection made (a new one each time it comes up) or lost.
+    void set_up(bool up) {
+        if (up && !up_) ++connections_;
+        up_ = up;
+    }
+    int drops() const { return drops_; }
+    int reconnects() const { return reconnects_; }
 
   private:
     PortDeviceNames names_;
@@ -67,6 +85,9 @@ class LineDouble final : public Line, public PortLines {
     LineSettings settings_;
     bool network_ = false;
     double round_trip_seconds_ = 0.0;
+    bool up_ = true;
+    unsigned connections_ = 1;
+    int drops_ = 0, reconnects_ = 0;
 };
 
 // The one line double of the unit tests, which their program rig's port is built on; the

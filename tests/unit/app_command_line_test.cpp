@@ -170,6 +170,12 @@ const BadLine BAD_LINES[] = {
     {{"/dev/" + std::string(300, 'x')},
      "invalid DEVICE '/dev/" + std::string(300, 'x') + "': device name is too long"},
     {{"/dev/ttyUSB0", "--port", "2"}, "name a DEVICE or choose --port, not both"},
+    {{"--log", "/tmp/r.csv", "--trace", "/tmp/r.csv"},
+     "--log and --trace name the same file '/tmp/r.csv'"},
+    {{"--trace", "/dev/null", "--announce", "/dev/../dev/null"},
+     "--trace and --announce name the same file '/dev/../dev/null'"},
+    {{"--log", "/tmp/telvyra-not-there.csv", "--announce", "/tmp//telvyra-not-there.csv"},
+     "--log and --announce name the same file '/tmp//telvyra-not-there.csv'"},
     // A mistake stands even beside a request for help: nothing is run on a line in doubt.
     {{"--help", "--port", "9"}, "invalid port '9' (choose 1, 2, 3 or 4)"},
 };

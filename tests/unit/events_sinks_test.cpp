@@ -10,6 +10,7 @@
 #include "events/announcements.h"
 #include "events/event_sinks.h"
 #include "events/frame_trace.h"
+#include "events/output_troubles.h"
 #include "events/iso_time.h"
 
 using namespace telvyra;
@@ -22,19 +23,24 @@ class MemoryLines final : public LineOutput {
     explicit MemoryLines(std::string& text) : text_(text) {}
     bool append(std::string_view line, std::string_view heading) override {
         if (failing) {
-            problem = "full";
+            health_.reason = "full";
+            ++health_.lines_lost;
+            ++health_.lost_in_all;
             return false;
         }
+        health_.reason.clear();
         if (text_.empty()) text_ += heading;
         text_ += line;
         return true;
     }
-    std::string take_problem() override { return std::exchange(problem, ""); }
+    OutputHealth health() const override { return health_; }
+    const std::string& name() const override { return name_; }
     bool failing = false;
-    std::string problem;
 
   private:
     std::string& text_;
+    OutputHealth health_;
+    std::string name_ = "memory";
 };
 
 const LocalTime CHRISTMAS_EVE{2026, 12, 24, 14, 58, 42, 3600};
@@ -204,8 +210,19 @@ TEST(EventSinksTest, EveryEventToEverySinkAndEachTroubleToldWithItsSinksName) {
     log_lines.failing = true;
     sinks.on_event({.kind = EventKind::transmission_ended, .transmission = &t});
     EXPECT_EQ(spoken, "closed after 3.8 seconds\nclosed after 3.8 seconds\n");
-    EXPECT_EQ(sinks.take_problem(), "Log: full");
-    EXPECT_EQ(sinks.take_problem(), "");
+    const auto troubles = [&sinks] {
+        std::vector<std::string> texts;
+        sinks.each_output([&texts](TroubleSource source, LineOutput& output) {
+            texts.push_back(output_trouble_text(source, output));
+        });
+        return texts;
+    };
+    EXPECT_EQ(troubles(), (std::vector<std::string>{"Log: memory: full, 1 line lost", ""}));
+    sinks.on_event({.kind = EventKind::transmission_ended, .transmission = &t});
+    EXPECT_EQ(troubles(), (std::vector<std::string>{"Log: memory: full, 2 lines lost", ""}));
+    log_lines.failing = false;
+    sinks.on_event({.kind = EventKind::transmission_ended, .transmission = &t});
+    EXPECT_EQ(troubles(), (std::vector<std::string>{"", ""}));
 }
 
 } // namespace

@@ -16,7 +16,6 @@ namespace {
 class Recorder final : public EventSink {
   public:
     void on_event(const Event& e) override { lines.push_back(describe(e)); }
-    std::string take_problem() override { return {}; }
     std::vector<std::string> lines;
 
   private:
@@ -41,6 +40,8 @@ class Recorder final : public EventSink {
             return e.receiver->emulation ? "emulation" : "native";
         case EventKind::dtmf_heard:
             return "dtmf " + std::string(e.dtmf);
+        case EventKind::dtmf_lost:
+            return "dtmf lost";
         case EventKind::transmission_began: {
             const Transmission& t = *e.transmission;
             std::snprintf(text, sizeof text, "began %u at %.1f", t.frequency_hz, t.start.seconds);
@@ -91,6 +92,11 @@ ReceiverSnapshot with_tone(ReceiverSnapshot r, const char* tone) {
     r.ctcss = tone;
     return r;
 }
+ReceiverSnapshot lost_digits(ReceiverSnapshot r) {
+    r.dtmf_lost = true;
+    return r;
+}
+
 ReceiverSnapshot with_dtmf(ReceiverSnapshot r, const char* digits) {
     r.dtmf = digits;
     return r;
@@ -177,6 +183,13 @@ const std::vector<Case> CASES = {
       {0.2, Step::cycle, closed()}},
      {"found 146520000 NFM", "began 146520000 at 0.0", "dtmf 2318B",
       "ended squelch 0.2 peak -55 mean -55 dtmf '2318B'"}},
+    {"digits lost in the receiver's overrun are told, each cycle whose status says so",
+     {{0.0, Step::cycle, with_dtmf(open(-55), "12")},
+      {0.1, Step::cycle, lost_digits(with_dtmf(open(-55), "3"))},
+      {0.2, Step::cycle, open(-55)},
+      {0.3, Step::cycle, lost_digits(closed())}},
+     {"found 146520000 NFM", "began 146520000 at 0.0", "dtmf lost", "dtmf 123",
+      "ended squelch 0.3 peak -55 mean -55 dtmf '123'", "dtmf lost"}},
     {"a DTMF group ends by its pause while the squelch stays open",
      {{0.0, Step::cycle, with_dtmf(open(-55), "#*")},
       {2.1, Step::cycle, open(-55)},

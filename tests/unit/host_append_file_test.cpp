@@ -82,7 +82,8 @@ TEST(AppendFileTest, CreatedWithTheUsualModeHeadedOnceAndNeverTruncated) {
     {
         AppendFile again(path);
         EXPECT_TRUE(again.append("three\n", "heading\n"));
-        EXPECT_EQ(again.take_problem(), "");
+        EXPECT_EQ(again.health().reason, "");
+        EXPECT_EQ(again.refusal(), "");
     }
     EXPECT_EQ(contents(path), "heading\none\ntwo\nthree\n");
 
@@ -93,7 +94,7 @@ TEST(AppendFileTest, CreatedWithTheUsualModeHeadedOnceAndNeverTruncated) {
     umask(old_mask);
 }
 
-TEST(AppendFileTest, UnwritablePlacesLoseTheLineAndTellTheReasonOnce) {
+TEST(AppendFileTest, UnwritablePlacesAreRefusedOrLoseLinesWithTheReasonKept) {
     Scratch dir;
     mkdir(dir.file("directory").c_str(), 0755);
     std::string read_only = dir.file("read-only");
@@ -112,19 +113,23 @@ TEST(AppendFileTest, UnwritablePlacesLoseTheLineAndTellTheReasonOnce) {
     struct Place {
         std::string path;
         std::string reason;
+        bool refused; // already when opened
     };
     const Place places[] = {
-        {dir.file("missing/log.csv"), std::strerror(ENOENT)},
-        {dir.file("directory"), std::strerror(EISDIR)},
-        {read_only, read_only_reason},
-        {"/dev/full", std::string(std::strerror(ENOSPC)) + ", lines lost"},
+        {dir.file("missing/log.csv"), std::strerror(ENOENT), true},
+        {dir.file("directory"), std::strerror(EISDIR), true},
+        {read_only, read_only_reason, true},
+        {"/dev/full", std::strerror(ENOSPC), false},
     };
     for (const Place& place : places) {
         AppendFile file(place.path, 0.0);
+        EXPECT_EQ(file.refusal(), place.refused ? place.reason : "") << place.path;
         EXPECT_FALSE(file.append("line\n")) << place.path;
-        EXPECT_EQ(file.take_problem(), place.path + ": " + place.reason);
+        EXPECT_EQ(file.health().reason, place.reason) << place.path;
+        EXPECT_EQ(file.health().lines_lost, 1u) << place.path;
         EXPECT_FALSE(file.append("line\n")) << place.path;
-        EXPECT_EQ(file.take_problem(), "") << place.path << ": told twice";
+        EXPECT_EQ(file.health().lines_lost, 2u) << place.path;
+        EXPECT_EQ(file.health().lost_in_all, 2u) << place.path;
     }
     EXPECT_EQ(contents(read_only), "kept\n");
 }
@@ -142,12 +147,14 @@ TEST(AppendFileTest, AFullFileSystemLosesLinesAndTheRecordStaysInWholeLines) {
     while (file.append(line + "\n", "heading\n") && written < 1000)
         ++written;
     ASSERT_LT(written, 1000) << "the file system never filled";
-    EXPECT_EQ(file.take_problem(), path + ": " + std::strerror(ENOSPC) + ", lines lost");
+    EXPECT_EQ(file.health().reason, std::strerror(ENOSPC));
     EXPECT_FALSE(file.append("lost\n"));
 
     // Room again: a line cut short is finished first, then the record goes on.
     ASSERT_EQ(unlink(filler.c_str()), 0);
     EXPECT_TRUE(file.append("after\n"));
+    EXPECT_EQ(file.health().reason, "") << "the trouble is gone";
+    EXPECT_EQ(file.health().lines_lost, 1u) << "the line cut short was finished, not lost";
     std::istringstream text(contents(path));
     std::string read;
     int lines = 0;
@@ -167,8 +174,10 @@ TEST(AppendFileTest, AFifoWithNoReaderAReaderThatStopsAndOneThatGoesAwayNeverHol
     const std::string path = dir.file("announce");
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     AppendFile fifo(path, 0.0);
+    EXPECT_EQ(fifo.refusal(), "") << "a FIFO waits for its first reader";
     EXPECT_FALSE(fifo.append("nobody hears this\n"));
-    EXPECT_EQ(fifo.take_problem(), path + ": no reader, lines lost");
+    EXPECT_EQ(fifo.health().reason, "");
+    EXPECT_EQ(fifo.health().lost_in_all, 0u);
 
     const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -181,20 +190,24 @@ TEST(AppendFileTest, AFifoWithNoReaderAReaderThatStopsAndOneThatGoesAwayNeverHol
     while (fifo.append(sentence) && taken < 100000)
         ++taken;
     EXPECT_LT(taken, 100000);
-    EXPECT_EQ(fifo.take_problem(), path + ": reader not keeping up, lines lost");
+    EXPECT_EQ(fifo.health().reason, "reader not keeping up");
     const std::string heard = drain(reader);
     EXPECT_EQ(heard.size(), sentence.size() * static_cast<std::size_t>(taken));
     EXPECT_TRUE(fifo.append("closed after 3.8 seconds\n"));
     EXPECT_EQ(drain(reader), "closed after 3.8 seconds\n");
+    EXPECT_EQ(fifo.health().reason, "");
 
     // The reader goes away: no SIGPIPE ends the program; a new reader hears the next line.
     close(reader);
     EXPECT_FALSE(fifo.append("receiver lost\n"));
-    EXPECT_EQ(fifo.take_problem(), path + ": reader went away, lines lost");
+    EXPECT_FALSE(fifo.append("receiver found\n"));
+    EXPECT_EQ(fifo.health().reason, "reader went away");
+    EXPECT_EQ(fifo.health().lines_lost, 2u);
     const int second = open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(second, 0);
     EXPECT_TRUE(fifo.append("receiver found\n", "heading\n"));
     EXPECT_EQ(drain(second), "heading\nreceiver found\n");
+    EXPECT_EQ(fifo.health().reason, "");
     close(second);
 }
 
@@ -208,14 +221,14 @@ TEST(AppendFileTest, ADescriptorGivenToTheProgramIsWrittenOnlyWhenItCanTakeALine
         while (out->append("receiver lost\n") && taken < 100000)
             ++taken;
         EXPECT_LT(taken, 100000);
-        EXPECT_EQ(out->take_problem(), "standard output: reader not keeping up, lines lost");
+        EXPECT_EQ(out->health().reason, "reader not keeping up");
         EXPECT_EQ(drain(pipe_ends[0]).size(), 14u * static_cast<std::size_t>(taken));
         EXPECT_EQ(fcntl(pipe_ends[1], F_GETFL) & O_NONBLOCK, 0)
             << "the flags of the descriptor it shares were changed";
         close(pipe_ends[1]); // the copy it holds keeps the pipe open
         close(pipe_ends[0]);
         EXPECT_FALSE(out->append("receiver lost\n"));
-        EXPECT_EQ(out->take_problem(), "standard output: reader went away, lines lost");
+        EXPECT_EQ(out->health().reason, "reader went away");
     }
 }
 
@@ -227,7 +240,7 @@ TEST(AppendFileTest, ADevFdPathReachesThePipeTheShellOpened) {
     {
         AppendFile file("/dev/fd/" + std::to_string(pipe_ends[1]));
         EXPECT_TRUE(file.append("receiver found\n"));
-        EXPECT_EQ(file.take_problem(), "");
+        EXPECT_EQ(file.health().reason, "");
     }
     EXPECT_EQ(drain(pipe_ends[0]), "receiver found\n");
     close(pipe_ends[0]);
@@ -252,8 +265,8 @@ TEST(AppendFileTest, ALinkPlantedInASharedDirectoryIsNotFollowedButOnesOwnIs) {
     ASSERT_EQ(symlink(target.c_str(), planted.c_str()), 0);
     ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
     AppendFile file(planted);
+    EXPECT_EQ(file.refusal(), "symbolic link in a shared directory, not followed");
     EXPECT_FALSE(file.append("planted\n"));
-    EXPECT_EQ(file.take_problem(), planted + ": symbolic link in a shared directory, not followed");
     EXPECT_EQ(contents(target), "mine\nappended\n");
 }
 
@@ -264,9 +277,44 @@ TEST(AppendFileTest, AFileRemovedUnderItIsBegunAnew) {
     EXPECT_TRUE(file.append("first\n", "heading\n"));
     ASSERT_EQ(rename(path.c_str(), dir.file("log.csv.1").c_str()), 0);
     EXPECT_TRUE(file.append("second\n", "heading\n"));
-    EXPECT_EQ(file.take_problem(), path + ": removed, begun anew");
+    EXPECT_EQ(file.health().reason, "");
     EXPECT_EQ(contents(path), "heading\nsecond\n");
     EXPECT_EQ(contents(dir.file("log.csv.1")), "heading\nfirst\n");
+}
+
+// logrotate's two ways: copytruncate empties the file under it; a plain rotation renames it
+// and then asks for it to be opened again (SIGHUP), before the second that would find it.
+TEST(AppendFileTest, AFileEmptiedOrRotatedGetsItsHeadingAgain) {
+    Scratch dir;
+    const std::string path = dir.file("log.csv");
+    AppendFile file(path, 60.0);
+    EXPECT_TRUE(file.append("first\n", "heading\n"));
+    ASSERT_EQ(truncate(path.c_str(), 0), 0);
+    EXPECT_TRUE(file.append("second\n", "heading\n"));
+    EXPECT_EQ(contents(path), "heading\nsecond\n");
+
+    ASSERT_EQ(rename(path.c_str(), dir.file("log.csv.1").c_str()), 0);
+    file.reopen();
+    EXPECT_TRUE(file.append("third\n", "heading\n"));
+    EXPECT_EQ(contents(path), "heading\nthird\n");
+    EXPECT_EQ(contents(dir.file("log.csv.1")), "heading\nsecond\n");
+}
+
+// A directory removed and made again: the trouble is seen to go without a line written.
+TEST(AppendFileTest, ATroubleThatGoesIsSeenToGoBetweenLines) {
+    Scratch dir;
+    const std::string directory = dir.file("logs");
+    ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
+    const std::string path = directory + "/log.csv";
+    AppendFile file(path, 0.0);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(rmdir(directory.c_str()), 0);
+    EXPECT_FALSE(file.append("lost\n"));
+    EXPECT_EQ(file.health().reason, std::strerror(ENOENT));
+    ASSERT_EQ(mkdir(directory.c_str(), 0755), 0);
+    file.look();
+    EXPECT_EQ(file.health().reason, "");
+    EXPECT_EQ(file.health().lost_in_all, 1u);
 }
 
 } // namespace

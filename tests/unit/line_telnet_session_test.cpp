@@ -128,9 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
         DataCase{"IacInsideASubnegotiationValue",
                  concat({{0x01}, {IAC, SB, COM, 107, IAC, IAC, IAC, SE}, {0x02}}),
                  {0x01, 0x02}},
-        DataCase{"UnterminatedSubnegotiationEndsAtTheNextCommand",
-                 {0x01, IAC, SB, COM, 106, 0x10, IAC, NOP, 0x02},
-                 {0x01, 0x02}},
         DataCase{"CrNulInBinaryModeIsData", {0x0D, 0x00}, {0x0D, 0x00}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -167,6 +164,61 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"HardwareFlow", concat({AGREE, answer(5, {3})}),
                                   "the far port would not take no flow control"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ViolationCase {
+    const char* name;
+    Bytes from_far_side; // after a session that runs
+    std::string failure;
+};
+
+class Violations : public ::testing::TestWithParam<ViolationCase> {};
+
+// A far side that breaks the protocol fails the session at once, and nothing after the break
+// passes for data: the connection is dropped with the reason.
+TEST_P(Violations, FailTheSessionWithTheReason) {
+    Session s;
+    s.feed(concat({AGREE, CONFIRM_ALL}));
+    s.feed(concat({GetParam().from_far_side, {0xFE, 0xFE, 0xE0, 0x80, 0xFB, 0xFD}}));
+    EXPECT_EQ(s.telnet.state(), NegotiationState::failed);
+    EXPECT_EQ(s.telnet.failure(), "telnet broken: " + GetParam().failure);
+    EXPECT_TRUE(s.data.empty()) << "data after the break was taken";
+}
+
+const Bytes ENDLESS_SUB = concat({{IAC, SB, COM, 106}, Bytes(61, 0x10)});
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Violations,
+    ::testing::Values(
+        ViolationCase{"SubnegotiationPastItsBound", ENDLESS_SUB, "subnegotiation too long"},
+        ViolationCase{"SubnegotiationCutByACommand",
+                      {IAC, SB, COM, 106, 0x10, IAC, NOP},
+                      "subnegotiation cut short"},
+        ViolationCase{"SubnegotiationCutByANewOne",
+                      {IAC, SB, COM, 106, IAC, SB, COM, 107},
+                      "subnegotiation cut short"},
+        ViolationCase{"EndWithoutASubnegotiation", {IAC, SE}, "IAC 240"},
+        ViolationCase{"NoCommandAfterIac", {IAC, 0x41}, "IAC 65"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A longest subnegotiation that still ends is no violation.
+TEST(TelnetSession, ASubnegotiationUpToItsBoundIsRead) {
+    Session s;
+    s.feed(concat({AGREE, CONFIRM_ALL, {IAC, SB, COM, 106}, Bytes(60, 0x10), {IAC, SE, 0x01}}));
+    EXPECT_EQ(s.telnet.state(), NegotiationState::ready);
+    EXPECT_EQ(s.data, Bytes{0x01});
+}
+
+// A far side that asks the same again and again, and never reads, gets each answer once: what
+// waits to go out to it stays bounded.
+TEST(TelnetSession, TheSameNegotiationAgainIsAnsweredOnce) {
+    Session s;
+    s.feed(concat({AGREE, CONFIRM_ALL}));
+    s.out.clear();
+    for (int i = 0; i < 10000; ++i)
+        s.feed({IAC, DO, 31, IAC, WILL, 24, IAC, DONT, BINARY, IAC, DO, BINARY});
+    EXPECT_EQ(s.out, (Bytes{IAC, WONT, 31, IAC, DONT, 24, IAC, WONT, BINARY, IAC, WILL, BINARY}));
+    EXPECT_EQ(s.telnet.state(), NegotiationState::ready);
+}
 
 // An answer about a modem line is no answer about the flow control.
 TEST(TelnetSession, ModemLineAnswersAreNotTheFlowControlsAnswer) {

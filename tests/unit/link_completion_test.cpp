@@ -81,17 +81,27 @@ WantedReply wanted(int length) {
     return {length, 0x80, {0x7F, 0x09}, 2};
 }
 
+// Hands bytes to the line once the attempt is under way: what the line held before is dropped.
+void deliver_once_started(const Bytes& bytes) {
+    set_idle_hook([bytes, sent = false]() mutable {
+        if (sent) return;
+        sent = true;
+        serial_double_to_program(bytes.data(), bytes.size());
+    });
+}
+
 class Completion : public ::testing::TestWithParam<CompletionCase> {
   protected:
     void SetUp() override {
         reset_link();
         manual_clock_set_idle_step_ms(0.1); // room for 300 bytes within one attempt
     }
+    void TearDown() override { set_idle_hook(nullptr); }
 };
 
 TEST_P(Completion, EndsTheAttemptOnlyOnAReplyOfTheWantedKind) {
     const CompletionCase& c = GetParam();
-    serial_double_to_program(c.line.data(), c.line.size());
+    deliver_once_started(c.line);
     link().load_frame(nullptr, 0, wanted(c.expected_length)); // nothing to send
     EXPECT_EQ(link().attempt(), c.result);
     const int held = link().reply_length();
@@ -108,6 +118,58 @@ TEST_P(Completion, EndsTheAttemptOnlyOnAReplyOfTheWantedKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, Completion, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct IntakeCase {
+    const char* name;
+    Bytes held_before; // on the line when the attempt's frame starts going out
+    Bytes after;       // arriving once it is under way
+    AttemptResult result;
+    uint8_t identity_first = 0; // of a completed identity reply
+};
+
+void PrintTo(const IntakeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A genuine identity reply and one planted with another identity ("418").
+const Bytes kPlanted = hex("FE FE E0 80 7F 09 34 31 38 02 10 FD");
+
+// What the line held before the frame went out is no answer to it, however well it fits.
+const IntakeCase kIntake[] = {
+    {"AWaitingReplyIsNoAnswer", kIdentity, {}, AttemptResult::timed_out},
+    {"APlantedReplyIsDroppedTheTrueOneTaken", kIdentity + kPlanted, kIdentity,
+     AttemptResult::reply, 'T'},
+    {"TheHeadOfAReplyBeforeMakesNoFrameWithATailAfter", hex("FE FE E0 80 7F 09 54 4C"),
+     hex("56 02 10 FD"), AttemptResult::timed_out},
+    {"GarbageBeforeLeavesTheTrueReply", zeros(300) + hex("FE FE E0"), kIdentity,
+     AttemptResult::reply, 'T'},
+    {"ALateFrameAfterTheTrueOneIsNotTaken", {}, kIdentity + kPlanted, AttemptResult::reply, 'T'},
+};
+
+class Intake : public ::testing::TestWithParam<IntakeCase> {
+  protected:
+    void SetUp() override {
+        reset_link();
+        manual_clock_set_idle_step_ms(0.1);
+    }
+    void TearDown() override { set_idle_hook(nullptr); }
+};
+
+TEST_P(Intake, TakesOnlyWhatCameAfterTheFrame) {
+    const IntakeCase& c = GetParam();
+    serial_double_to_program(c.held_before.data(), c.held_before.size());
+    deliver_once_started(c.after);
+    const uint8_t query[] = {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0x09, 0xFD};
+    link().load_frame(query, sizeof query, wanted(10));
+    EXPECT_EQ(link().attempt(), c.result);
+    EXPECT_EQ(line_double().drops(), 1);
+    if (c.result == AttemptResult::reply) {
+        EXPECT_EQ(link().reply_byte(4), c.identity_first);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stale, Intake, ::testing::ValuesIn(kIntake),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

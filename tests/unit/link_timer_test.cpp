@@ -46,8 +46,9 @@ struct WindowCase {
 
 class AttemptWindow : public ::testing::TestWithParam<WindowCase> {};
 
-// A local line keeps its window exactly; a network line adds its measured round trip, or takes
-// the window fixed by hand.
+// A local line keeps its window exactly; a network line's first attempt on a connection waits
+// 1 s before its replies have taught it more (never less than 0.2 s and the measured round
+// trip), or it takes the window fixed by hand.
 TEST_P(AttemptWindow, RunsOutAfterItsTicks) {
     reset_link();
     const WindowCase& c = GetParam();
@@ -65,10 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AttemptWindow,
     ::testing::Values(WindowCase{"LocalLine", false, 0.0, 0, 3},
                       WindowCase{"LocalLineIgnoresTheHandSetting", false, 0.0, 1000, 3},
-                      WindowCase{"NetworkOnLoopback", true, 0.00005, 0, 3},
-                      // 0.2 s + 0.1 s = 0.3 s: 5 ticks are 0.275 s, 6 are 0.33 s.
-                      WindowCase{"NetworkAtOneHundredMs", true, 0.1, 0, 5},
-                      WindowCase{"NetworkAtTwoHundredMs", true, 0.2, 0, 7},
+                      // 1 s: 18 ticks are 0.989 s, 19 are 1.044 s.
+                      WindowCase{"NetworkOnLoopbackFirstAttempt", true, 0.00005, 0, 18},
+                      // 0.2 s + 0.9 s = 1.1 s: 20 ticks are 1.099 s, 21 are 1.154 s.
+                      WindowCase{"NetworkNeverBelowTheLocalWindowAndTheRoundTrip", true, 0.9, 0,
+                                 20},
                       // 1 s by hand: 18 ticks are 0.989 s, 19 are 1.044 s.
                       WindowCase{"NetworkFixedByHand", true, 0.1, 1000, 18}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -104,9 +106,14 @@ TEST_F(LateReply, StillIncompleteAtTheFourthTickTimesOut) {
 
 // The reply is taken before the time is checked in the same pass.
 TEST_F(LateReply, CompletedInThePassTheTimeRunsOutIsReceived) {
-    const Bytes head = hex("FE FE E0 80 FB");
-    serial_double_to_program(head.data(), head.size());
-    deliver_at(ms_at_tick(4), hex("FD"));
+    set_idle_hook([head = hex("FE FE E0 80 FB"), tail = hex("FD"), step = 0]() mutable {
+        if (step == 0) serial_double_to_program(head.data(), head.size());
+        if (step == 1 && manual_clock_ms() >= ms_at_tick(4)) {
+            serial_double_to_program(tail.data(), tail.size());
+            step = 2;
+        }
+        if (step == 0) step = 1;
+    });
     EXPECT_EQ(link().attempt(), AttemptResult::reply);
     EXPECT_EQ(tick_count(), 4);
 }

@@ -2,6 +2,7 @@
 // line's grouping by pauses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <ostream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/operating_loop.h"
+#include "host/clock.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "receiver/identity.h"
@@ -66,13 +68,14 @@ struct AnsweringReceiver {
     uint8_t status[4] = {0, 0, 0, 0};
     std::deque<uint8_t> digits; // DTMF codes it holds, oldest first
     const char* memory_zero = "00 00 45 46 01";
+    const char* frequency = "03 00 00 52 46 01";
     int answers = -1; // -1: no end
 
     Bytes answer(const Bytes& f) {
         if (answers == 0) return {};
         if (answers > 0) --answers;
         const std::string what = label(f);
-        if (what == "frequency") return reply("03 00 00 52 46 01");
+        if (what == "frequency") return reply(frequency);
         if (what == "mode") return reply("04 05");
         if (what == "status") {
             const Bytes body{0x7F, 0x05, status[0], status[1], status[2], status[3]};
@@ -192,6 +195,47 @@ TEST_F(OperatingLoopTest, DigitHeldAddsNothing) {
     EXPECT_EQ(pic().dtmf_line.length, 2);
 }
 
+struct QueuedDigitsCase {
+    const char* name;
+    bool network;
+    std::deque<uint8_t> digits;
+    int digit_reads;
+    const char* line; // the DTMF line after the cycle
+    CommandResult result;
+};
+
+void PrintTo(const QueuedDigitsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QueuedDigits : public OperatingLoopTest,
+                     public ::testing::WithParamInterface<QueuedDigitsCase> {};
+
+// A local line reads one digit a cycle; a network line goes on while digits come, up to 8.
+TEST_P(QueuedDigits, AreReadAsTheLineAllows) {
+    const QueuedDigitsCase& c = GetParam();
+    if (c.network) serial_double_set_network(0.05);
+    receiver.status[0] = SQUELCH_OPEN | DTMF_WAITING;
+    receiver.digits = c.digits;
+    pic().dtmf_line.empty();
+    pic().dtmf_line.last_addition = tick_count();
+    EXPECT_EQ(operating_loop().poll_cycle(), c.result);
+    const std::vector<std::string> sent = labels();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "dtmf"), c.digit_reads);
+    EXPECT_STREQ(pic().dtmf_line.text, c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, QueuedDigits,
+    ::testing::Values(
+        QueuedDigitsCase{"LocalOneACycle", false, {1, 2, 3}, 1, "1", CommandResult::valid},
+        QueuedDigitsCase{"NetworkUntilNoneWaits", true, {1, 2, 3}, 4, "123",
+                         CommandResult::no_digit},
+        QueuedDigitsCase{"NetworkAtMostEight", true, {1, 2, 3, 4, 5, 6, 7, 8, 9, 0x0A}, 8,
+                         "12345678", CommandResult::valid},
+        QueuedDigitsCase{"NetworkNoneHeld", true, {}, 1, "", CommandResult::no_digit}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // One cycle at a given time of the manual clock, the receiver holding one digit.
 class DtmfGrouping : public OperatingLoopTest {
   protected:
@@ -258,6 +302,21 @@ TEST_F(OperatingLoopTest, StartSequenceThenOneCycleUntilCtrlX) {
     EXPECT_EQ(pic().memory_zero_empty, 0);
     EXPECT_EQ(text_at(3, 5, 8), "Controls") << "the operating screen was built";
     EXPECT_EQ(text_at(8, 13, 13), " 146.5200 MHz") << "and refreshed";
+}
+
+// A frequency beyond 32 bits is bad data: after four tries the read gives up, and nothing the
+// picture held from before is sent back to the receiver in its place.
+TEST_F(OperatingLoopTest, StartSequenceSendsBackOnlyAFrequencyItRead) {
+    receiver.frequency = "03 00 00 00 00 81";
+    pic().frequency_hz = 445'000'000;
+    keyboard_double_push(0x2D18);
+    EXPECT_EQ(operating_loop().run(), KeyOutcome::exit);
+    const std::vector<std::string> sent = labels();
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 7),
+              (std::vector<std::string>{"frequency", "frequency", "frequency", "frequency", "mode",
+                                        "status", "memory 00"}));
+    for (const std::string& frame : sent)
+        EXPECT_EQ(frame.rfind("tune", 0), std::string::npos) << frame;
 }
 
 TEST_F(OperatingLoopTest, CtrlXInTheOpenEntryLine) {

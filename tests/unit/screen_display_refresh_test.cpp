@@ -68,7 +68,7 @@ void update(bool entry_open = false) {
     screen().update(pic(), entry_open);
 }
 
-// A text at a place in its colours; black on black where the text was blanked.
+// A text at a place in its colours; blanks black on black where the text was blanked.
 struct Expect {
     int column, row;
     const char* text;
@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {47, 13, "-----", 8},
                                    {53, 13, "Hz", 8},
                                    {48, 16, "---", 8},
-                                   {48, 19, "AREA GOTO HOME  ID   FREE", BLANKED},
+                                   {48, 19, "                         ", BLANKED},
                                    {65, 13, "XXXXX", 7}}},
                       RefreshCase{"EmulationLtrSquelchOpenRemoteSquelchSelected",
                                   emulation_ltr_open_remote(),
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {11, 16, "87", 15},
                                    {11, 19, " Open ", 15},
                                    {47, 12, "CTCSS", 8},
-                                   {47, 13, "123.0", BLANKED},
+                                   {47, 13, "     ", BLANKED},
                                    {53, 13, "Hz", 15},
                                    {48, 19, "AREA GOTO HOME  ID   FREE", 15},
                                    {50, 20, "1", 15},

@@ -140,6 +140,7 @@ Field prepared(const ChangeCase& c) {
 void long_way(const ChangeCase& c, ChangeOp op) {
     const std::string old_kept = std::string(c.old_text).substr(0, FIELD_TEXT_SIZE - 1);
     const std::string kept = std::string(c.new_text).substr(0, FIELD_TEXT_SIZE - 1);
+    const std::string blanks(old_kept.size(), ' '); // the blanking covers the old text
     const auto draw = [&](int16_t fore, int16_t back, const char* text) {
         console_goto(c.x, c.y);
         console_foreground(fore);
@@ -147,13 +148,13 @@ void long_way(const ChangeCase& c, ChangeOp op) {
         console_write(text);
     };
     if (op == ChangeOp::color || op == ChangeOp::color_and_text) {
-        draw(0, 0, old_kept.c_str());
+        draw(0, 0, blanks.c_str());
         draw(NEW_FORE, NEW_BACK, old_kept.c_str());
     }
     const int16_t fore = op == ChangeOp::text ? OLD_FORE : NEW_FORE;
     const int16_t back = op == ChangeOp::text ? OLD_BACK : NEW_BACK;
     if (op == ChangeOp::text || op == ChangeOp::color_and_text) {
-        draw(0, 0, old_kept.c_str());
+        draw(0, 0, blanks.c_str());
         draw(fore, back, kept.c_str());
     }
 }
@@ -237,17 +238,18 @@ TEST_F(FieldTest, LongTextIsCutTo78Characters) {
     EXPECT_EQ(text_at(1, 6, 79), std::string(78, 'y') + "|");
 }
 
-TEST_F(FieldTest, ShorterTextLeavesTheOldCellsBlackOnBlack) {
+// The old cells look as before (black on black) but no longer hold the old text: "- 81- dBm".
+TEST_F(FieldTest, ShorterTextBlanksTheOldCellsBlackOnBlack) {
     Field field("Telvyra", 15, 24, 15, 0);
     field.set_text("ZR");
     expect_drawn(15, 24, "ZR", 15);
-    expect_drawn(17, 24, "lvyra", 0, 0);
+    expect_drawn(17, 24, "     ", 0, 0);
 }
 
-TEST_F(FieldTest, RemoveDrawsBlackOnBlackAndShowBringsItBack) {
+TEST_F(FieldTest, RemoveDrawsBlanksBlackOnBlackAndShowBringsItBack) {
     Field field("Present", 65, 16, 14, 1);
     field.remove();
-    expect_drawn(65, 16, "Present", 0, 0);
+    expect_drawn(65, 16, "       ", 0, 0);
     EXPECT_EQ(console_selected_foreground(), 0);
     EXPECT_EQ(console_selected_background(), 0);
     field.show();

@@ -26,7 +26,7 @@ TEST_F(SharedCellsTest, WritingOverLeavesTheFieldItsText) {
     EXPECT_STREQ(speaker.text(), " On ");
 
     speaker.remove();
-    expect_drawn(65, 13, " On ", 0, 0);
+    expect_drawn(65, 13, "    ", 0, 0);
     expect_drawn(69, 13, "d", 12);
     speaker.show();
     expect_drawn(65, 13, " On ", 15);

@@ -1,0 +1,294 @@
+// What a network line costs the program beside the local one: system calls and CPU time per
+// poll cycle on the direct pseudo-terminal, ser2net raw (tcp:), ser2net telnet (rfc2217:) and
+// telvyra-sim --listen; the CPU and memory a far side takes that floods garbage as fast as TCP
+// carries it; and the cycle rate behind 50 to 500 ms of added round trip against the bound that
+// one exchange after another allows, with the learnt window (no option) and with the window
+// fixed by --reply-window. With arguments: only the parts named ("cost", "flood", "delay"), and
+// with "only NAME" only the routes whose names hold NAME.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "figures.h"
+#include "session.h"
+#include "syscall_trace.h"
+
+namespace {
+
+constexpr double WINDOW_SECONDS = 8;
+constexpr double TRACE_SECONDS = 5;
+constexpr double FLOOD_SECONDS = 60;
+const std::vector<uint8_t> STATUS_QUERY = {0x7F, 0x05};
+
+bool chosen(int argc, char** argv, const char* part) {
+    if (argc == 1) return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], part) == 0) return true;
+    return false;
+}
+
+// With "only NAME": the cost of that route alone beside the local line.
+const char* only_route = nullptr;
+
+// The program's resident memory in kB, from /proc.
+long resident_kb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+struct Cost {
+    double rate = 0;           // poll cycles a second
+    double cpu_ms = 0;         // per cycle
+    double syscalls = 0;       // per cycle
+    bool operated = false;
+};
+
+Cost cost_of(bench::Route route, const char* name) {
+    bench::SessionSetup setup;
+    setup.sim_arguments = {"--scenario", "quiet"};
+    setup.route = route;
+    setup.ser2net_char_delay = false;
+    bench::Session session(setup);
+    session.pass_title_and_port();
+    Cost cost;
+    if (!session.wait_for_frame(STATUS_QUERY, 10)) {
+        std::printf("  %-30s never reached the operating screen\n", name);
+        return cost;
+    }
+    cost.operated = true;
+    sleep(2);
+    const bench::Window w = session.measure(WINDOW_SECONDS);
+    cost.rate = bench::poll_cycles_per_second(session, w);
+    const double cycles = cost.rate * w.seconds();
+    cost.cpu_ms = cycles > 0 ? 1000.0 * w.cpu_seconds / cycles : 0;
+    const bench::SyscallCounts traced =
+        bench::trace_syscalls(session.program_pid(), session.device(), TRACE_SECONDS);
+    const double traced_cycles =
+        static_cast<double>(session.frame_times(STATUS_QUERY, traced.start, traced.end).size());
+    if (traced.traced && traced_cycles > 0)
+        cost.syscalls = static_cast<double>(traced.total) / traced_cycles;
+    std::printf("  %-30s %6.2f cycles/s  %6.3f ms CPU/cycle  %6.1f system calls/cycle", name,
+                cost.rate, cost.cpu_ms, cost.syscalls);
+    if (!traced.traced) std::printf(" (strace could not attach)");
+    std::printf("\n");
+    return cost;
+}
+
+void costs() {
+    std::printf("cost per poll cycle, squelch closed, %.0f s of CPU, %.0f s under strace\n",
+                WINDOW_SECONDS, TRACE_SECONDS);
+    const Cost local = cost_of(bench::Route::direct, "direct pseudo-terminal");
+    const struct {
+        bench::Route route;
+        const char* name;
+    } routes[] = {{bench::Route::ser2net_raw, "ser2net raw (tcp:)"},
+                  {bench::Route::ser2net_rfc2217, "ser2net telnet (rfc2217:)"},
+                  {bench::Route::listen, "telvyra-sim --listen (tcp:)"}};
+    for (const auto& r : routes) {
+        if (only_route != nullptr && std::strstr(r.name, only_route) == nullptr) continue;
+        const Cost c = cost_of(r.route, r.name);
+        if (!c.operated || !local.operated || local.cpu_ms <= 0 || local.syscalls <= 0) continue;
+        std::printf("  %-30s %.2f times the local line's system calls, %.2f times its CPU\n", "",
+                    c.syscalls / local.syscalls, c.cpu_ms / local.cpu_ms);
+    }
+}
+
+// A relay between the program and the route's far side that floods the program with random
+// bytes, as fast as TCP takes them, while flooding is on (and passes nothing on meanwhile).
+class FloodRelay {
+  public:
+    FloodRelay() {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(listener_, 4);
+        socklen_t length = sizeof a;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~FloodRelay() {
+        stopping_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    uint16_t port() const { return port_; }
+    void set_upstream(uint16_t port) { upstream_ = port; }
+    void flood(bool on) { flooding_ = on; }
+    unsigned long long flooded() const { return flooded_; }
+
+  private:
+    void run() {
+        int program = -1, far = -1;
+        std::mt19937 random(2217);
+        std::vector<uint8_t> garbage(65536);
+        uint8_t buffer[4096];
+        while (!stopping_) {
+            if (program < 0) {
+                program = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK);
+                if (program < 0) {
+                    usleep(2000);
+                    continue;
+                }
+            }
+            if (far < 0 && upstream_ != 0) {
+                far = socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(upstream_);
+                if (connect(far, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+                    close(far);
+                    far = -1;
+                }
+            }
+            pollfd p[2] = {{program, POLLIN, 0}, {far, POLLIN, 0}};
+            if (flooding_) p[0].events |= POLLOUT;
+            poll(p, far < 0 ? 1 : 2, 10);
+            bool gone = (p[0].revents & (POLLHUP | POLLERR)) != 0;
+            if ((p[0].revents & POLLIN) != 0) {
+                const ssize_t n = read(program, buffer, sizeof buffer);
+                if (n <= 0) gone = true;
+                if (n > 0 && far >= 0 && !flooding_) (void)!write(far, buffer, n);
+            }
+            if (far >= 0 && (p[1].revents & POLLIN) != 0) {
+                const ssize_t n = read(far, buffer, sizeof buffer);
+                if (n > 0 && !flooding_) (void)!send(program, buffer, n, MSG_NOSIGNAL);
+            }
+            if (flooding_ && (p[0].revents & POLLOUT) != 0) {
+                for (uint8_t& b : garbage)
+                    b = static_cast<uint8_t>(random());
+                const ssize_t n = send(program, garbage.data(), garbage.size(), MSG_NOSIGNAL);
+                if (n > 0) flooded_ += static_cast<unsigned long long>(n);
+            }
+            if (gone) {
+                close(program);
+                program = -1;
+                if (far >= 0) close(far);
+                far = -1;
+            }
+        }
+        if (program >= 0) close(program);
+        if (far >= 0) close(far);
+    }
+
+    int listener_ = -1;
+    uint16_t port_ = 0;
+    std::atomic<uint16_t> upstream_{0};
+    std::atomic<bool> flooding_{false}, stopping_{false};
+    std::atomic<unsigned long long> flooded_{0};
+    std::thread thread_;
+};
+
+void flood() {
+    std::printf("a far side flooding garbage over tcp: for %.0f s\n", FLOOD_SECONDS);
+    FloodRelay relay;
+    bench::SessionSetup setup;
+    setup.sim_arguments = {"--scenario", "quiet"};
+    setup.route = bench::Route::listen;
+    setup.program_environment = {"TELVYRA_COM1=tcp:127.0.0.1:" + std::to_string(relay.port())};
+    bench::Session session(setup);
+    const std::string& device = session.device();
+    relay.set_upstream(static_cast<uint16_t>(std::stoi(device.substr(device.rfind(':') + 1))));
+    session.pass_title_and_port();
+    if (!session.wait_for_frame(STATUS_QUERY, 10)) {
+        std::printf("  never reached the operating screen\n");
+        return;
+    }
+    sleep(2);
+    const long memory_before = resident_kb(session.program_pid());
+    relay.flood(true);
+    const double cpu_before = session.program_cpu_seconds();
+    const double start = bench::now_seconds();
+    long memory_most = memory_before;
+    while (bench::now_seconds() - start < FLOOD_SECONDS) {
+        sleep(5);
+        memory_most = std::max(memory_most, resident_kb(session.program_pid()));
+    }
+    const double cpu = session.program_cpu_seconds() - cpu_before;
+    const double seconds = bench::now_seconds() - start;
+    relay.flood(false);
+    const double after = bench::now_seconds();
+    bool back = false;
+    while (!back && bench::now_seconds() - after < 20) {
+        sleep(1);
+        back = session.frame_times(STATUS_QUERY, after + 1).size() >= 3;
+    }
+    std::printf("  %.1f MB of garbage taken, %.1f%% of a core averaged, memory %ld kB before, "
+                "%ld kB at most; operating again after it: %s\n",
+                static_cast<double>(relay.flooded()) / 1e6, 100.0 * cpu / seconds, memory_before,
+                memory_most, back ? "yes" : "no");
+}
+
+// The direct line's cycle, and the cycle rate behind each added round trip.
+void delays() {
+    std::printf("behind added round trips (telvyra-sim --listen through a delaying proxy)\n");
+    double direct_cycle = 0;
+    {
+        bench::Session session({"--scenario", "quiet"});
+        session.pass_title_and_port();
+        if (!session.wait_for_frame(STATUS_QUERY, 10)) return;
+        sleep(2);
+        const bench::Window w = session.measure(WINDOW_SECONDS);
+        const double rate = bench::poll_cycles_per_second(session, w);
+        if (rate <= 0) return;
+        direct_cycle = 1.0 / rate;
+        std::printf("  direct pseudo-terminal: %.2f cycles/s\n", rate);
+    }
+    // Four exchanges a cycle with the squelch closed, each at least a round trip more.
+    constexpr int EXCHANGES = 4;
+    for (const double round_trip_ms : {50.0, 100.0, 200.0, 500.0}) {
+        const double bound = 1.0 / (direct_cycle + EXCHANGES * round_trip_ms / 1000.0);
+        for (const long window_ms : {0L, 200L + static_cast<long>(round_trip_ms)}) {
+            bench::SessionSetup setup;
+            setup.sim_arguments = {"--scenario", "quiet"};
+            setup.route = bench::Route::listen;
+            setup.added_round_trip_seconds = round_trip_ms / 1000.0;
+            if (window_ms > 0)
+                setup.program_arguments = {"--reply-window", std::to_string(window_ms)};
+            bench::Session session(setup);
+            session.pass_title_and_port();
+            char what[64];
+            if (window_ms > 0)
+                std::snprintf(what, sizeof what, "+%.0f ms, --reply-window %ld", round_trip_ms,
+                              window_ms);
+            else
+                std::snprintf(what, sizeof what, "+%.0f ms, no option", round_trip_ms);
+            if (!session.wait_for_frame(STATUS_QUERY, 20)) {
+                std::printf("  %-34s never reached the operating screen\n", what);
+                continue;
+            }
+            sleep(3);
+            const bench::Window w = session.measure(2 * WINDOW_SECONDS);
+            const double rate = bench::poll_cycles_per_second(session, w);
+            std::printf("  %-34s %5.2f cycles/s, bound %5.2f: %.3f of it\n", what, rate, bound,
+                        rate / bound);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "only") == 0) only_route = argv[i + 1];
+    if (chosen(argc, argv, "cost")) costs();
+    if (chosen(argc, argv, "flood")) flood();
+    if (chosen(argc, argv, "delay")) delays();
+    return 0;
+}

@@ -1,0 +1,107 @@
+// Attempts on a network line: they start once the line is up and give up after a second of it
+// down with nothing sent, a failed link across a connection connects again, and the observer
+// hears of each connection opened and closed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/clock.h"
+#include "link/link.h"
+#include "link/serial_port.h"
+#include "platform_doubles.h"
+#include "program_rig.h"
+
+using namespace telvyra;
+
+namespace {
+
+class Heard final : public LinkObserver {
+  public:
+    void frame_sent(std::span<const uint8_t>) override { said.push_back("sent"); }
+    void attempt_timed_out() override { said.push_back("timed out"); }
+    void link_failed() override { said.push_back("failed"); }
+    void line_opened() override { said.push_back("opened"); }
+    void line_closed(const char* reason) override {
+        said.push_back(std::string("closed: ") + reason);
+    }
+    std::vector<std::string> said;
+};
+
+class NetworkAttempts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::reset_link();
+        line_double().attach([this](uint8_t) { ++bytes_out; });
+        serial_double_set_network(0.0);
+        link.load_frame(QUERY, sizeof QUERY, {Link::ACK_LENGTH, 0x80});
+    }
+    void TearDown() override {
+        set_idle_hook(nullptr);
+        serial_double_reset();
+    }
+
+    static constexpr uint8_t QUERY[] = {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0x0A, 0xFD};
+    SerialPort port{line_double()};
+    Heard heard;
+    Link link{port, heard};
+    int bytes_out = 0;
+};
+
+TEST_F(NetworkAttempts, ALineDownGivesUpAfterASecondWithNothingSent) {
+    line_double().set_up(false);
+    const int32_t start = tick_count();
+    EXPECT_EQ(link.attempt(), AttemptResult::line_down);
+    EXPECT_EQ(bytes_out, 0);
+    EXPECT_GE(tick_count() - start, static_cast<int32_t>(Link::LINE_WAIT_SECONDS * TICKS_PER_SECOND));
+    EXPECT_TRUE(heard.said.empty()) << "no frame, no time-out told";
+    // Booked as a time-out: five of them fail the link.
+    link.preset(4, AttemptResult::timed_out);
+    link.book(AttemptResult::line_down);
+    EXPECT_TRUE(link.failed());
+}
+
+TEST_F(NetworkAttempts, TheAttemptStartsOnceTheLineComesUp) {
+    line_double().set_up(false);
+    set_idle_hook([] {
+        if (manual_clock_ms() > 300) line_double().set_up(true);
+    });
+    EXPECT_EQ(link.attempt(), AttemptResult::timed_out);
+    EXPECT_EQ(bytes_out, static_cast<int>(sizeof QUERY));
+    EXPECT_EQ(heard.said, (std::vector<std::string>{"opened", "sent", "timed out"}));
+}
+
+TEST_F(NetworkAttempts, AFailedLinkAcrossAConnectionConnectsAgain) {
+    link.restart_failure_count();
+    link.preset(0, AttemptResult::timed_out);
+    link.exchange();
+    EXPECT_TRUE(link.failed());
+    EXPECT_EQ(line_double().reconnects(), 1);
+    ASSERT_GE(heard.said.size(), 3u);
+    EXPECT_EQ(heard.said.front(), "opened");
+    EXPECT_EQ(std::vector<std::string>(heard.said.end() - 2, heard.said.end()),
+              (std::vector<std::string>{"failed", "closed: no reply: connecting again"}));
+}
+
+TEST_F(NetworkAttempts, ALocalLineNeverReconnects) {
+    serial_double_reset();
+    line_double().attach([this](uint8_t) { ++bytes_out; });
+    link.preset(0, AttemptResult::timed_out);
+    link.exchange();
+    EXPECT_TRUE(link.failed());
+    EXPECT_EQ(line_double().reconnects(), 0);
+    for (const std::string& s : heard.said)
+        EXPECT_EQ(s.rfind("opened", 0), std::string::npos) << "a local line has no connection";
+}
+
+// A connection that drops in the middle is told with the line's reason.
+TEST_F(NetworkAttempts, AConnectionLostIsToldClosed) {
+    set_idle_hook([] {
+        if (manual_clock_ms() > 50) line_double().set_up(false);
+    });
+    EXPECT_EQ(link.attempt(), AttemptResult::timed_out);
+    EXPECT_EQ(heard.said, (std::vector<std::string>{"opened", "sent", "closed: connection lost",
+                                                    "timed out"}));
+}
+
+} // namespace
