@@ -12,7 +12,24 @@ namespace telvyra {
 
 namespace {
 
-enum class Option { Help, Version, ListDevices, Port, Log, Trace, Announce, Headless, ReplyWindow };
+enum class Option {
+    Help,
+    Version,
+    ListDevices,
+    Port,
+    Log,
+    Trace,
+    Announce,
+    Headless,
+    ReplyWindow,
+    Mqtt,
+    MqttCa,
+    MqttClientId,
+    MqttPasswordFile,
+    MqttReadOnly,
+    MqttDiscovery,
+    MqttForget,
+};
 
 struct OptionEntry {
     Option option;
@@ -29,7 +46,19 @@ constexpr OptionEntry OPTIONS[] = {
     {Option::Announce, {"announce", 0, OptionArgument::Required}},
     {Option::Headless, {"headless", 0, OptionArgument::None}},
     {Option::ReplyWindow, {"reply-window", 0, OptionArgument::Required}},
+    {Option::Mqtt, {"mqtt", 0, OptionArgument::Required}},
+    {Option::MqttCa, {"mqtt-ca", 0, OptionArgument::Required}},
+    {Option::MqttClientId, {"mqtt-client-id", 0, OptionArgument::Required}},
+    {Option::MqttPasswordFile, {"mqtt-password-file", 0, OptionArgument::Required}},
+    {Option::MqttReadOnly, {"mqtt-read-only", 0, OptionArgument::None}},
+    {Option::MqttDiscovery, {"mqtt-discovery", 0, OptionArgument::None}},
+    {Option::MqttForget, {"mqtt-forget", 0, OptionArgument::None}},
 };
+
+// The options that only mean something with --mqtt.
+constexpr Option NEEDS_MQTT[] = {Option::MqttCa,       Option::MqttClientId,
+                                 Option::MqttPasswordFile, Option::MqttReadOnly,
+                                 Option::MqttDiscovery, Option::MqttForget};
 
 constexpr const char* PROBLEM_WORDING[] = {
     "",                                  // ScanProblem::None
@@ -103,6 +132,34 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
             return false;
         }
         return true;
+    case Option::Mqtt:
+        if (const MqttUrlError error = read_mqtt_url(value, options.mqtt.address);
+            error != MqttUrlError::none) {
+            problem = "invalid --mqtt URL " + quoted(value) + ": " + mqtt_url_error_text(error);
+            return false;
+        }
+        options.mqtt.wanted = true;
+        return true;
+    case Option::MqttCa:
+        return path(options.mqtt.ca_file, "mqtt-ca");
+    case Option::MqttClientId:
+        if (!valid_mqtt_client_id(value)) {
+            problem = "invalid --mqtt-client-id " + quoted(value) +
+                      " (printable characters without spaces)";
+            return false;
+        }
+        options.mqtt.client_id = value;
+        return true;
+    case Option::MqttPasswordFile:
+        return path(options.mqtt.password_file, "mqtt-password-file");
+    case Option::MqttReadOnly:
+        options.mqtt.read_only = true;
+        return true;
+    case Option::MqttDiscovery:
+        options.mqtt.discovery = true;
+        return true;
+    case Option::MqttForget:
+        return choose(ProgramAction::ForgetMqtt);
     }
     return true;
 }
@@ -111,6 +168,21 @@ CommandLine mistaken(std::string problem) {
     CommandLine line;
     line.verdict = CommandLineVerdict::Mistaken;
     line.problem = std::move(problem);
+    return line;
+}
+
+// The --mqtt options that need each other.
+CommandLine checked_mqtt(const ScannedLine& scanned, CommandLine line) {
+    const MqttChoice& mqtt = line.options.mqtt;
+    for (const ScannedOption& given : scanned.options)
+        for (const Option needs : NEEDS_MQTT)
+            if (OPTIONS[given.index].option == needs && !mqtt.wanted)
+                return mistaken(std::string("option '--") + OPTIONS[given.index].form.long_name +
+                                "' needs --mqtt URL");
+    if (!mqtt.ca_file.empty() && !mqtt.address.tls)
+        return mistaken("option '--mqtt-ca' needs an mqtts:// URL");
+    if (!mqtt.password_file.empty() && mqtt.address.user.empty())
+        return mistaken("option '--mqtt-password-file' needs a USER@ in the --mqtt URL");
     return line;
 }
 
@@ -142,7 +214,7 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
     }
     if (!options.device.empty() && options.port != 0)
         return mistaken("name a DEVICE or choose --port, not both");
-    return line;
+    return checked_mqtt(scanned, line);
 }
 
 const char* help_text() {
@@ -164,6 +236,18 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --headless         run without screen and keyboard
       --reply-window MS  wait MS milliseconds for each reply on a network line
                          (default: 200 plus the measured round trip)
+      --mqtt URL         publish the receiver's state and events to an MQTT
+                         broker and take commands from it:
+                         mqtt://[USER@]HOST[:PORT][/PREFIX], or mqtts:// for TLS
+                         (PREFIX default: telvyra/HOSTNAME/DEVICE-NAME)
+      --mqtt-ca FILE     trust the broker's certificate authority in FILE
+                         (default: the system's)
+      --mqtt-client-id ID  the client id (default: telvyra-HOSTNAME-DEVICE-NAME)
+      --mqtt-password-file FILE  the broker password, the first line of FILE, which
+                         only you may read (else TELVYRA_MQTT_PASSWORD)
+      --mqtt-read-only   publish only; take no commands from the broker
+      --mqtt-discovery   announce the receiver to Home Assistant
+      --mqtt-forget      remove the receiver from Home Assistant, then exit
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 

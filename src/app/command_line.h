@@ -4,11 +4,25 @@
 #include <string>
 #include <vector>
 
+#include "mqtt/mqtt_address.h"
+
 namespace telvyra {
 
 // What the run is for; without any option it is the operating program, as always. In rising
 // precedence: asking for help beats asking for the version, which beats the device list.
-enum class ProgramAction { Operate, ListDevices, ShowVersion, ShowHelp };
+enum class ProgramAction { Operate, ForgetMqtt, ListDevices, ShowVersion, ShowHelp };
+
+// The broker the run publishes to, as the --mqtt options chose it; its prefix and client id are
+// the receiver's defaults unless given, settled once the receiver's line is known.
+struct MqttChoice {
+    bool wanted = false; // --mqtt URL was given
+    MqttAddress address;
+    std::string ca_file;       // --mqtt-ca
+    std::string client_id;     // --mqtt-client-id; empty: the default
+    std::string password_file; // --mqtt-password-file; empty: TELVYRA_MQTT_PASSWORD, if set
+    bool read_only = false;    // --mqtt-read-only
+    bool discovery = false;    // --mqtt-discovery
+};
 
 struct ProgramOptions {
     ProgramAction action = ProgramAction::Operate;
@@ -21,6 +35,7 @@ struct ProgramOptions {
     std::string announce_path; // --announce: the announcements; empty: none
     bool headless = false;     // --headless: no screen and no keyboard
     int reply_window_ms = 0;   // --reply-window: a network line's attempt window; 0: measured
+    MqttChoice mqtt;
 };
 
 enum class CommandLineVerdict { Accepted, Mistaken };
