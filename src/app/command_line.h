@@ -1,6 +1,7 @@
 // The program's command line, telvyra [OPTION]... [DEVICE]: its options, their meaning, the
 // texts of --help and --version, and the wording of a mistake.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct MqttChoice {
     std::string password_file; // --mqtt-password-file; empty: TELVYRA_MQTT_PASSWORD, if set
     bool read_only = false;    // --mqtt-read-only
     bool discovery = false;    // --mqtt-discovery
+    // Read at start from the password file or the environment, never from the command line.
+    std::optional<std::string> password;
 };
 
 struct ProgramOptions {

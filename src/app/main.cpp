@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "app/broker_service.h"
 #include "app/command_line.h"
 #include "app/device_listing.h"
 #include "app/program.h"
+#include "platform/port_devices.h"
 #include "platform/serial_inventory.h"
 
 namespace telvyra {
@@ -29,9 +31,17 @@ int answer(const CommandLine& line) {
         std::fputs(device_listing_text(list_serial_devices()).c_str(), stdout);
         break;
     case ProgramAction::Operate:
+    case ProgramAction::ForgetMqtt:
         break;
     }
     return 0;
+}
+
+// The receiver's line as the run would take it without asking: the DEVICE named, the COM port
+// chosen, else COM1's.
+std::string device_without_asking(const ProgramOptions& options) {
+    if (!options.device.empty()) return options.device;
+    return port_device(options.port > 0 ? options.port - 1 : 0);
 }
 
 } // namespace
@@ -40,8 +50,20 @@ int answer(const CommandLine& line) {
 int main(int argc, char** argv) {
     using namespace telvyra;
     const CommandLine line = read_command_line(std::vector<std::string>(argv + 1, argv + argc));
-    if (line.verdict == CommandLineVerdict::Mistaken || line.options.action != ProgramAction::Operate)
+    if (line.verdict == CommandLineVerdict::Mistaken ||
+        (line.options.action != ProgramAction::Operate &&
+         line.options.action != ProgramAction::ForgetMqtt))
         return answer(line);
-    Program program(line.options);
+    ProgramOptions options = line.options;
+    if (options.mqtt.wanted) {
+        std::string problem;
+        if (!read_mqtt_password(options.mqtt, problem)) {
+            std::fputs(("telvyra: " + problem + "\n").c_str(), stderr);
+            return 1;
+        }
+    }
+    if (options.action == ProgramAction::ForgetMqtt)
+        return forget_mqtt_discovery(options.mqtt, device_without_asking(options));
+    Program program(options);
     return program.run();
 }

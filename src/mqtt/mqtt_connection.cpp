@@ -158,8 +158,9 @@ void MqttConnection::connect_to(const std::string& numeric_host, double now) {
     }
     lib.client = client;
     mosquitto_int_option(client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
-    mosquitto_will_set(client, topics_.status.c_str(), static_cast<int>(std::strlen(OFFLINE)),
-                       OFFLINE, 1, true);
+    if (settings_.presence)
+        mosquitto_will_set(client, topics_.status.c_str(),
+                           static_cast<int>(std::strlen(OFFLINE)), OFFLINE, 1, true);
     if (!settings_.address.user.empty())
         mosquitto_username_pw_set(client, settings_.address.user.c_str(),
                                   settings_.password ? settings_.password->c_str() : nullptr);
@@ -219,7 +220,7 @@ void MqttConnection::went_up(double now) {
     state_ = MqttLinkState::connected;
     pause_.connected(now);
     troubles_.clear(TroubleSource::mqtt);
-    publish_now({topics_.status, ONLINE, 1, true});
+    if (settings_.presence) publish_now({topics_.status, ONLINE, 1, true});
     if (!state_pacer_.latest().empty()) {
         publish_now({topics_.state, state_pacer_.latest(), 1, true});
         state_pacer_.published(now);
@@ -409,7 +410,7 @@ void MqttConnection::close() {
     if (state_ == MqttLinkState::closed) return;
     Library& lib = *library_;
     if (state_ == MqttLinkState::connected) {
-        publish_now({topics_.status, OFFLINE, 1, true});
+        if (settings_.presence) publish_now({topics_.status, OFFLINE, 1, true});
         mosquitto_disconnect(lib.client);
         const double deadline = monotonic_seconds() + CLOSE_WAIT_SECONDS;
         while (mosquitto_socket(lib.client) >= 0 && mosquitto_want_write(lib.client) &&

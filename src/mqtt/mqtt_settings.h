@@ -14,6 +14,9 @@ struct MqttSettings {
     std::string ca_file; // with TLS: the authority to trust; empty: the system's
     std::optional<std::string> password;
     bool read_only = false; // subscribes to nothing: no commands are taken
+    // The receiver's presence on PREFIX/status (the will, "online", "offline"); a connection
+    // that only tidies up (--mqtt-forget) leaves it alone.
+    bool presence = true;
 };
 
 // The topics under a prefix.
