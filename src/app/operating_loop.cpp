@@ -20,9 +20,11 @@ bool lost(CommandResult result) {
 } // namespace
 
 OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry,
-                             OperatingScreen& screen, Records* records)
+                             OperatingScreen& screen, Records* records, ControlHub* hub)
     : rx_(rx), keys_(keys), entry_(entry), screen_(screen), hot_keys_(keys, rx, entry, screen),
-      records_(records) {}
+      actions_(rx, entry, screen), records_(records) {
+    if (hub != nullptr) executor_.emplace(*hub, actions_);
+}
 
 CommandResult OperatingLoop::start_sequence() {
     ReceiverPicture& picture = rx_.picture;
@@ -87,6 +89,10 @@ KeyOutcome OperatingLoop::run() {
         if (outcome != KeyOutcome::handled) return outcome;
         outcome = hot_keys_.take_key();
         if (outcome != KeyOutcome::handled) return outcome;
+        if (executor_) {
+            outcome = executor_->carry_out();
+            if (outcome != KeyOutcome::handled) return outcome;
+        }
     }
 }
 

@@ -2,8 +2,10 @@
 // entry and hot keys, cycle after cycle, until the link fails or the operator leaves.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "app/command_executor.h"
 #include "app/records.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/hot_keys.h"
@@ -17,9 +19,10 @@ namespace telvyra {
 
 class OperatingLoop {
   public:
-    // records: what the run keeps of each cycle, or none.
+    // records: what the run keeps of each cycle, or none; hub: where the front ends' commands
+    // wait, or none.
     OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry, OperatingScreen& screen,
-                  Records* records = nullptr);
+                  Records* records = nullptr, ControlHub* hub = nullptr);
 
     // link_failed when the link failed, exit when the operator pressed CTRL-X.
     KeyOutcome run();
@@ -39,6 +42,8 @@ class OperatingLoop {
     FrequencyEntry& entry_;
     OperatingScreen& screen_;
     HotKeys hot_keys_;
+    OperatorActions actions_;
+    std::optional<CommandExecutor> executor_;
     Records* records_;
     std::string dtmf_heard_; // the digits this cycle read, for the record
 };

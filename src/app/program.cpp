@@ -20,7 +20,8 @@ namespace {
 constexpr int STANDARD_ERROR = 2;
 
 RecordFiles record_files(const ProgramOptions& options) {
-    return {options.log_path, options.trace_path, options.announce_path, options.headless};
+    return {options.log_path, options.trace_path, options.announce_path, options.headless,
+            options.mqtt.wanted};
 }
 
 } // namespace
@@ -35,6 +36,21 @@ Program::Program(const ProgramOptions& options)
         errors_ = AppendFile::descriptor(STANDARD_ERROR, "standard error");
         records_.tell_troubles_on(*errors_);
     }
+}
+
+void Program::connect_broker() {
+    if (!options_.mqtt.wanted || broker_ != nullptr) return;
+    EventStream& events = *records_.event_stream();
+    if (!options_.mqtt.read_only) hub_.emplace(events);
+    // "COM1" to "COM4".
+    const int com = port_.name()[3] - '1';
+    broker_ = std::make_unique<BrokerService>(options_.mqtt, port_device(com), events,
+                                              hub_ ? &*hub_ : nullptr, troubles_, errors_.get());
+}
+
+void Program::end_records() {
+    records_.program_ended();
+    if (broker_ != nullptr) broker_->close();
 }
 
 int Program::chosen_com() const {
@@ -83,20 +99,21 @@ int Program::run() {
     if (options_.headless) return run_headless();
     // A transmission in progress is written also when a signal ends the program.
     terminal_set_end_handler([this](int signal_number) {
-        records_.program_ended();
+        end_records();
         return 128 + signal_number;
     });
     terminal_start();
     display_title();
     console_read_key();
     set_up_port_and_frame(port_, chosen_com());
+    connect_broker();
     for (;;) {
         if (search()) break;
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, hub_ ? &*hub_ : nullptr);
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
-    records_.program_ended();
+    end_records();
     restore_console_at_exit();
     return 0;
 }
@@ -105,16 +122,17 @@ int Program::run() {
 int Program::run_headless() {
     signals_install();
     terminal_set_end_handler([this](int signal_number) {
-        records_.program_ended();
+        end_records();
         return is_stop_request(signal_number) ? 0 : 128 + signal_number;
     });
     const int com = chosen_com();
     port_.choose(com < 0 ? 0 : com);
     port_.initialize();
     records_.tell_troubles();
+    connect_broker();
     for (;;) {
         search();
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, hub_ ? &*hub_ : nullptr);
         loop.run();
         records_.link_lost();
     }

@@ -2,8 +2,10 @@
 // title, the port dialog, the device search and the operating loop, on the screen or without it.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/broker_service.h"
 #include "app/command_line.h"
 #include "app/recording_observer.h"
 #include "app/records.h"
@@ -41,8 +43,13 @@ class Program {
     int run_headless();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
     int chosen_com() const;
+    // Once the port is chosen, the broker the command line asked for.
+    void connect_broker();
+    // The clean end of what the run keeps and tells.
+    void end_records();
 
     ProgramOptions options_;
+    Troubles troubles_;
     SerialPort port_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;
@@ -56,6 +63,8 @@ class Program {
     std::string record_problem_;         // on the problem line until the receiver answers
     std::unique_ptr<AppendFile> errors_; // standard error, without a screen
     std::string port_problem_told_;
+    std::optional<ControlHub> hub_;
+    std::unique_ptr<BrokerService> broker_;
 };
 
 } // namespace telvyra

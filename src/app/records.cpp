@@ -2,6 +2,7 @@
 #include "app/records.h"
 
 #include "app/picture_snapshot.h"
+#include "app/picture_state.h"
 #include "events/activity_log.h"
 #include "events/announcements.h"
 #include "events/frame_trace.h"
@@ -31,12 +32,19 @@ Records::Records(const RecordFiles& files) {
     else if (files.announce_on_standard_output)
         sinks_.add(std::make_unique<Announcements>(
             AppendFile::descriptor(STANDARD_OUTPUT, "standard output")));
+    if (files.event_stream) {
+        auto stream = std::make_unique<EventStream>();
+        stream_ = stream.get();
+        sinks_.add(std::move(stream));
+    }
     if (active()) source_.emplace(sinks_);
 }
 
 void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf) {
     if (!source_) return;
-    source_->cycle(snapshot_of(picture, dtmf), moment_now());
+    const Moment now = moment_now();
+    source_->cycle(snapshot_of(picture, dtmf), now);
+    if (stream_ != nullptr) stream_->cycle(state_of(picture), dtmf, now);
     tell_troubles();
 }
 

@@ -8,6 +8,7 @@
 
 #include "events/event_sinks.h"
 #include "events/event_source.h"
+#include "json_events/event_stream.h"
 #include "platform/line_output.h"
 #include "receiver/receiver_picture.h"
 
@@ -16,6 +17,7 @@ namespace telvyra {
 struct RecordFiles {
     std::string log_path, trace_path, announce_path; // empty: not kept
     bool announce_on_standard_output = false;        // when announce_path is empty
+    bool event_stream = false; // the JSON objects for a front end (the MQTT broker)
 };
 
 class Records {
@@ -27,6 +29,8 @@ class Records {
     bool active() const { return !sinks_.empty(); }
     // The frame trace's events, as the link reports them.
     EventSink& sinks() { return sinks_; }
+    // The event stream, when the files asked for one; else null.
+    EventStream* event_stream() { return stream_; }
 
     // After each poll cycle the link carried through; dtmf: the digits the cycle read.
     void after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf);
@@ -43,6 +47,7 @@ class Records {
   private:
     EventSinks sinks_;
     std::optional<EventSource> source_;
+    EventStream* stream_ = nullptr; // one of the sinks
     LineOutput* troubles_ = nullptr;
 };
 

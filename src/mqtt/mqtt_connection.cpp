@@ -411,13 +411,23 @@ void MqttConnection::close() {
     Library& lib = *library_;
     if (state_ == MqttLinkState::connected) {
         if (settings_.presence) publish_now({topics_.status, OFFLINE, 1, true});
-        mosquitto_disconnect(lib.client);
+        // Everything the broker sent is read before the end: a socket closed with unread input
+        // is reset, and the broker may lose the disconnection and publish the will instead.
         const double deadline = monotonic_seconds() + CLOSE_WAIT_SECONDS;
-        while (mosquitto_socket(lib.client) >= 0 && mosquitto_want_write(lib.client) &&
+        while (lib.client != nullptr && mosquitto_socket(lib.client) >= 0 &&
+               (lib.unacknowledged > 0 || mosquitto_want_write(lib.client)) &&
                monotonic_seconds() < deadline) {
-            pollfd fd{mosquitto_socket(lib.client), POLLOUT, 0};
-            poll(&fd, 1, 50);
-            mosquitto_loop_write(lib.client, PACKETS_PER_WRITE);
+            pollfd fd{mosquitto_socket(lib.client),
+                      static_cast<short>(POLLIN | (mosquitto_want_write(lib.client) ? POLLOUT : 0)),
+                      0};
+            if (poll(&fd, 1, 50) <= 0) continue;
+            if ((fd.revents & POLLOUT) != 0) mosquitto_loop_write(lib.client, PACKETS_PER_WRITE);
+            if ((fd.revents & (POLLIN | POLLERR | POLLHUP)) != 0)
+                mosquitto_loop_read(lib.client, PACKETS_PER_WRITE);
+        }
+        if (lib.client != nullptr && mosquitto_socket(lib.client) >= 0) {
+            mosquitto_disconnect(lib.client);
+            mosquitto_loop_write(lib.client, 1);
         }
     }
     state_ = MqttLinkState::closed;
