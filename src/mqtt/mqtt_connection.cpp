@@ -211,7 +211,14 @@ void MqttConnection::connect_to(const std::string& numeric_host, double now) {
 void MqttConnection::failed(const std::string& reason, double now) {
     library_->end_client();
     library_->failure_pending = library_->up_pending = false;
-    tell(reason);
+    // One outage is told once, however its reason changes on the way and however often a
+    // connection is taken and dropped again; a connection that lasted ends the outage.
+    if (connected_at_ >= 0.0 && now - connected_at_ >= ReconnectPause::HELD_SECONDS)
+        outage_told_ = false;
+    connected_at_ = -1.0;
+    troubles_.set(TroubleSource::mqtt, "MQTT: " + reason);
+    if (!outage_told_) tell(reason);
+    outage_told_ = true;
     state_ = MqttLinkState::waiting;
     next_attempt_ = now + pause_.after_failure(now);
 }
@@ -219,6 +226,7 @@ void MqttConnection::failed(const std::string& reason, double now) {
 void MqttConnection::went_up(double now) {
     state_ = MqttLinkState::connected;
     pause_.connected(now);
+    connected_at_ = now;
     troubles_.clear(TroubleSource::mqtt);
     if (settings_.presence) publish_now({topics_.status, ONLINE, 1, true});
     if (!state_pacer_.latest().empty()) {
@@ -329,15 +337,23 @@ void MqttConnection::poll_ready(Readiness reported) {
         break;
     }
     if (lib.client == nullptr) return;
+    // A failure the library does not report through its call-back (a TLS handshake refused)
+    // still ends the attempt.
+    const auto check = [&lib](int rc) {
+        if (rc != MOSQ_ERR_SUCCESS) lib.fail(lib.reason_of(rc, errno));
+    };
+    errno = 0;
     if (has(reported, Readiness::readable) || has(reported, Readiness::broken))
-        mosquitto_loop_read(lib.client, PACKETS_PER_READ);
-    if (has(reported, Readiness::writable) && lib.client != nullptr &&
+        check(mosquitto_loop_read(lib.client, PACKETS_PER_READ));
+    if (!lib.failure_pending && has(reported, Readiness::writable) &&
         mosquitto_want_write(lib.client))
-        mosquitto_loop_write(lib.client, PACKETS_PER_WRITE);
-    if (now >= next_misc_) {
-        mosquitto_loop_misc(lib.client);
+        check(mosquitto_loop_write(lib.client, PACKETS_PER_WRITE));
+    if (!lib.failure_pending && now >= next_misc_) {
+        check(mosquitto_loop_misc(lib.client));
         next_misc_ = now + MISC_SECONDS;
     }
+    if (!lib.failure_pending && mosquitto_socket(lib.client) < 0)
+        lib.fail(lib.reason_of(MOSQ_ERR_CONN_LOST, 0));
     after_library_call(now);
 }
 
