@@ -22,6 +22,8 @@ endfunction()
 telvyra_compress(${CMAKE_SOURCE_DIR}/man/telvyra.1 telvyra.1)
 telvyra_compress(${CMAKE_SOURCE_DIR}/man/telvyra-sim.1 telvyra-sim.1)
 set(TELVYRA_MANUAL_PAGES ${TELVYRA_COMPRESSED})
+telvyra_compress(${CMAKE_SOURCE_DIR}/man/telvyra-events.5 telvyra-events.5)
+set(TELVYRA_FORMAT_PAGES ${CMAKE_BINARY_DIR}/compressed/telvyra-events.5.gz)
 if(TELVYRA_DEBIAN_PACKAGE)
   telvyra_compress(${CMAKE_SOURCE_DIR}/packaging/changelog changelog.Debian)
 endif()
@@ -29,6 +31,7 @@ add_custom_target(telvyra_compressed ALL DEPENDS ${TELVYRA_COMPRESSED})
 
 install(TARGETS telvyra telvyra-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${TELVYRA_MANUAL_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${TELVYRA_FORMAT_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 # bash-completion looks a completion up by the command's name: one file serves both.
 set(TELVYRA_COMPLETION_DIR ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 foreach(program telvyra telvyra-sim)
@@ -62,6 +65,7 @@ include(CPack)
 if(BUILD_TESTING)
   add_test(NAME manual_pages
     COMMAND ${CMAKE_SOURCE_DIR}/tests/install/manual_pages_test.sh
-            ${CMAKE_SOURCE_DIR}/man/telvyra.1 ${CMAKE_SOURCE_DIR}/man/telvyra-sim.1)
+            ${CMAKE_SOURCE_DIR}/man/telvyra.1 ${CMAKE_SOURCE_DIR}/man/telvyra-sim.1
+            ${CMAKE_SOURCE_DIR}/man/telvyra-events.5)
   add_test(NAME install COMMAND ${CMAKE_SOURCE_DIR}/tests/install/install_test.sh ${CMAKE_BINARY_DIR})
 endif()

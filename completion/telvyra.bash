@@ -68,13 +68,17 @@ _telvyra() {
         _telvyra_reply $'1\n2\n3\n4'
         return
         ;;
-    --log | --trace | --announce | --mqtt-ca | --mqtt-password-file)
+    --log | --trace | --announce | --events | --control-socket | --mqtt-ca | --mqtt-password-file)
         _telvyra_files
         return
         ;;
     --mqtt)
         _telvyra_reply $'mqtt://\nmqtts://'
         compopt -o nospace 2>/dev/null
+        return
+        ;;
+    --control-group)
+        _telvyra_reply "$(compgen -g)"
         return
         ;;
     --reply-window | --mqtt-client-id)
@@ -84,7 +88,7 @@ _telvyra() {
     # A value for an option that takes none.
     [ -n "$value_given" ] && return
     if [[ $cur == -* ]]; then
-        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--headless\n--reply-window\n--mqtt\n--mqtt-ca\n--mqtt-client-id\n--mqtt-password-file\n--mqtt-read-only\n--mqtt-discovery\n--mqtt-forget\n--help\n--version\n-h\n-V'
+        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--events\n--control-socket\n--control-group\n--headless\n--reply-window\n--mqtt\n--mqtt-ca\n--mqtt-client-id\n--mqtt-password-file\n--mqtt-read-only\n--mqtt-discovery\n--mqtt-forget\n--help\n--version\n-h\n-V'
         return
     fi
     _telvyra_reply "$(_telvyra_devices)"

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/screen_model.h"
 #include "program_state.h"
 #include "receiver/frequency_text.h"
+#include "terminal/screen_model.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "line_protocol.h"
 #include "model/frame_assembler.h"
 #include "model_checks.h"
-#include "platform/screen_model.h"
-#include "platform/terminal_keys.h"
 #include "platform_doubles.h"
 #include "program_state.h"
+#include "terminal/screen_model.h"
+#include "terminal/terminal_keys.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ using namespace telvyra;
 constexpr double PASS_MS = 2.0;
 constexpr double PAUSE_STEP_MS = 5.0;
 constexpr uint16_t CTRL_X = 0x2D18;
-constexpr sim::Scenario SCENARIOS[] = {sim::Scenario::Quiet, sim::Scenario::Lively,
-                                       sim::Scenario::Busy, sim::Scenario::Scan};
+constexpr sim::Scenario SCENARIOS[] = {sim::Scenario::quiet, sim::Scenario::lively,
+                                       sim::Scenario::busy, sim::Scenario::scan};
 // Keys without an ASCII character, as the keyboard service delivers them: the cursor keys,
 // Page Up and Down (the steps by ten), Home, End, Delete, Insert, F1, F10, Shift-Tab, and two
 // letters of code page 437.

@@ -3,7 +3,7 @@
 
 #include "mqtt/home_assistant.h"
 #include "mqtt/mqtt_login.h"
-#include "platform/append_file.h"
+#include "host/append_file.h"
 
 namespace telvyra {
 

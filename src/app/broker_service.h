@@ -12,7 +12,7 @@
 #include "json_events/event_stream.h"
 #include "mqtt/mqtt_connection.h"
 #include "mqtt/mqtt_front_end.h"
-#include "platform/line_output.h"
+#include "host/line_output.h"
 
 namespace telvyra {
 

@@ -85,8 +85,6 @@ KeyOutcome CommandExecutor::carry_out() {
         bool sent = false;
         const ControlAnswer answer = carried_out(waiting.command, sent);
         hub_.answer(waiting, answer, moment_now());
-        // The answer first, then the events.
-        if (waiting.command.name == CommandName::subscribe) hub_.subscribe(waiting.client);
         if (answer.error == ControlError::link_failed) return KeyOutcome::link_failed;
         if (sent) break;
     }
@@ -99,7 +97,6 @@ void CommandExecutor::answer_without_receiver() {
         const CommandName name = waiting.command.name;
         if (!needs_receiver(name)) {
             hub_.answer(waiting, {}, moment_now());
-            hub_.subscribe(waiting.client);
             continue;
         }
         hub_.answer(waiting, {nullptr, ControlError::not_now, "no receiver is found yet"},

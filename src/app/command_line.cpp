@@ -5,30 +5,33 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/device_name.h"
-#include "platform/option_scanner.h"
+#include "host/option_scanner.h"
+#include "line/device_name.h"
 
 namespace telvyra {
 
 namespace {
 
 enum class Option {
-    Help,
-    Version,
-    ListDevices,
-    Port,
-    Log,
-    Trace,
-    Announce,
-    Headless,
-    ReplyWindow,
-    Mqtt,
-    MqttCa,
-    MqttClientId,
-    MqttPasswordFile,
-    MqttReadOnly,
-    MqttDiscovery,
-    MqttForget,
+    help,
+    version,
+    list_devices,
+    port,
+    log,
+    trace,
+    announce,
+    events,
+    control_socket,
+    control_group,
+    headless,
+    reply_window,
+    mqtt,
+    mqtt_ca,
+    mqtt_client_id,
+    mqtt_password_file,
+    mqtt_read_only,
+    mqtt_discovery,
+    mqtt_forget,
 };
 
 struct OptionEntry {
@@ -37,28 +40,31 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry OPTIONS[] = {
-    {Option::Help, {"help", 'h', OptionArgument::None}},
-    {Option::Version, {"version", 'V', OptionArgument::None}},
-    {Option::ListDevices, {"list-devices", 0, OptionArgument::None}},
-    {Option::Port, {"port", 0, OptionArgument::Required}},
-    {Option::Log, {"log", 0, OptionArgument::Required}},
-    {Option::Trace, {"trace", 0, OptionArgument::Required}},
-    {Option::Announce, {"announce", 0, OptionArgument::Required}},
-    {Option::Headless, {"headless", 0, OptionArgument::None}},
-    {Option::ReplyWindow, {"reply-window", 0, OptionArgument::Required}},
-    {Option::Mqtt, {"mqtt", 0, OptionArgument::Required}},
-    {Option::MqttCa, {"mqtt-ca", 0, OptionArgument::Required}},
-    {Option::MqttClientId, {"mqtt-client-id", 0, OptionArgument::Required}},
-    {Option::MqttPasswordFile, {"mqtt-password-file", 0, OptionArgument::Required}},
-    {Option::MqttReadOnly, {"mqtt-read-only", 0, OptionArgument::None}},
-    {Option::MqttDiscovery, {"mqtt-discovery", 0, OptionArgument::None}},
-    {Option::MqttForget, {"mqtt-forget", 0, OptionArgument::None}},
+    {Option::help, {"help", 'h', OptionArgument::None}},
+    {Option::version, {"version", 'V', OptionArgument::None}},
+    {Option::list_devices, {"list-devices", 0, OptionArgument::None}},
+    {Option::port, {"port", 0, OptionArgument::Required}},
+    {Option::log, {"log", 0, OptionArgument::Required}},
+    {Option::trace, {"trace", 0, OptionArgument::Required}},
+    {Option::announce, {"announce", 0, OptionArgument::Required}},
+    {Option::events, {"events", 0, OptionArgument::Required}},
+    {Option::control_socket, {"control-socket", 0, OptionArgument::Required}},
+    {Option::control_group, {"control-group", 0, OptionArgument::Required}},
+    {Option::headless, {"headless", 0, OptionArgument::None}},
+    {Option::reply_window, {"reply-window", 0, OptionArgument::Required}},
+    {Option::mqtt, {"mqtt", 0, OptionArgument::Required}},
+    {Option::mqtt_ca, {"mqtt-ca", 0, OptionArgument::Required}},
+    {Option::mqtt_client_id, {"mqtt-client-id", 0, OptionArgument::Required}},
+    {Option::mqtt_password_file, {"mqtt-password-file", 0, OptionArgument::Required}},
+    {Option::mqtt_read_only, {"mqtt-read-only", 0, OptionArgument::None}},
+    {Option::mqtt_discovery, {"mqtt-discovery", 0, OptionArgument::None}},
+    {Option::mqtt_forget, {"mqtt-forget", 0, OptionArgument::None}},
 };
 
 // The options that only mean something with --mqtt.
-constexpr Option NEEDS_MQTT[] = {Option::MqttCa,       Option::MqttClientId,
-                                 Option::MqttPasswordFile, Option::MqttReadOnly,
-                                 Option::MqttDiscovery, Option::MqttForget};
+constexpr Option NEEDS_MQTT[] = {Option::mqtt_ca,        Option::mqtt_client_id,
+                                 Option::mqtt_password_file, Option::mqtt_read_only,
+                                 Option::mqtt_discovery, Option::mqtt_forget};
 
 constexpr const char* PROBLEM_WORDING[] = {
     "",                                  // ScanProblem::None
@@ -104,35 +110,46 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
         return true;
     };
     switch (option) {
-    case Option::Help:
-        return choose(ProgramAction::ShowHelp);
-    case Option::Version:
-        return choose(ProgramAction::ShowVersion);
-    case Option::ListDevices:
-        return choose(ProgramAction::ListDevices);
-    case Option::Port:
+    case Option::help:
+        return choose(ProgramAction::show_help);
+    case Option::version:
+        return choose(ProgramAction::show_version);
+    case Option::list_devices:
+        return choose(ProgramAction::list_devices);
+    case Option::port:
         if (!read_number(value, 1, 4, options.port)) {
             problem = "invalid port " + quoted(value) + " (choose 1, 2, 3 or 4)";
             return false;
         }
         return true;
-    case Option::Log:
+    case Option::log:
         return path(options.log_path, "log");
-    case Option::Trace:
+    case Option::trace:
         return path(options.trace_path, "trace");
-    case Option::Announce:
+    case Option::announce:
         return path(options.announce_path, "announce");
-    case Option::Headless:
+    case Option::events:
+        return path(options.events_path, "events");
+    case Option::control_socket:
+        return path(options.control_socket_path, "control-socket");
+    case Option::control_group:
+        if (value.empty()) {
+            problem = "option '--control-group' needs a group name";
+            return false;
+        }
+        options.control_group = value;
+        return true;
+    case Option::headless:
         options.headless = true;
         return true;
-    case Option::ReplyWindow:
+    case Option::reply_window:
         if (!read_number(value, 1, REPLY_WINDOW_MAX_MS, options.reply_window_ms)) {
             problem = "invalid reply window " + quoted(value) + " (milliseconds, 1 to " +
                       std::to_string(REPLY_WINDOW_MAX_MS) + ")";
             return false;
         }
         return true;
-    case Option::Mqtt:
+    case Option::mqtt:
         if (const MqttUrlError error = read_mqtt_url(value, options.mqtt.address);
             error != MqttUrlError::none) {
             problem = "invalid --mqtt URL " + quoted(value) + ": " + mqtt_url_error_text(error);
@@ -140,9 +157,9 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
         }
         options.mqtt.wanted = true;
         return true;
-    case Option::MqttCa:
+    case Option::mqtt_ca:
         return path(options.mqtt.ca_file, "mqtt-ca");
-    case Option::MqttClientId:
+    case Option::mqtt_client_id:
         if (!valid_mqtt_client_id(value)) {
             problem = "invalid --mqtt-client-id " + quoted(value) +
                       " (printable characters without spaces)";
@@ -150,23 +167,23 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
         }
         options.mqtt.client_id = value;
         return true;
-    case Option::MqttPasswordFile:
+    case Option::mqtt_password_file:
         return path(options.mqtt.password_file, "mqtt-password-file");
-    case Option::MqttReadOnly:
+    case Option::mqtt_read_only:
         options.mqtt.read_only = true;
         return true;
-    case Option::MqttDiscovery:
+    case Option::mqtt_discovery:
         options.mqtt.discovery = true;
         return true;
-    case Option::MqttForget:
-        return choose(ProgramAction::ForgetMqtt);
+    case Option::mqtt_forget:
+        return choose(ProgramAction::forget_mqtt);
     }
     return true;
 }
 
 CommandLine mistaken(std::string problem) {
     CommandLine line;
-    line.verdict = CommandLineVerdict::Mistaken;
+    line.verdict = CommandLineVerdict::mistaken;
     line.problem = std::move(problem);
     return line;
 }
@@ -212,6 +229,8 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
                             device_name_error_text(error));
         options.device = scanned.operands[0];
     }
+    if (!options.control_group.empty() && options.control_socket_path.empty())
+        return mistaken("option '--control-group' needs '--control-socket'");
     if (!options.device.empty() && options.port != 0)
         return mistaken("name a DEVICE or choose --port, not both");
     return checked_mqtt(scanned, line);
@@ -233,6 +252,13 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --log FILE         append one CSV line per transmission heard to FILE
       --trace FILE       write every frame both ways, with its time, to FILE
       --announce FILE    write one sentence per event, for speech, to FILE
+      --events FILE      write each event and the receiver's state as one JSON
+                         object a line to FILE (see telvyra-events(5))
+      --control-socket PATH
+                         let programs of this user control the receiver through
+                         a Unix socket at PATH (JSON lines, see telvyra-events(5))
+      --control-group GROUP
+                         admit the members of GROUP to the control socket too
       --headless         run without screen and keyboard
       --reply-window MS  wait MS milliseconds for each reply on a network line
                          (default: 200 plus the measured round trip)

@@ -11,7 +11,7 @@ namespace telvyra {
 
 // What the run is for; without any option it is the operating program, as always. In rising
 // precedence: asking for help beats asking for the version, which beats the device list.
-enum class ProgramAction { Operate, ForgetMqtt, ListDevices, ShowVersion, ShowHelp };
+enum class ProgramAction { operate, forget_mqtt, list_devices, show_version, show_help };
 
 // The broker the run publishes to, as the --mqtt options chose it; its prefix and client id are
 // the receiver's defaults unless given, settled once the receiver's line is known.
@@ -28,7 +28,7 @@ struct MqttChoice {
 };
 
 struct ProgramOptions {
-    ProgramAction action = ProgramAction::Operate;
+    ProgramAction action = ProgramAction::operate;
     // The receiver's line as named on the command line (a path, tcp:HOST:PORT or
     // rfc2217:HOST:PORT); empty: none named.
     std::string device;
@@ -36,15 +36,18 @@ struct ProgramOptions {
     std::string log_path;      // --log: the activity log; empty: none
     std::string trace_path;    // --trace: the frame trace; empty: none
     std::string announce_path; // --announce: the announcements; empty: none
+    std::string events_path;   // --events: the JSON event stream; empty: none
+    std::string control_socket_path; // --control-socket: the control socket; empty: none
+    std::string control_group;       // --control-group: a group also admitted to it
     bool headless = false;     // --headless: no screen and no keyboard
     int reply_window_ms = 0;   // --reply-window: a network line's attempt window; 0: measured
     MqttChoice mqtt;
 };
 
-enum class CommandLineVerdict { Accepted, Mistaken };
+enum class CommandLineVerdict { accepted, mistaken };
 
 struct CommandLine {
-    CommandLineVerdict verdict = CommandLineVerdict::Accepted;
+    CommandLineVerdict verdict = CommandLineVerdict::accepted;
     ProgramOptions options;
     std::string problem; // for a mistake: what is wrong, such as "unrecognized option '--x'"
 };

@@ -1,7 +1,7 @@
 // The operating loop and its poll cycle.
 #include "app/operating_loop.h"
 
-#include "platform/clock.h"
+#include "host/clock.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
 #include "receiver/tones.h"
@@ -20,22 +20,21 @@ bool lost(CommandResult result) {
 } // namespace
 
 OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry,
-                             OperatingScreen& screen, Records* records, ControlHub* hub)
+                             OperatingScreen& screen, Records* records,
+                             CommandExecutor* commands)
     : rx_(rx), keys_(keys), entry_(entry), screen_(screen), hot_keys_(keys, rx, entry, screen),
-      actions_(rx, entry, screen), records_(records) {
-    if (hub != nullptr) executor_.emplace(*hub, actions_);
-}
+      records_(records), commands_(commands) {}
 
 CommandResult OperatingLoop::start_sequence() {
     ReceiverPicture& picture = rx_.picture;
     picture.dtmf_line.last_addition = tick_count();
     picture.dtmf_line.empty();
     clear_working_areas();
-    if (lost(Read_frequency(rx_)) || lost(Read_mode(rx_))) return CommandResult::link_failed;
+    if (lost(read_frequency(rx_)) || lost(read_mode(rx_))) return CommandResult::link_failed;
     const int32_t tuned = static_cast<int32_t>(picture.frequency_hz);
-    if (lost(Check_cellular(rx_)) || lost(Write_frequency(rx_, tuned)) || lost(Read_status(rx_)))
+    if (lost(check_cellular(rx_)) || lost(write_frequency(rx_, tuned)) || lost(read_status(rx_)))
         return CommandResult::link_failed;
-    const CommandResult memory = Read_memory(rx_, 0);
+    const CommandResult memory = read_memory(rx_, 0);
     if (lost(memory)) return memory;
     picture.memory_zero_empty = picture.frequency_hz == 0 ? 1 : 0;
     return memory;
@@ -59,21 +58,21 @@ CommandResult OperatingLoop::poll_cycle() {
         result = command(rx_);
         return !lost(result);
     };
-    if (!query(Read_status) || !query(Read_frequency) || !query(Read_volume_setting) ||
-        !query(Read_squelch_setting))
+    if (!query(read_status) || !query(read_frequency) || !query(read_volume_setting) ||
+        !query(read_squelch_setting))
         return result;
     // While the receiver scans, its modulation can change.
-    if (picture.scan_mode != 0 && !query(Read_mode)) return result;
+    if (picture.scan_mode != 0 && !query(read_mode)) return result;
     if (picture.squelch_status == 0) return result;
 
-    if (!query(Read_signal_strength)) return result;
-    if (picture.ctcss_active != 0 && !query(Read_CTCSS)) return result;
+    if (!query(read_signal_strength)) return result;
+    if (picture.ctcss_active != 0 && !query(read_ctcss)) return result;
     const bool data = picture.nrz_active != 0;
-    if (data && picture.decoder == DataDecoder::dcs && !query(Read_DCS)) return result;
-    if (data && picture.decoder == DataDecoder::ltr && !query(Read_LTR_data)) return result;
+    if (data && picture.decoder == DataDecoder::dcs && !query(read_dcs)) return result;
+    if (data && picture.decoder == DataDecoder::ltr && !query(read_ltr_data)) return result;
     if (picture.dtmf_pending == 0) return result;
 
-    result = Read_DTMF_digit(rx_);
+    result = read_dtmf_digit(rx_);
     if (result == CommandResult::valid) add_dtmf_digit();
     return result;
 }
@@ -89,10 +88,8 @@ KeyOutcome OperatingLoop::run() {
         if (outcome != KeyOutcome::handled) return outcome;
         outcome = hot_keys_.take_key();
         if (outcome != KeyOutcome::handled) return outcome;
-        if (executor_) {
-            outcome = executor_->carry_out();
-            if (outcome != KeyOutcome::handled) return outcome;
-        }
+        if (commands_ != nullptr && commands_->carry_out() == KeyOutcome::link_failed)
+            return KeyOutcome::link_failed;
     }
 }
 

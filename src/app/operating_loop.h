@@ -2,7 +2,6 @@
 // entry and hot keys, cycle after cycle, until the link fails or the operator leaves.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "app/command_executor.h"
@@ -19,10 +18,10 @@ namespace telvyra {
 
 class OperatingLoop {
   public:
-    // records: what the run keeps of each cycle, or none; hub: where the front ends' commands
-    // wait, or none.
+    // records: what the run keeps of each cycle, or none; commands: the control clients'
+    // commands, carried out after the hot key of each cycle, or none.
     OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry, OperatingScreen& screen,
-                  Records* records = nullptr, ControlHub* hub = nullptr);
+                  Records* records = nullptr, CommandExecutor* commands = nullptr);
 
     // link_failed when the link failed, exit when the operator pressed CTRL-X.
     KeyOutcome run();
@@ -42,9 +41,8 @@ class OperatingLoop {
     FrequencyEntry& entry_;
     OperatingScreen& screen_;
     HotKeys hot_keys_;
-    OperatorActions actions_;
-    std::optional<CommandExecutor> executor_;
     Records* records_;
+    CommandExecutor* commands_;
     std::string dtmf_heard_; // the digits this cycle read, for the record
 };
 

@@ -5,13 +5,13 @@
 #include "app/operating_loop.h"
 #include "app/port_choice.h"
 #include "app/search.h"
-#include "platform/console.h"
-#include "platform/port_devices.h"
-#include "platform/terminal.h"
-#include "platform/terminal_signals.h"
+#include "line/port_devices.h"
 #include "screen/console_exit.h"
 #include "screen/search_view.h"
 #include "screen/title_box.h"
+#include "terminal/console.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_signals.h"
 
 namespace telvyra {
 
@@ -20,8 +20,9 @@ namespace {
 constexpr int STANDARD_ERROR = 2;
 
 RecordFiles record_files(const ProgramOptions& options) {
-    return {options.log_path, options.trace_path, options.announce_path, options.headless,
-            options.mqtt.wanted};
+    return {options.log_path,    options.trace_path,
+            options.announce_path, options.headless,
+            options.events_path, !options.control_socket_path.empty() || options.mqtt.wanted};
 }
 
 } // namespace
@@ -30,27 +31,13 @@ Program::Program(const ProgramOptions& options)
     : options_(options), wait_pass_(keys_), records_(record_files(options)),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
-      receiver_(link_) {
+      receiver_(link_), actions_(receiver_, entry_, screen_), control_hub_(records_.events()),
+      commands_(control_hub_, actions_) {
     link_.fix_network_window(options_.reply_window_ms);
     if (options_.headless) {
         errors_ = AppendFile::descriptor(STANDARD_ERROR, "standard error");
         records_.tell_troubles_on(*errors_);
     }
-}
-
-void Program::connect_broker() {
-    if (!options_.mqtt.wanted || broker_ != nullptr) return;
-    EventStream& events = *records_.event_stream();
-    if (!options_.mqtt.read_only) hub_.emplace(events);
-    // "COM1" to "COM4".
-    const int com = port_.name()[3] - '1';
-    broker_ = std::make_unique<BrokerService>(options_.mqtt, port_device(com), events,
-                                              hub_ ? &*hub_ : nullptr, troubles_, errors_.get());
-}
-
-void Program::end_records() {
-    records_.program_ended();
-    if (broker_ != nullptr) broker_->close();
 }
 
 int Program::chosen_com() const {
@@ -78,12 +65,41 @@ void Program::show_problems() {
     records_.tell_troubles();
 }
 
+bool Program::open_control_socket() {
+    if (options_.control_socket_path.empty()) return true;
+    control_socket_ = std::make_unique<ControlSocket>(control_hub_);
+    std::string reason;
+    if (control_socket_->listen(options_.control_socket_path, options_.control_group, reason) ==
+        ListenResult::listening)
+        return true;
+    control_socket_.reset();
+    AppendFile::descriptor(STANDARD_ERROR, "standard error")
+        ->append("telvyra: control socket " + options_.control_socket_path + ": " + reason +
+                 "\n");
+    return false;
+}
+
+void Program::connect_broker() {
+    if (!options_.mqtt.wanted || broker_ != nullptr) return;
+    // "COM1" to "COM4".
+    const int com = port_.name()[3] - '1';
+    broker_ = std::make_unique<BrokerService>(options_.mqtt, port_device(com), records_.events(),
+                                              &control_hub_, troubles_, errors_.get());
+}
+
+void Program::end_records() {
+    records_.program_ended();
+    control_socket_.reset();
+    if (broker_ != nullptr) broker_->close();
+}
+
 bool Program::search() {
     entry_.editor().reset_position();
     link_.restart_failure_count();
     draw_search_screen();
     for (;;) {
         show_problems();
+        commands_.answer_without_receiver();
         const SearchOutcome outcome =
             search_for_product(receiver_, keys_, problem_line_, record_problem_.c_str());
         if (outcome == SearchOutcome::exit) return true;
@@ -96,6 +112,7 @@ bool Program::search() {
 }
 
 int Program::run() {
+    if (!open_control_socket()) return 1;
     if (options_.headless) return run_headless();
     // A transmission in progress is written also when a signal ends the program.
     terminal_set_end_handler([this](int signal_number) {
@@ -109,7 +126,7 @@ int Program::run() {
     connect_broker();
     for (;;) {
         if (search()) break;
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, hub_ ? &*hub_ : nullptr);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_);
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
@@ -132,7 +149,7 @@ int Program::run_headless() {
     connect_broker();
     for (;;) {
         search();
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, hub_ ? &*hub_ : nullptr);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_);
         loop.run();
         records_.link_lost();
     }

@@ -2,19 +2,22 @@
 // title, the port dialog, the device search and the operating loop, on the screen or without it.
 #pragma once
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/broker_service.h"
+#include "app/command_executor.h"
 #include "app/command_line.h"
 #include "app/recording_observer.h"
 #include "app/records.h"
 #include "app/wait_pass_observer.h"
+#include "host/append_file.h"
 #include "keyboard/frequency_entry.h"
+#include "control/control_hub.h"
+#include "control/control_socket.h"
 #include "keyboard/key_buffer.h"
+#include "keyboard/operator_actions.h"
 #include "link/link.h"
 #include "link/serial_port.h"
-#include "platform/append_file.h"
 #include "receiver/receiver.h"
 #include "screen/operating_screen.h"
 #include "screen/problem_line.h"
@@ -43,9 +46,12 @@ class Program {
     int run_headless();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
     int chosen_com() const;
+    // The control socket the command line asked for; false, with why on standard error, when
+    // it cannot be had.
+    bool open_control_socket();
     // Once the port is chosen, the broker the command line asked for.
     void connect_broker();
-    // The clean end of what the run keeps and tells.
+    // The clean end of what the run keeps and serves.
     void end_records();
 
     ProgramOptions options_;
@@ -60,11 +66,14 @@ class Program {
     OperatingScreen screen_;
     FrequencyEntry entry_;
     ProblemLine problem_line_;
+    OperatorActions actions_;
+    ControlHub control_hub_;
+    CommandExecutor commands_;
+    std::unique_ptr<ControlSocket> control_socket_;
+    std::unique_ptr<BrokerService> broker_;
     std::string record_problem_;         // on the problem line until the receiver answers
     std::unique_ptr<AppendFile> errors_; // standard error, without a screen
     std::string port_problem_told_;
-    std::optional<ControlHub> hub_;
-    std::unique_ptr<BrokerService> broker_;
 };
 
 } // namespace telvyra

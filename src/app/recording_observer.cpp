@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace telvyra {
 

@@ -6,9 +6,9 @@
 #include "events/activity_log.h"
 #include "events/announcements.h"
 #include "events/frame_trace.h"
-#include "platform/append_file.h"
-#include "platform/clock.h"
-#include "platform/local_time.h"
+#include "host/append_file.h"
+#include "host/clock.h"
+#include "host/local_time.h"
 
 namespace telvyra {
 
@@ -32,19 +32,30 @@ Records::Records(const RecordFiles& files) {
     else if (files.announce_on_standard_output)
         sinks_.add(std::make_unique<Announcements>(
             AppendFile::descriptor(STANDARD_OUTPUT, "standard output")));
-    if (files.event_stream) {
+    stream_ = &idle_stream_;
+    if (!files.events_path.empty() || files.event_stream) {
         auto stream = std::make_unique<EventStream>();
         stream_ = stream.get();
         sinks_.add(std::move(stream));
     }
+    if (!files.events_path.empty()) {
+        event_file_ = std::make_unique<EventFile>(std::make_unique<AppendFile>(files.events_path));
+        stream_->subscribe(*event_file_);
+    }
     if (active()) source_.emplace(sinks_);
+}
+
+std::string Records::take_problem() {
+    const std::string problem = sinks_.take_problem();
+    if (!problem.empty() || !event_file_) return problem;
+    return event_file_->take_problem();
 }
 
 void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf) {
     if (!source_) return;
     const Moment now = moment_now();
     source_->cycle(snapshot_of(picture, dtmf), now);
-    if (stream_ != nullptr) stream_->cycle(state_of(picture), dtmf, now);
+    if (stream_ != &idle_stream_) stream_->cycle(state_of(picture), dtmf, now);
     tell_troubles();
 }
 

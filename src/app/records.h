@@ -1,6 +1,7 @@
 // The records the command line asked this run to keep (activity log, frame trace,
-// announcements): the sinks, the event source over them, and the troubles of their files.
-// Without any of them nothing is built and each call returns at once.
+// announcements, the JSON event stream for its file and the control clients): the sinks, the
+// event source over them, and the troubles of their files. Without any of them nothing is built
+// and each call returns at once.
 #pragma once
 #include <memory>
 #include <optional>
@@ -8,8 +9,9 @@
 
 #include "events/event_sinks.h"
 #include "events/event_source.h"
+#include "host/line_output.h"
+#include "json_events/event_file.h"
 #include "json_events/event_stream.h"
-#include "platform/line_output.h"
 #include "receiver/receiver_picture.h"
 
 namespace telvyra {
@@ -17,7 +19,8 @@ namespace telvyra {
 struct RecordFiles {
     std::string log_path, trace_path, announce_path; // empty: not kept
     bool announce_on_standard_output = false;        // when announce_path is empty
-    bool event_stream = false; // the JSON objects for a front end (the MQTT broker)
+    std::string events_path;                         // empty: not kept
+    bool event_stream = false; // the stream is kept for its clients even without a file
 };
 
 class Records {
@@ -29,8 +32,8 @@ class Records {
     bool active() const { return !sinks_.empty(); }
     // The frame trace's events, as the link reports them.
     EventSink& sinks() { return sinks_; }
-    // The event stream, when the files asked for one; else null.
-    EventStream* event_stream() { return stream_; }
+    // The JSON event stream: its listeners hear nothing unless the command line asked for it.
+    EventStream& events() { return *stream_; }
 
     // After each poll cycle the link carried through; dtmf: the digits the cycle read.
     void after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf);
@@ -39,15 +42,17 @@ class Records {
     void program_ended();
 
     // The newest trouble of a file, once; empty when there is none.
-    std::string take_problem() { return sinks_.take_problem(); }
+    std::string take_problem();
     // Without a screen: each trouble is told on this output as soon as it is known.
     void tell_troubles_on(LineOutput& output) { troubles_ = &output; }
     void tell_troubles();
 
   private:
     EventSinks sinks_;
+    EventStream* stream_ = nullptr; // among the sinks, or the idle one below
+    EventStream idle_stream_;
+    std::unique_ptr<EventFile> event_file_;
     std::optional<EventSource> source_;
-    EventStream* stream_ = nullptr; // one of the sinks
     LineOutput* troubles_ = nullptr;
 };
 

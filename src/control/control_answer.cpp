@@ -18,6 +18,7 @@ constexpr ErrorName ERROR_NAMES[] = {
     {ControlError::refused, "refused"},
     {ControlError::link_failed, "link_failed"},
     {ControlError::busy, "busy"},
+    {ControlError::forbidden, "forbidden"},
 };
 
 } // namespace

@@ -16,6 +16,7 @@ enum class ControlError {
     refused,           // the receiver refused
     link_failed,       // the receiver stopped answering
     busy,              // too many commands wait, or too many clients
+    forbidden,         // the peer is not admitted to the socket
 };
 // The code as the answer writes it ("bad_request").
 const char* name_of(ControlError error);

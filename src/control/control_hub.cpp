@@ -49,6 +49,11 @@ std::size_t ControlHub::waiting_for(ClientId client) const {
     return found == clients_.end() ? 0 : found->second.waiting;
 }
 
+bool ControlHub::subscribed(ClientId client) const {
+    const auto found = clients_.find(client);
+    return found != clients_.end() && found->second.subscribed;
+}
+
 WaitingCommand ControlHub::take() {
     WaitingCommand command = std::move(waiting_.front());
     waiting_.pop_front();
@@ -76,7 +81,13 @@ void ControlHub::answer(const WaitingCommand& command, ControlAnswer answer, con
     const auto still = clients_.find(command.client);
     if (still == clients_.end()) return;
     --still->second.waiting;
-    still->second.client->on_answer(answer, answer_line(answer));
+    // A subscription's answer comes before its first event, and the client knows it is one.
+    const bool subscribing = name == CommandName::subscribe && !still->second.subscribed &&
+                             answer.error == ControlError::none;
+    if (subscribing) still->second.subscribed = true;
+    ControlClient& client = *still->second.client;
+    client.on_answer(answer, answer_line(answer));
+    if (subscribing && clients_.count(command.client) != 0) events_.subscribe(client);
 }
 
 void ControlHub::subscribe(ClientId client) {

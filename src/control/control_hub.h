@@ -56,13 +56,15 @@ class ControlHub {
     void line_too_long(ClientId client);
     // The client's commands waiting or being carried out.
     std::size_t waiting_for(ClientId client) const;
+    bool subscribed(ClientId client) const;
 
     // The executor's side.
     bool has_waiting() const { return !waiting_.empty(); }
     WaitingCommand take();
     // To the client that asked (when it is still there), and a command event for those that
-    // change something.
+    // change something; a subscribe that is ok makes the client a listener after its answer.
     void answer(const WaitingCommand& command, ControlAnswer answer, const Moment& at);
+    // A front end's client made a listener without a request.
     void subscribe(ClientId client);
 
     EventStream& events() { return events_; }

@@ -10,7 +10,7 @@ namespace telvyra {
 
 class LineReader {
   public:
-    static constexpr std::size_t LINE_MAX = 64 * 1024;
+    static constexpr std::size_t LINE_BYTES_MAX = 64 * 1024;
 
     enum class Kind { line, too_long };
     // Calls take(Kind, std::string_view line) for each line the bytes complete.
@@ -28,7 +28,7 @@ template <typename Take> void LineReader::feed(std::string_view bytes, Take take
         const std::size_t newline = bytes.find('\n');
         const std::string_view piece = bytes.substr(0, newline);
         if (!discarding_) {
-            if (partial_.size() + piece.size() > LINE_MAX) {
+            if (partial_.size() + piece.size() > LINE_BYTES_MAX) {
                 partial_.clear();
                 discarding_ = true;
                 take(Kind::too_long, std::string_view());

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "json_events/event_stream.h"
-#include "platform/line_output.h"
+#include "host/line_output.h"
 
 namespace telvyra {
 

@@ -49,9 +49,9 @@ struct ModulationCommand {
     CommandResult (*command)(Receiver&);
 };
 constexpr ModulationCommand MODULATION_COMMANDS[] = {
-    {Modulation::narrow_fm, Enable_NFM_mode},
-    {Modulation::wide_fm, Enable_WFM_mode},
-    {Modulation::am, Enable_AM_mode},
+    {Modulation::narrow_fm, enable_nfm_mode},
+    {Modulation::wide_fm, enable_wfm_mode},
+    {Modulation::am, enable_am_mode},
 };
 
 } // namespace
@@ -91,7 +91,7 @@ ActionResult OperatorActions::set_modulation(Modulation wanted) {
 
 ActionResult OperatorActions::set_tape_relay(bool on) {
     if ((rx_.picture.tape_control != 0) == on) return ActionResult::done;
-    const CommandResult result = on ? Enable_tape_recorder(rx_) : Disable_tape_recorder(rx_);
+    const CommandResult result = on ? enable_tape_recorder(rx_) : disable_tape_recorder(rx_);
     if (result == CommandResult::link_failed) return ActionResult::link_failed;
     screen_.show_tape_relay(on);
     return result_of(result);
@@ -101,18 +101,18 @@ ActionResult OperatorActions::set_tape_relay(bool on) {
 ActionResult OperatorActions::set_remote_control(bool on) {
     const ReceiverPicture& picture = rx_.picture;
     if ((picture.remote_control != 0) == on) return ActionResult::done;
-    if (!on) return result_of(Enable_local_volume_squelch(rx_));
-    ActionResult result = result_of(Enable_remote_volume_squelch(rx_));
+    if (!on) return result_of(enable_local_volume_squelch(rx_));
+    ActionResult result = result_of(enable_remote_volume_squelch(rx_));
     if (result == ActionResult::link_failed) return result;
-    result = joined(result, Write_volume(rx_, level_of(picture.volume_setting)));
+    result = joined(result, write_volume(rx_, level_of(picture.volume_setting)));
     if (result == ActionResult::link_failed) return result;
-    return joined(result, Write_squelch(rx_, level_of(picture.squelch_setting)));
+    return joined(result, write_squelch(rx_, level_of(picture.squelch_setting)));
 }
 
 ActionResult OperatorActions::set_level(LevelControl level, int16_t value) {
     if (rx_.picture.remote_control == 0) return ActionResult::local_control;
-    return result_of(level == LevelControl::volume ? Write_volume(rx_, value)
-                                                   : Write_squelch(rx_, value));
+    return result_of(level == LevelControl::volume ? write_volume(rx_, value)
+                                                   : write_squelch(rx_, value));
 }
 
 ActionResult OperatorActions::set_decoder(DataDecoder wanted) {
@@ -121,7 +121,7 @@ ActionResult OperatorActions::set_decoder(DataDecoder wanted) {
     if (picture.identity == Identity::emulation) return ActionResult::emulation;
     if (picture.decoder == wanted) return ActionResult::done;
     const CommandResult result =
-        wanted == DataDecoder::ltr ? Enable_LTR_mode(rx_) : Enable_DCS_mode(rx_);
+        wanted == DataDecoder::ltr ? enable_ltr_mode(rx_) : enable_dcs_mode(rx_);
     if (result == CommandResult::link_failed) return ActionResult::link_failed;
     screen_.show_decoder_choice(wanted);
     return result_of(result);
@@ -131,7 +131,7 @@ ActionResult OperatorActions::set_speaker(bool on) {
     const ReceiverPicture& picture = rx_.picture;
     if (picture.scan_mode != 0) return ActionResult::scanning;
     if ((picture.speaker_control != 0) == on) return ActionResult::done;
-    const CommandResult result = on ? Enable_speaker_audio(rx_) : Disable_speaker_audio(rx_);
+    const CommandResult result = on ? enable_speaker_audio(rx_) : disable_speaker_audio(rx_);
     if (result == CommandResult::link_failed) return ActionResult::link_failed;
     screen_.show_speaker(on);
     return result_of(result);
@@ -142,7 +142,7 @@ ActionResult OperatorActions::set_emulation(bool on) {
     if (picture.scan_mode != 0) return ActionResult::scanning;
     if (picture.decoder == DataDecoder::ltr) return ActionResult::ltr_decoder;
     if ((picture.identity == Identity::emulation) == on) return ActionResult::done;
-    return result_of(Switch_Telvyra_mode(rx_));
+    return result_of(switch_telvyra_mode(rx_));
 }
 
 // The scan flag changes before the commands go, as the operator asked for it.
@@ -152,9 +152,9 @@ ActionResult OperatorActions::set_scan(bool on) {
     if (scanning == on) return ActionResult::done;
     if (on && picture.identity == Identity::emulation) return ActionResult::emulation;
     picture.scan_mode = on ? 1 : 0;
-    ActionResult result = result_of(on ? Enable_scan_mode(rx_) : Disable_scan_mode(rx_));
+    ActionResult result = result_of(on ? enable_scan_mode(rx_) : disable_scan_mode(rx_));
     if (result == ActionResult::link_failed) return result;
-    result = joined(result, Store_operating_parameters(rx_));
+    result = joined(result, store_operating_parameters(rx_));
     if (result == ActionResult::link_failed) return result;
     screen_.show_store_and_scan(on);
     return result;

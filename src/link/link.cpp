@@ -1,8 +1,8 @@
 // The exchange attempts with the receiver and the failure count across them.
 #include "link/link.h"
 
-#include "platform/clock.h"
-#include "platform/idle.h"
+#include "host/clock.h"
+#include "host/idle.h"
 
 namespace telvyra {
 

@@ -1,7 +1,7 @@
 // The chosen COM port's UART, reached through its registers.
 #include "link/serial_port.h"
 
-#include "platform/uart.h"
+#include "line/uart.h"
 
 namespace telvyra {
 

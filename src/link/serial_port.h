@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/uart_registers.h"
+#include "line/uart_registers.h"
 
 namespace telvyra {
 

@@ -14,8 +14,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/clock.h"
-#include "platform/name_lookup.h"
+#include "host/clock.h"
+#include "line/name_lookup.h"
 
 namespace telvyra {
 

@@ -16,8 +16,8 @@
 #include "mqtt/mqtt_settings.h"
 #include "mqtt/reconnect_pause.h"
 #include "mqtt/state_pacer.h"
-#include "platform/line_output.h"
-#include "platform/poll_client.h"
+#include "host/line_output.h"
+#include "host/poll_client.h"
 
 namespace telvyra {
 

@@ -26,37 +26,37 @@ Verdict decode_setting(const uint8_t* reply, char* text) {
 
 } // namespace
 
-CommandResult Enable_speaker_audio(Receiver& rx) {
-    return vendor_command(rx, 0x0A);
+CommandResult enable_speaker_audio(Receiver& rx) {
+    return vendor_command(rx, sub_command::SPEAKER_ON);
 }
-CommandResult Disable_speaker_audio(Receiver& rx) {
-    return vendor_command(rx, 0x0B);
+CommandResult disable_speaker_audio(Receiver& rx) {
+    return vendor_command(rx, sub_command::SPEAKER_OFF);
 }
-CommandResult Enable_remote_volume_squelch(Receiver& rx) {
-    return vendor_command(rx, 0x13, 0x01);
+CommandResult enable_remote_volume_squelch(Receiver& rx) {
+    return vendor_command(rx, sub_command::LEVEL_CONTROL, setting::REMOTE);
 }
-CommandResult Enable_local_volume_squelch(Receiver& rx) {
-    return vendor_command(rx, 0x13, 0x00);
+CommandResult enable_local_volume_squelch(Receiver& rx) {
+    return vendor_command(rx, sub_command::LEVEL_CONTROL, setting::LOCAL);
 }
-CommandResult Write_volume(Receiver& rx, int16_t value) {
-    return write_level(rx, 0x15, value);
+CommandResult write_volume(Receiver& rx, int16_t value) {
+    return write_level(rx, sub_command::WRITE_VOLUME, value);
 }
-CommandResult Write_squelch(Receiver& rx, int16_t value) {
-    return write_level(rx, 0x17, value);
+CommandResult write_squelch(Receiver& rx, int16_t value) {
+    return write_level(rx, sub_command::WRITE_SQUELCH, value);
 }
 
-CommandResult Read_volume_setting(Receiver& rx) {
+CommandResult read_volume_setting(Receiver& rx) {
     return vendor_query(
-        rx, 0x14, SETTING_REPLY,
+        rx, sub_command::READ_VOLUME, SETTING_REPLY,
         [](const uint8_t* reply, ReceiverPicture& p) {
             return decode_setting(reply, p.volume_setting);
         },
         CommandResult::refused);
 }
 
-CommandResult Read_squelch_setting(Receiver& rx) {
+CommandResult read_squelch_setting(Receiver& rx) {
     return vendor_query(
-        rx, 0x16, SETTING_REPLY,
+        rx, sub_command::READ_SQUELCH, SETTING_REPLY,
         [](const uint8_t* reply, ReceiverPicture& p) {
             return decode_setting(reply, p.squelch_setting);
         },

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "receiver/command_codes.h"
 #include "receiver/receiver.h"
 #include "receiver/results.h"
 
@@ -24,7 +25,6 @@ void load_command_frame(Receiver& rx, const uint8_t* body, int length, int reply
 CommandResult acknowledged_command(Receiver& rx, const uint8_t* body, int length);
 
 // The receiver's own command set, code 7F: a sub-command and at most one data byte.
-constexpr uint8_t VENDOR_CODE = 0x7F;
 CommandResult vendor_command(Receiver& rx, uint8_t sub_command);
 CommandResult vendor_command(Receiver& rx, uint8_t sub_command, uint8_t data);
 

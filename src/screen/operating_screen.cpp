@@ -1,7 +1,7 @@
 // The operating screen's building, refresh and hot-key values.
 #include "screen/operating_screen.h"
 
-#include "platform/console.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 

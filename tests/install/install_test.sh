@@ -20,6 +20,7 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null || {
 }
 prefix=$root/usr
 for file in bin/telvyra bin/telvyra-sim share/man/man1/telvyra.1.gz share/man/man1/telvyra-sim.1.gz \
+    share/man/man5/telvyra-events.5.gz \
     share/bash-completion/completions/telvyra share/bash-completion/completions/telvyra-sim \
     share/doc/telvyra/README.md share/doc/telvyra/LICENSE; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <deque>
 
-#include "platform/clock.h"
-#include "platform/idle.h"
-#include "platform/key_wait.h"
-#include "platform/keyboard_service.h"
-#include "platform/serial_line.h"
+#include "host/clock.h"
+#include "host/idle.h"
+#include "line/serial_line.h"
+#include "terminal/key_wait.h"
+#include "terminal/keyboard_service.h"
 
 namespace telvyra {
 

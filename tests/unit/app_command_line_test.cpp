@@ -34,16 +34,16 @@ const GoodLine GOOD_LINES[] = {
     {{"--port", "1"}, with([](ProgramOptions& o) { o.port = 1; })},
     {{"--port=4"}, with([](ProgramOptions& o) { o.port = 4; })},
     {{"--port", "2", "--port", "3"}, with([](ProgramOptions& o) { o.port = 3; })},
-    {{"-h"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
-    {{"--help"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
-    {{"--hel"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
-    {{"-V"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowVersion; })},
-    {{"--version"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowVersion; })},
-    {{"--list-devices"}, with([](ProgramOptions& o) { o.action = ProgramAction::ListDevices; })},
+    {{"-h"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_help; })},
+    {{"--help"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_help; })},
+    {{"--hel"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_help; })},
+    {{"-V"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_version; })},
+    {{"--version"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_version; })},
+    {{"--list-devices"}, with([](ProgramOptions& o) { o.action = ProgramAction::list_devices; })},
     // Help beats the version, which beats the device list, whatever their order.
-    {{"--list-devices", "-V", "-h"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
-    {{"-V", "--list-devices"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowVersion; })},
-    {{"-hV"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
+    {{"--list-devices", "-V", "-h"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_help; })},
+    {{"-V", "--list-devices"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_version; })},
+    {{"-hV"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_help; })},
     {{"--log", "heard.csv", "--trace=frames.txt", "--announce", "/dev/fd/3"},
      with([](ProgramOptions& o) {
          o.log_path = "heard.csv";
@@ -59,6 +59,13 @@ const GoodLine GOOD_LINES[] = {
     {{"--reply-window=1"}, with([](ProgramOptions& o) { o.reply_window_ms = 1; })},
     {{"--reply-window=60000"}, with([](ProgramOptions& o) { o.reply_window_ms = 60000; })},
     {{"--log", "--headless"}, with([](ProgramOptions& o) { o.log_path = "--headless"; })},
+    {{"--events", "/dev/fd/4", "--control-socket=/run/user/1000/telvyra", "--control-group",
+      "radio"},
+     with([](ProgramOptions& o) {
+         o.events_path = "/dev/fd/4";
+         o.control_socket_path = "/run/user/1000/telvyra";
+         o.control_group = "radio";
+     })},
 };
 
 class GoodCommandLine : public ::testing::TestWithParam<GoodLine> {};
@@ -66,7 +73,7 @@ class GoodCommandLine : public ::testing::TestWithParam<GoodLine> {};
 TEST_P(GoodCommandLine, MakesItsChoices) {
     const GoodLine& line = GetParam();
     const CommandLine read = read_command_line(line.words);
-    ASSERT_EQ(read.verdict, CommandLineVerdict::Accepted) << read.problem;
+    ASSERT_EQ(read.verdict, CommandLineVerdict::accepted) << read.problem;
     const ProgramOptions& got = read.options;
     const ProgramOptions& want = line.expected;
     EXPECT_EQ(static_cast<int>(got.action), static_cast<int>(want.action));
@@ -77,6 +84,9 @@ TEST_P(GoodCommandLine, MakesItsChoices) {
     EXPECT_EQ(got.announce_path, want.announce_path);
     EXPECT_EQ(got.headless, want.headless);
     EXPECT_EQ(got.reply_window_ms, want.reply_window_ms);
+    EXPECT_EQ(got.events_path, want.events_path);
+    EXPECT_EQ(got.control_socket_path, want.control_socket_path);
+    EXPECT_EQ(got.control_group, want.control_group);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, GoodCommandLine, ::testing::ValuesIn(GOOD_LINES));
@@ -113,6 +123,11 @@ const BadLine BAD_LINES[] = {
     {{"--log="}, "option '--log' needs a file name"},
     {{"--trace", ""}, "option '--trace' needs a file name"},
     {{"--announce="}, "option '--announce' needs a file name"},
+    {{"--events="}, "option '--events' needs a file name"},
+    {{"--control-socket", ""}, "option '--control-socket' needs a file name"},
+    {{"--control", "x"}, "option '--control' is ambiguous"},
+    {{"--control-group", "radio"}, "option '--control-group' needs '--control-socket'"},
+    {{"--control-socket", "s", "--control-group="}, "option '--control-group' needs a group name"},
     {{"/dev/ttyUSB0", "/dev/ttyUSB1"}, "extra operand '/dev/ttyUSB1'"},
     {{""}, "the DEVICE named is empty"},
     {{"tcp:radio:0"}, "invalid DEVICE 'tcp:radio:0': the port must be a number from 1 to 65535"},
@@ -136,7 +151,7 @@ class BadCommandLine : public ::testing::TestWithParam<BadLine> {};
 TEST_P(BadCommandLine, NamesTheMistake) {
     const BadLine& line = GetParam();
     const CommandLine read = read_command_line(line.words);
-    EXPECT_EQ(read.verdict, CommandLineVerdict::Mistaken);
+    EXPECT_EQ(read.verdict, CommandLineVerdict::mistaken);
     EXPECT_EQ(read.problem, line.problem);
 }
 
@@ -152,7 +167,8 @@ TEST(CommandLineMistake, IsOneLineAndTheWayToHelp) {
 TEST(CommandLineHelp, NamesEveryOption) {
     const std::string help = help_text();
     for (const char* option : {"--port N", "--list-devices", "--log FILE", "--trace FILE",
-                               "--announce FILE", "--headless", "--reply-window MS", "-h, --help",
+                               "--announce FILE", "--events FILE", "--control-socket",
+                               "--control-group", "--headless", "--reply-window MS", "-h, --help",
                                "-V, --version", "[DEVICE]", "TELVYRA_COM1"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/port_choice.h"
-#include "platform/screen_model.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "screen/operating_frame.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
+#include "terminal/screen_model.h"
 
 using namespace telvyra;
 using namespace telvyra::test;

@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "app/port_choice.h"
+#include "line/port_devices.h"
+#include "line/uart.h"
 #include "link/serial_port.h"
-#include "platform/console.h"
-#include "platform/port_devices.h"
-#include "platform/screen_model.h"
-#include "platform/uart.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "scripted_peer.h"
+#include "terminal/console.h"
+#include "terminal/screen_model.h"
 
 using namespace telvyra;
 using namespace telvyra::test;

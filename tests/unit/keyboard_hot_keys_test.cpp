@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "host/clock.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "receiver/identity.h"
 #include "receiver/tones.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
+#include "terminal/console.h"
+#include "terminal/screen_model.h"
 
 using namespace telvyra;
 using namespace telvyra::test;

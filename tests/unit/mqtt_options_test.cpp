@@ -139,8 +139,8 @@ TEST(MqttOptions, AreTakenOrRefusedWithTheOneLineThatNamesTheMistake) {
         SCOPED_TRACE(c.words.front());
         const CommandLine line = read_command_line(c.words);
         EXPECT_EQ(line.problem, c.problem);
-        EXPECT_EQ(line.verdict, *c.problem == 0 ? CommandLineVerdict::Accepted
-                                                : CommandLineVerdict::Mistaken);
+        EXPECT_EQ(line.verdict, *c.problem == 0 ? CommandLineVerdict::accepted
+                                                : CommandLineVerdict::mistaken);
     }
     const MqttChoice mqtt = read_command_line(OPTION_LINES[0].words).options.mqtt;
     EXPECT_TRUE(mqtt.wanted);
@@ -152,7 +152,7 @@ TEST(MqttOptions, AreTakenOrRefusedWithTheOneLineThatNamesTheMistake) {
     EXPECT_EQ(mqtt.password_file, "/etc/telvyra/mqtt");
     EXPECT_TRUE(mqtt.read_only);
     EXPECT_TRUE(mqtt.discovery);
-    EXPECT_EQ(read_command_line(OPTION_LINES[1].words).options.action, ProgramAction::ForgetMqtt);
+    EXPECT_EQ(read_command_line(OPTION_LINES[1].words).options.action, ProgramAction::forget_mqtt);
     // Without --mqtt nothing of it is on.
     EXPECT_FALSE(read_command_line({}).options.mqtt.wanted);
 }

@@ -59,7 +59,7 @@ TEST_P(StatusDecoding, SetsTheFlagsOfItsMode) {
     pic().identity = c.device;
     ScriptedPeer peer;
     peer.then(reply(std::string("7F 05 ") + c.status_bytes));
-    EXPECT_EQ(Read_status(rx()), CommandResult::valid);
+    EXPECT_EQ(read_status(rx()), CommandResult::valid);
     EXPECT_EQ(pic().remote_control, c.remote);
     EXPECT_EQ(pic().dtmf_pending, c.dtmf);
     EXPECT_EQ(pic().squelch_status, c.squelch);
@@ -82,10 +82,10 @@ TEST(StatusLength, FollowsTheDevice) {
     peer.otherwise([](const Bytes&) { return reply("7F 05 10 00 00 00"); });
     link().preset(link().failed_attempts(), AttemptResult::reply);
     pic().identity = Identity::emulation;
-    EXPECT_EQ(Read_status(rx()), CommandResult::link_failed);
+    EXPECT_EQ(read_status(rx()), CommandResult::link_failed);
     link().preset(0, link().previous_result());
     pic().identity = Identity::native;
-    EXPECT_EQ(Read_status(rx()), CommandResult::valid);
+    EXPECT_EQ(read_status(rx()), CommandResult::valid);
 }
 
 TEST(StatusRefused, FourTimes) {
@@ -94,7 +94,7 @@ TEST(StatusRefused, FourTimes) {
     ScriptedPeer peer;
     peer.otherwise([](const Bytes&) { return refusal(); });
     pic().identity = Identity::native;
-    EXPECT_EQ(Read_status(rx()), CommandResult::refused);
+    EXPECT_EQ(read_status(rx()), CommandResult::refused);
     EXPECT_EQ(peer.frames().size(), 4u);
     EXPECT_EQ(pic().squelch_status, KEPT);
 }
