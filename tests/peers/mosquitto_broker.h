@@ -28,6 +28,7 @@ class MosquittoBroker {
     MosquittoBroker& operator=(const MosquittoBroker&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     uint16_t port() const { return port_; }
     // mqtt://[USER@]127.0.0.1:PORT or mqtts://..., without a prefix.
     std::string url() const;
