@@ -251,6 +251,40 @@ TEST_F(Mqtt, TlsRefusesACertificateForAnotherName) {
     EXPECT_TRUE(status->matching("online").empty()) << lines(*status);
 }
 
+TEST_F(Mqtt, DiscoveryAnnouncesTheReceiverToHomeAssistantAndForgetRemovesIt) {
+    ASSERT_NO_FATAL_FAILURE(start_broker());
+    ASSERT_NO_FATAL_FAILURE(start_sim());
+    run_program({"--mqtt-discovery", "--mqtt-client-id", "roof-vhf"});
+    const auto state = subscribe(topic("state"));
+    EXPECT_TRUE(wait_for(*state, "site/roof/state")) << lines(*state);
+    program_->signal(SIGTERM);
+    EXPECT_EQ(program_->wait_exit(), 0);
+
+    // Retained, for a Home Assistant that starts later.
+    const auto configs = subscribe("homeassistant/#");
+    EXPECT_TRUE(configs->wait_for("1 homeassistant/switch/roof-vhf/tape/config {")) << lines(*configs);
+    const std::vector<std::string> mode = configs->matching("homeassistant/select/roof-vhf/mode/config");
+    ASSERT_EQ(mode.size(), 1u) << lines(*configs);
+    for (const char* part : {R"("state_topic":"site/roof/state")",
+                             R"("command_topic":"site/roof/set")",
+                             R"("availability_topic":"site/roof/status")",
+                             R"("options":["NFM","WFM","AM"])",
+                             R"("command_template":"{\"id\":\"home-assistant\",\"cmd\":\"mode\",\"mode\":\"{{ value }}\"}")"})
+        EXPECT_NE(mode[0].find(part), std::string::npos) << part << " in " << mode[0];
+    const std::size_t entities = configs->lines().size();
+    EXPECT_GE(entities, 14u) << lines(*configs);
+
+    Headless forget({"--mqtt", broker_->url() + "/" + PREFIX, "--mqtt-client-id", "roof-vhf",
+                     "--mqtt-forget", sim_->device()});
+    EXPECT_EQ(forget.wait_exit(), 0) << forget.errors();
+    const auto after = subscribe("homeassistant/#");
+    after->wait_for("never", 1.0);
+    EXPECT_TRUE(after->lines().empty()) << lines(*after);
+    // The receiver's own status is not touched by the tidying up.
+    const auto status = subscribe(topic("status"));
+    EXPECT_TRUE(status->wait_for("1 site/roof/status offline")) << lines(*status);
+}
+
 TEST_F(Mqtt, APasswordFileOthersMayReadIsRefusedAndAPrivateOneLogsIn) {
     ASSERT_NO_FATAL_FAILURE(start_broker(login_broker("roof", "s3cret word")));
     ASSERT_NO_FATAL_FAILURE(start_sim());
