@@ -189,9 +189,10 @@ std::size_t lines_in(const std::string& path, const std::string& text) {
 }
 
 void outage(MosquittoBroker& broker, const std::string& directory) {
-    const std::string log = directory + "/outage.csv";
+    const std::string log = directory + "/outage.csv", stream = directory + "/outage.jsonl";
     std::vector<std::string> options = mqtt_options(broker, "outage");
-    options.insert(options.end(), {"--log", log});
+    // The event stream's file holds every event the program made, for the count.
+    options.insert(options.end(), {"--log", log, "--events", stream});
     // A session of its own at the broker (kept across its restart), so that it misses nothing.
     MqttSubscriber events(broker, directory, "bench/outage/event/#", "bench-outage-watcher");
     {
@@ -225,7 +226,11 @@ void outage(MosquittoBroker& broker, const std::string& directory) {
     std::printf("  transmissions logged by the program: %zu; their transmission_end events "
                 "received: %zu; lost: %ld\n",
                 logged, received, static_cast<long>(logged) - static_cast<long>(received));
-    std::printf("  all events received (start, end, dtmf, ...): %zu\n", events.lines().size());
+    const std::size_t made = lines_in(stream, "\"event\":") - lines_in(stream, "\"event\":\"state\"");
+    const std::size_t all = events.lines().size();
+    std::printf("  events made (every kind but the state): %zu; received on event/#: %zu; lost: "
+                "%ld\n",
+                made, all, static_cast<long>(made) - static_cast<long>(all));
 }
 
 void three_receivers(const MosquittoBroker& broker) {
