@@ -146,6 +146,36 @@ TEST_F(Mqtt, ARequestOnSetTunesTheReceiverAndItsAnswerArrivesOnResult) {
         << sim_->last_status();
 }
 
+TEST_F(Mqtt, AFloodOfRequestsIsEachAnsweredAndTheReceiverIsOperatedOn) {
+    ASSERT_NO_FATAL_FAILURE(start_broker());
+    ASSERT_NO_FATAL_FAILURE(start_sim());
+    const auto results = subscribe(topic("result"));
+    run_program();
+    const auto state = subscribe(topic("state"));
+    EXPECT_TRUE(wait_for(*state, "\"frequency_hz\":146520000")) << lines(*state);
+    constexpr int FLOOD = 5000;
+    const std::string flood = dir_.file("flood");
+    {
+        std::ofstream out(flood);
+        for (int i = 0; i < FLOOD; ++i) out << R"({"id":)" << i << R"(,"cmd":"get"})" << "\n";
+    }
+    ASSERT_TRUE(mqtt_publish_lines(*broker_, topic("set"), flood));
+    EXPECT_TRUE(program_->wait_until([&] { return results->lines().size() >= FLOOD; }, 30.0))
+        << results->lines().size() << " answers";
+    // What the hub could not hold was answered busy at once; the rest carried out.
+    const std::size_t busy = results->matching(R"("error":"busy")").size();
+    const std::size_t ok = results->matching(R"("ok":true)").size();
+    EXPECT_EQ(busy + ok, static_cast<std::size_t>(FLOOD));
+    EXPECT_GT(ok, 0u);
+    // And the receiver is operated on: a request after the flood is carried out.
+    ASSERT_TRUE(mqtt_publish(*broker_, topic("set"),
+                             R"({"id": "after", "cmd": "tune", "frequency_hz": 145500000})"));
+    EXPECT_TRUE(wait_for(*results, R"({"id":"after","ok":true})")) << results->lines().size();
+    EXPECT_TRUE(program_->wait_until([&] {
+        return sim_->status().find("frequency: 145.500000 MHz NFM\n") != std::string::npos;
+    })) << sim_->last_status();
+}
+
 TEST_F(Mqtt, ARetainedRequestIsAnsweredAndNeverCarriedOut) {
     ASSERT_NO_FATAL_FAILURE(start_broker());
     ASSERT_NO_FATAL_FAILURE(start_sim());

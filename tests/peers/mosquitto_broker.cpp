@@ -39,12 +39,14 @@ bool listening(uint16_t port) {
     return connected;
 }
 
-pid_t spawn(const std::vector<std::string>& command, const std::string& output = "/dev/null") {
+pid_t spawn(const std::vector<std::string>& command, const std::string& output = "/dev/null",
+            const std::string& input = "/dev/null") {
     const pid_t pid = fork();
     if (pid == 0) {
         const int null_fd = open("/dev/null", O_RDWR);
+        const int in_fd = open(input.c_str(), O_RDONLY);
         const int out_fd = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        dup2(null_fd, STDIN_FILENO);
+        dup2(in_fd >= 0 ? in_fd : null_fd, STDIN_FILENO);
         dup2(out_fd >= 0 ? out_fd : null_fd, STDOUT_FILENO);
         dup2(null_fd, STDERR_FILENO);
         std::vector<char*> argv;
@@ -57,8 +59,8 @@ pid_t spawn(const std::vector<std::string>& command, const std::string& output =
 }
 
 // Runs command to its end; whether it succeeded.
-bool run(const std::vector<std::string>& command) {
-    const pid_t pid = spawn(command);
+bool run(const std::vector<std::string>& command, const std::string& input = "/dev/null") {
+    const pid_t pid = spawn(command, "/dev/null", input);
     int status = 0;
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
            WEXITSTATUS(status) == 0;
@@ -99,6 +101,9 @@ MosquittoBroker::MosquittoBroker(const std::string& directory, BrokerSetup setup
         config << "user " << own_user() << "\n"
                << "persistence true\npersistence_location " << directory_ << "/\n"
                << "log_dest file " << directory_ << "/mosquitto.log\n"
+               // A subscriber that writes to a file may fall behind a flood: the broker keeps
+               // all of it for the subscriber, not the 1,000 of its default.
+               << "max_queued_messages 0\n"
                << "listener " << port_ << " 127.0.0.1\n";
         if (password_file.empty())
             config << "allow_anonymous true\n";
@@ -229,6 +234,15 @@ bool mqtt_publish(const MosquittoBroker& broker, const std::string& topic,
     command.insert(command.end(), {"-t", topic, "-m", payload, "-q", "1"});
     if (retain) command.push_back("-r");
     return run(command);
+}
+
+bool mqtt_publish_lines(const MosquittoBroker& broker, const std::string& topic,
+                        const std::string& path) {
+    std::vector<std::string> command = {MOSQUITTO_PUB};
+    const std::vector<std::string> reach = broker.client_options();
+    command.insert(command.end(), reach.begin(), reach.end());
+    command.insert(command.end(), {"-t", topic, "-q", "1", "-l"});
+    return run(command, path);
 }
 
 } // namespace telvyra::peers

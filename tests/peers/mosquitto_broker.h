@@ -76,5 +76,8 @@ class MqttSubscriber {
 // mosquitto_pub of one message at QoS 1; whether the broker took it.
 bool mqtt_publish(const MosquittoBroker& broker, const std::string& topic,
                   const std::string& payload, bool retain = false);
+// mosquitto_pub -l: each line of the file a message of QoS 1, as fast as the broker takes them.
+bool mqtt_publish_lines(const MosquittoBroker& broker, const std::string& topic,
+                        const std::string& path);
 
 } // namespace telvyra::peers
