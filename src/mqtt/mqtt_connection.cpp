@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <cstring>
 
 #include "host/clock.h"
@@ -60,6 +61,9 @@ struct MqttConnection::Library {
     bool failure_pending = false, up_pending = false;
     std::string certificate_problem;
     int unacknowledged = 0;
+    // The events sent but not yet acknowledged, oldest first: a connection that ends under
+    // them hands them back to the outbox.
+    std::deque<std::pair<int, MqttMessage>> events_in_flight;
 
     ~Library() {
         end_client();
@@ -135,14 +139,14 @@ void MqttConnection::start() {
             X509_VERIFY_PARAM_set1_host(check, host.c_str(), host.size());
         library_->tls = tls;
     }
-    begin_attempt(monotonic_seconds());
+    begin_attempt();
 }
 
-void MqttConnection::begin_attempt(double now) {
+void MqttConnection::begin_attempt() {
     state_ = MqttLinkState::resolving;
     library_->lookup.start(settings_.address.host, settings_.address.port);
+    // A numeric address is found at once: the connection begins now.
     poll_ready(Readiness::none);
-    (void)now;
 }
 
 void MqttConnection::connect_to(const std::string& numeric_host, double now) {
@@ -179,9 +183,10 @@ void MqttConnection::connect_to(const std::string& numeric_host, double now) {
         Library& lib = *owner_of(user)->library_;
         lib.fail(lib.reason_of(rc, errno));
     });
-    mosquitto_publish_callback_set(client, [](mosquitto*, void* user, int) {
+    mosquitto_publish_callback_set(client, [](mosquitto*, void* user, int mid) {
         Library& lib = *owner_of(user)->library_;
         if (lib.unacknowledged > 0) --lib.unacknowledged;
+        std::erase_if(lib.events_in_flight, [mid](const auto& sent) { return sent.first == mid; });
     });
     mosquitto_message_callback_set(client, [](mosquitto*, void* user,
                                               const mosquitto_message* message) {
@@ -209,6 +214,8 @@ void MqttConnection::connect_to(const std::string& numeric_host, double now) {
 }
 
 void MqttConnection::failed(const std::string& reason, double now) {
+    for (auto& [mid, message] : library_->events_in_flight) outbox_.keep(std::move(message));
+    library_->events_in_flight.clear();
     library_->end_client();
     library_->failure_pending = library_->up_pending = false;
     // One outage is told once, however its reason changes on the way and however often a
@@ -250,12 +257,15 @@ void MqttConnection::tell(const std::string& reason) {
 }
 
 void MqttConnection::publish_now(const MqttMessage& message) {
-    const int rc = mosquitto_publish(library_->client, nullptr, message.topic.c_str(),
+    int mid = 0;
+    const int rc = mosquitto_publish(library_->client, &mid, message.topic.c_str(),
                                      static_cast<int>(message.payload.size()),
                                      message.payload.data(), message.qos, message.retain);
+    const bool event = message.topic.starts_with(topics_.event_prefix);
     if (rc == MOSQ_ERR_SUCCESS) {
         if (message.qos > 0) ++library_->unacknowledged;
-    } else if (message.qos > 0 && !message.retain) {
+        if (event) library_->events_in_flight.emplace_back(mid, message);
+    } else if (event) {
         outbox_.keep(message);
     }
 }
@@ -309,7 +319,7 @@ void MqttConnection::poll_ready(Readiness reported) {
     case MqttLinkState::closed:
         return;
     case MqttLinkState::waiting:
-        if (now >= next_attempt_) begin_attempt(now);
+        if (now >= next_attempt_) begin_attempt();
         return;
     case MqttLinkState::resolving:
         switch (lib.lookup.poll()) {

@@ -44,15 +44,16 @@ class MqttConnection final : public PollClient {
     void publish_state(std::string payload);
     // An answer on PREFIX/result; lost while disconnected, as its asker's connection is.
     void publish_result(std::string payload);
-    // A retained message of its own (the discovery configurations), QoS 1, sent once
-    // connected.
+    // A retained message of its own (the discovery configurations), QoS 1, sent on every
+    // connection.
     void publish_retained(std::string topic, std::string payload);
-    // Sends what is queued and the retained messages, waiting at most seconds; whether all went.
+    // For a run that only publishes and ends (--mqtt-forget), outside the poll loop: waits at
+    // most seconds for a connection and the broker's acknowledgement of everything sent;
+    // whether it came.
     bool drain(double seconds);
     // The clean end: "offline" on PREFIX/status, then the disconnection, waiting a moment at most.
     void close();
 
-    MqttLinkState state() const { return state_; }
     const MqttTopics& topics() const { return topics_; }
 
     int poll_descriptor() const override;
@@ -64,7 +65,7 @@ class MqttConnection final : public PollClient {
     struct Library; // the client library's object and the TLS context, kept out of this header
     friend struct Library;
 
-    void begin_attempt(double now);
+    void begin_attempt();
     void connect_to(const std::string& numeric_host, double now);
     void failed(const std::string& reason, double now);
     void went_up(double now);
