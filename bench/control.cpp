@@ -59,7 +59,8 @@ class Clients {
         stop_ = true;
         if (sender_.joinable()) sender_.join();
         reader_.join();
-        for (const int fd : fds_) close(fd);
+        for (const int fd : fds_)
+            close(fd);
     }
     int connected() const { return static_cast<int>(fds_.size()); }
     // request(i): the i-th request line.
@@ -81,7 +82,8 @@ class Clients {
   private:
     void read_all() {
         std::vector<pollfd> waits;
-        for (const int fd : fds_) waits.push_back({fd, POLLIN, 0});
+        for (const int fd : fds_)
+            waits.push_back({fd, POLLIN, 0});
         char buffer[65536];
         while (!stop_) {
             if (poll(waits.data(), waits.size(), 50) <= 0) continue;
@@ -134,8 +136,8 @@ void report_tune_to_wire(bench::Session& session, const std::string& path, int r
         // A new frequency each time, in the 2 m band: narrow FM, then the frequency.
         const long hz = 144'000'000 + 25'000L * (i + 1);
         const double asked = bench::now_seconds();
-        send_line(fd, "{\"id\":" + std::to_string(i) + ",\"cmd\":\"tune\",\"frequency_hz\":" +
-                          std::to_string(hz) + "}\n");
+        send_line(fd, "{\"id\":" + std::to_string(i) +
+                          ",\"cmd\":\"tune\",\"frequency_hz\":" + std::to_string(hz) + "}\n");
         double first = 0;
         for (int wait = 0; wait < 200 && first == 0; ++wait) {
             usleep(5000);
@@ -178,9 +180,8 @@ int main() {
         report("no control client", session);
         {
             Clients clients(path, CLIENTS);
-            clients.send_at(100, [](long i) {
-                return "{\"id\":" + std::to_string(i) + ",\"cmd\":\"get\"}\n";
-            });
+            clients.send_at(
+                100, [](long i) { return "{\"id\":" + std::to_string(i) + ",\"cmd\":\"get\"}\n"; });
             sleep(1);
             report("8 subscribed, one sending 100 get/s", session);
             std::printf("    (%d connected, %ld requests sent, %ld lines read)\n",
@@ -190,8 +191,8 @@ int main() {
         {
             Clients clients(path, CLIENTS);
             clients.send_at(100, [](long i) {
-                return "{\"id\":" + std::to_string(i) + ",\"cmd\":\"tape\",\"on\":" +
-                       (i % 2 == 0 ? "true" : "false") + "}\n";
+                return "{\"id\":" + std::to_string(i) +
+                       ",\"cmd\":\"tape\",\"on\":" + (i % 2 == 0 ? "true" : "false") + "}\n";
             });
             sleep(1);
             report("8 subscribed, one sending 100 tape/s", session);

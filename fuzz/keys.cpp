@@ -42,9 +42,9 @@ uint16_t key_for(uint8_t byte) {
 
 // The simulated receiver on the in-process line: it takes the program's frames as its own
 // line would, checks each, and answers at once.
-class Line {
+class SimulatedLine {
   public:
-    explicit Line(const sim::ModelOptions& options) : peer_(options, {}, {}) {}
+    explicit SimulatedLine(const sim::ModelOptions& options) : peer_(options, {}, {}) {}
 
     void take(uint8_t byte) {
         if (!assembler_.push(byte)) return;
@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     options.seed = data[0] >> 2;
     fuzz::reset_program(false);
     manual_clock_set_idle_step_ms(PASS_MS);
-    Line line(options);
+    SimulatedLine line(options);
     Typist typist(data + 1, size - 1);
     serial_double_attach([&](uint8_t byte) { line.take(byte); });
     set_idle_hook([&] {

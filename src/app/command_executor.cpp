@@ -49,7 +49,7 @@ ControlAnswer CommandExecutor::carried_out(const ControlCommand& command, bool& 
     case CommandName::tune: {
         // The frequency entry's checks, with its messages.
         const int64_t f = command.frequency_hz;
-        if (picture.scan_mode != 0) return answer_of(ActionResult::scanning);
+        if (picture.scan_mode) return answer_of(ActionResult::scanning);
         if (frequency_out_of_range(f))
             return {nullptr, ControlError::invalid_frequency, "Frequency out of range"};
         if (command.below_one_hertz || !frequency_on_raster(f))

@@ -255,8 +255,9 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --events FILE      write each event and the receiver's state as one JSON
                          object a line to FILE (see telvyra-events(5))
       --control-socket PATH
-                         let programs of this user control the receiver through
-                         a Unix socket at PATH (JSON lines, see telvyra-events(5))
+                         let programs of this user control the receiver
+                         through a Unix socket at PATH (JSON lines, see
+                         telvyra-events(5))
       --control-group GROUP
                          admit the members of GROUP to the control socket too
       --headless         run without screen and keyboard

@@ -36,7 +36,7 @@ CommandResult OperatingLoop::start_sequence() {
         return CommandResult::link_failed;
     const CommandResult memory = read_memory(rx_, 0);
     if (lost(memory)) return memory;
-    picture.memory_zero_empty = picture.frequency_hz == 0 ? 1 : 0;
+    picture.memory_zero_empty = picture.frequency_hz == 0;
     return memory;
 }
 
@@ -62,15 +62,15 @@ CommandResult OperatingLoop::poll_cycle() {
         !query(read_squelch_setting))
         return result;
     // While the receiver scans, its modulation can change.
-    if (picture.scan_mode != 0 && !query(read_mode)) return result;
-    if (picture.squelch_status == 0) return result;
+    if (picture.scan_mode && !query(read_mode)) return result;
+    if (!picture.squelch_status) return result;
 
     if (!query(read_signal_strength)) return result;
-    if (picture.ctcss_active != 0 && !query(read_ctcss)) return result;
-    const bool data = picture.nrz_active != 0;
+    if (picture.ctcss_active && !query(read_ctcss)) return result;
+    const bool data = picture.nrz_active;
     if (data && picture.decoder == DataDecoder::dcs && !query(read_dcs)) return result;
     if (data && picture.decoder == DataDecoder::ltr && !query(read_ltr_data)) return result;
-    if (picture.dtmf_pending == 0) return result;
+    if (!picture.dtmf_pending) return result;
 
     result = read_dtmf_digit(rx_);
     if (result == CommandResult::valid) add_dtmf_digit();

@@ -33,28 +33,30 @@ ReceiverState state_of(const ReceiverPicture& picture, const std::optional<std::
     ReceiverState s;
     s.frequency_hz = picture.frequency_hz;
     s.modulation = picture.modulation;
-    s.squelch_open = picture.squelch_status != 0;
-    s.volume = whole_of(picture.volume_setting);
-    s.squelch = whole_of(picture.squelch_setting);
-    s.remote = picture.remote_control != 0;
-    s.speaker = picture.speaker_control != 0;
-    s.tape = picture.tape_control != 0;
+    s.squelch_open = picture.squelch_status;
+    // A level is a number once a reply gave one; its text says so.
+    if (whole_of(picture.volume_setting)) s.volume = picture.volume;
+    if (whole_of(picture.squelch_setting)) s.squelch = picture.squelch;
+    s.remote = picture.remote_control;
+    s.speaker = picture.speaker_control;
+    s.tape = picture.tape_control;
     s.decoder = picture.decoder;
-    s.scanning = picture.scan_mode != 0;
+    s.scanning = picture.scan_mode;
     s.emulation = picture.identity == Identity::emulation;
     s.label = label;
     // The cycle reads the signal and the decoders only while the squelch is open, and each
     // decoder only while it reports; the texts of earlier reads stay in the picture.
     if (!s.squelch_open) return s;
-    if (const std::optional<int> signal = whole_of(picture.signal_strength)) s.signal_dbm = -*signal;
-    if (picture.ctcss_active != 0) s.ctcss_hz = number_of(picture.ctcss, true);
-    if (picture.nrz_active != 0 && picture.decoder == DataDecoder::dcs && picture.dcs[0] != 0)
+    if (picture.signal_dbm) s.signal_dbm = *picture.signal_dbm;
+    if (picture.ctcss_active) s.ctcss_hz = number_of(picture.ctcss, true);
+    if (picture.nrz_active && picture.decoder == DataDecoder::dcs && picture.dcs[0] != 0)
         s.dcs = std::string(picture.dcs);
-    if (picture.nrz_active != 0 && picture.decoder == DataDecoder::ltr) {
+    if (picture.nrz_active && picture.decoder == DataDecoder::ltr) {
         const auto area = whole_of(picture.ltr_area), go_to = whole_of(picture.ltr_goto),
                    home = whole_of(picture.ltr_home), id = whole_of(picture.ltr_id),
                    free = whole_of(picture.ltr_free);
-        if (area && go_to && home && id && free) s.ltr = LtrNumbers{*area, *go_to, *home, *id, *free};
+        if (area && go_to && home && id && free)
+            s.ltr = LtrNumbers{*area, *go_to, *home, *id, *free};
     }
     return s;
 }

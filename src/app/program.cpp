@@ -28,7 +28,8 @@ RecordFiles record_files(const ProgramOptions& options) {
 } // namespace
 
 Program::Program(const ProgramOptions& options)
-    : options_(options), wait_pass_(keys_), records_(record_files(options)),
+    : options_(options), terminal_waits_(poll_clients()), lines_(poll_clients()), port_(lines_),
+      wait_pass_(keys_), records_(record_files(options)),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
       receiver_(link_), actions_(receiver_, entry_, screen_), control_hub_(records_.events()),
@@ -58,7 +59,7 @@ void Program::show_problems() {
     }
     const SerialPort& port = link_.port();
     const std::string port_problem =
-        port_problem_text(PortProblem{port.name(), port.problem_name(), port.problem_reason()});
+        port_problem_text(PortProblem{port.name(), port.line().problem_name(), port.line().problem_reason()});
     if (port_problem != port_problem_told_ && !port_problem.empty())
         errors_->append("telvyra: " + port_problem + "\n");
     port_problem_told_ = port_problem;
@@ -111,8 +112,17 @@ bool Program::search() {
     }
 }
 
+// The order of the end, however it comes: the terminal given back, the records written, the
+// control socket removed, the broker told "offline", the lines released.
+void Program::finish() {
+    terminal_stop();
+    end_records();
+    lines_.release_all();
+}
+
 int Program::run() {
     if (!open_control_socket()) return 1;
+    terminal_set_release_handler([this] { lines_.release_all(); });
     if (options_.headless) return run_headless();
     // A transmission in progress is written also when a signal ends the program.
     terminal_set_end_handler([this](int signal_number) {
@@ -130,8 +140,8 @@ int Program::run() {
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
-    end_records();
     restore_console_at_exit();
+    finish();
     return 0;
 }
 

@@ -10,17 +10,19 @@
 #include "app/recording_observer.h"
 #include "app/records.h"
 #include "app/wait_pass_observer.h"
-#include "host/append_file.h"
-#include "keyboard/frequency_entry.h"
 #include "control/control_hub.h"
 #include "control/control_socket.h"
+#include "host/append_file.h"
+#include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
 #include "keyboard/operator_actions.h"
+#include "line/serial_device.h"
 #include "link/link.h"
 #include "link/serial_port.h"
 #include "receiver/receiver.h"
 #include "screen/operating_screen.h"
 #include "screen/problem_line.h"
+#include "terminal/terminal_waits.h"
 
 namespace telvyra {
 
@@ -44,6 +46,9 @@ class Program {
     // and the port's on standard error.
     void show_problems();
     int run_headless();
+    // Gives the terminal back, writes the records' ends, removes the control socket and
+    // releases the lines.
+    void finish();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
     int chosen_com() const;
     // The control socket the command line asked for; false, with why on standard error, when
@@ -56,6 +61,8 @@ class Program {
 
     ProgramOptions options_;
     Troubles troubles_;
+    TerminalWaits terminal_waits_;
+    SerialDevices lines_;
     SerialPort port_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;

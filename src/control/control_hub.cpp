@@ -30,18 +30,23 @@ void ControlHub::request(ClientId client, std::string_view line) {
         answer_now(client, {std::move(parsed.id), parsed.error, std::move(parsed.message)});
         return;
     }
+    submit(client, std::move(parsed.id), parsed.command);
+}
+
+void ControlHub::submit(ClientId client, Json id, const ControlCommand& command) {
+    const auto found = clients_.find(client);
+    if (found == clients_.end()) return;
     if (waiting_.size() >= WAITING_MAX) {
-        answer_now(client, {std::move(parsed.id), ControlError::busy,
-                            "too many commands are waiting"});
+        answer_now(client, {std::move(id), ControlError::busy, "too many commands are waiting"});
         return;
     }
     ++found->second.waiting;
-    waiting_.push_back({client, std::move(parsed.id), parsed.command});
+    waiting_.push_back({client, std::move(id), command});
 }
 
 void ControlHub::line_too_long(ClientId client) {
-    answer_now(client, {nullptr, ControlError::bad_request,
-                        "a request line is at most 65536 bytes"});
+    answer_now(client,
+               {nullptr, ControlError::bad_request, "a request line is at most 65536 bytes"});
 }
 
 std::size_t ControlHub::waiting_for(ClientId client) const {

@@ -7,7 +7,8 @@
 //    commands still waiting are carried out, their answers dropped, its subscription ends).
 //  - request(id, line) for each request line (control/control_request.h reads it): a line
 //    that is not a request, or that finds WAITING_MAX commands waiting, is answered at once;
-//    otherwise the command waits for the executor.
+//    otherwise the command waits for the executor. A front end whose requests come in another
+//    shape (a topic per command) builds the ControlCommand itself and hands it to submit().
 //  - The answer comes later through client.on_answer, once the receiver acknowledged or
 //    refused, or the link failed; a "subscribe" makes the client a listener of the event stream
 //    (json_events/event_stream.h), whose objects then follow through client.on_event_line.
@@ -52,6 +53,9 @@ class ControlHub {
     void detach(ClientId client);
 
     void request(ClientId client, std::string_view line);
+    // A command read elsewhere, with the id its answer carries; busy at once when WAITING_MAX
+    // commands wait.
+    void submit(ClientId client, Json id, const ControlCommand& command);
     // A line over the reader's limit: answered bad_request.
     void line_too_long(ClientId client);
     // The client's commands waiting or being carried out.

@@ -113,10 +113,9 @@ std::string read_argument(const Json& request, Argument argument, ControlCommand
     }
     case Argument::modulation: {
         const Json* value = member("mode");
-        const auto named =
-            value != nullptr && value->is_string()
-                ? modulation_named(value->get_ref<const std::string&>())
-                : std::nullopt;
+        const auto named = value != nullptr && value->is_string()
+                               ? modulation_named(value->get_ref<const std::string&>())
+                               : std::nullopt;
         if (!named) return "\"mode\" must be \"NFM\", \"WFM\" or \"AM\"";
         command.modulation = *named;
         return {};
@@ -130,9 +129,9 @@ std::string read_argument(const Json& request, Argument argument, ControlCommand
     case Argument::level: {
         const Json* value = member("value");
         const bool level = value != nullptr && value->is_number_integer() &&
-                           (value->is_number_unsigned() ? value->get<uint64_t>() <= 99
-                                                        : value->get<int64_t>() >= 0 &&
-                                                              value->get<int64_t>() <= 99);
+                           (value->is_number_unsigned()
+                                ? value->get<uint64_t>() <= 99
+                                : value->get<int64_t>() >= 0 && value->get<int64_t>() <= 99);
         if (!level) return "\"value\" must be a whole number from 0 to 99";
         command.value = static_cast<int16_t>(value->get<int64_t>());
         return {};

@@ -1,6 +1,7 @@
 // The control protocol's requests, sans-IO: one JSON line read into a typed command, or the error
-// it earns. Any front end (the control socket, the MQTT client) reads its requests here and hands
-// the command to the ControlHub (control/control_hub.h).
+// it earns. The ControlHub (control/control_hub.h) reads every front end's request lines here; the
+// names of the commands and their arguments' texts are the same for a front end that reads its
+// requests in another shape and submits the command itself.
 //
 // A request is {"id": ANY, "cmd": NAME, ...}: tune {"frequency_hz": N}, mode {"mode": "NFM" |
 // "WFM" | "AM"}, speaker, tape, remote, scan, emulation {"on": BOOL}, volume and squelch

@@ -23,8 +23,7 @@ class ControlSocket final : public StreamAcceptor {
     ListenResult listen(const std::string& path, const std::string& group, std::string& reason);
     int clients() const { return server_.clients(); }
 
-    std::unique_ptr<StreamHandler> accepted(StreamConnection& connection,
-                                            unsigned serial) override;
+    std::unique_ptr<StreamHandler> accepted(StreamConnection& connection, unsigned serial) override;
 
   private:
     ControlHub& hub_;

@@ -2,12 +2,11 @@
 #include "host/idle.h"
 
 #include "host/poll_wait.h"
-#include "line/serial_line.h"
 
 namespace telvyra {
 
-void platform_idle(int32_t due_tick) {
-    poll_wait(!serial_line_take_written_flag(), due_tick);
+void platform_idle(bool sleep_allowed, int32_t due_tick) {
+    poll_wait(sleep_allowed, due_tick);
 }
 
 } // namespace telvyra

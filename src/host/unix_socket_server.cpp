@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/clock.h"
+
 namespace telvyra {
 
 namespace {
@@ -20,6 +22,8 @@ namespace {
 constexpr std::size_t READ_BYTES_PER_PASS = 8 * 1024;
 constexpr int ACCEPTS_PER_PASS = 16;
 constexpr int BACKLOG = 16;
+// Out of descriptors, a waiting connection keeps the socket readable: it waits this long.
+constexpr double ACCEPT_PAUSE_SECONDS = 1.0;
 
 std::string error_text(int error) {
     return std::strerror(error);
@@ -121,7 +125,8 @@ class UnixSocketServer::Connection final : public StreamConnection, public PollC
         char buffer[READ_BYTES_PER_PASS];
         const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
         if (got > 0) {
-            if (handler_) handler_->received(std::string_view(buffer, static_cast<std::size_t>(got)));
+            if (handler_)
+                handler_->received(std::string_view(buffer, static_cast<std::size_t>(got)));
             return;
         }
         if (got == 0) {
@@ -175,14 +180,15 @@ UnixSocketServer::UnixSocketServer(StreamAcceptor& acceptor) : acceptor_(accepto
 
 UnixSocketServer::~UnixSocketServer() {
     // The handlers go first, while their connections still stand.
-    for (auto& connection : connections_) connection->attach(nullptr);
+    for (auto& connection : connections_)
+        connection->attach(nullptr);
     connections_.clear();
     if (fd_ < 0) return;
     poll_clients().remove(*this);
     close(fd_);
-    struct stat now{};
-    if (lstat(options_.path.c_str(), &now) == 0 && S_ISSOCK(now.st_mode) &&
-        now.st_dev == device_ && now.st_ino == inode_)
+    struct stat now {};
+    if (lstat(options_.path.c_str(), &now) == 0 && S_ISSOCK(now.st_mode) && now.st_dev == device_ &&
+        now.st_ino == inode_)
         unlink(options_.path.c_str());
 }
 
@@ -203,7 +209,7 @@ ListenResult UnixSocketServer::listen(const UnixServerOptions& options, std::str
         group_id_ = found->gr_gid;
         has_group_ = true;
     }
-    struct stat existing{};
+    struct stat existing {};
     if (lstat(path.c_str(), &existing) == 0) {
         if (!S_ISSOCK(existing.st_mode)) {
             reason = S_ISLNK(existing.st_mode) ? "it is a symbolic link, not a socket"
@@ -247,13 +253,15 @@ ListenResult UnixSocketServer::listen(const UnixServerOptions& options, std::str
         close(fd);
         return ListenResult::failed;
     }
-    struct stat made{};
+    struct stat made {};
     lstat(path.c_str(), &made);
     device_ = made.st_dev;
     inode_ = made.st_ino;
     fd_ = fd;
-    if ((has_group_ && chown(path.c_str(), static_cast<uid_t>(-1), group_id_) != 0) ||
-        chmod(path.c_str(), mode) != 0 || ::listen(fd, BACKLOG) != 0) {
+    // The group before listening, and on the path's own entry: nothing connects meanwhile, and
+    // a name swapped for a link in the meantime changes only the link.
+    if ((has_group_ && lchown(path.c_str(), static_cast<uid_t>(-1), group_id_) != 0) ||
+        ::listen(fd, BACKLOG) != 0) {
         reason = error_text(errno);
         close(fd);
         fd_ = -1;
@@ -282,7 +290,11 @@ bool UnixSocketServer::admitted(int fd) const {
 void UnixSocketServer::accept_waiting() {
     for (int i = 0; i < ACCEPTS_PER_PASS; ++i) {
         const int fd = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+                accept_again_at_ = monotonic_seconds() + ACCEPT_PAUSE_SECONDS;
+            return;
+        }
         if (!admitted(fd)) {
             turn_away(fd, options_.refused_line);
             continue;
@@ -301,6 +313,16 @@ void UnixSocketServer::accept_waiting() {
 void UnixSocketServer::sweep() {
     sweep_ = false;
     std::erase_if(connections_, [](const std::unique_ptr<Connection>& c) { return !c->open(); });
+}
+
+Readiness UnixSocketServer::poll_wanted() const {
+    return monotonic_seconds() < accept_again_at_ ? Readiness::none : Readiness::readable;
+}
+
+double UnixSocketServer::poll_due_in() const {
+    if (sweep_) return 0.0;
+    const double pause = accept_again_at_ - monotonic_seconds();
+    return pause > 0.0 ? pause : -1.0;
 }
 
 void UnixSocketServer::poll_ready(Readiness reported) {

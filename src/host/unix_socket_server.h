@@ -47,7 +47,7 @@ class StreamAcceptor {
 
 struct UnixServerOptions {
     std::string path;
-    std::string group;     // empty: the program's own user (and root) only
+    std::string group; // empty: the program's own user (and root) only
     int max_clients = 8;
     std::string busy_line;    // written to a client over the limit before it is closed
     std::string refused_line; // written to a peer not admitted before it is closed
@@ -68,9 +68,9 @@ class UnixSocketServer final : public PollClient {
     int clients() const;
 
     int poll_descriptor() const override { return fd_; }
-    Readiness poll_wanted() const override { return Readiness::readable; }
+    Readiness poll_wanted() const override;
     void poll_ready(Readiness reported) override;
-    double poll_due_in() const override { return sweep_ ? 0.0 : -1.0; }
+    double poll_due_in() const override;
 
     class Connection;
     // A connection closed: destroyed at the server's next call.
@@ -90,6 +90,7 @@ class UnixSocketServer final : public PollClient {
     std::vector<std::unique_ptr<Connection>> connections_;
     unsigned serial_ = 0;
     bool sweep_ = false;
+    double accept_again_at_ = 0.0; // out of descriptors: new connections wait until then
 };
 
 } // namespace telvyra

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "json_events/event_stream.h"
 #include "host/line_output.h"
+#include "json_events/event_stream.h"
 
 namespace telvyra {
 

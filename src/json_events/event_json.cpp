@@ -9,8 +9,6 @@ namespace telvyra {
 
 namespace {
 
-
-
 struct ModulationName {
     Modulation modulation;
     const char* name;
@@ -65,7 +63,10 @@ std::optional<double> number_of(const std::string& text) {
 }
 
 Json ltr_object(const LtrNumbers& ltr) {
-    return {{"area", ltr.area}, {"go_to", ltr.go_to}, {"home", ltr.home}, {"id", ltr.id},
+    return {{"area", ltr.area},
+            {"go_to", ltr.go_to},
+            {"home", ltr.home},
+            {"id", ltr.id},
             {"free", ltr.free}};
 }
 
@@ -75,8 +76,11 @@ Json ltr_of_texts(const LtrData& ltr) {
         const std::optional<double> value = number_of(text);
         return value ? Json(static_cast<int>(*value)) : Json(nullptr);
     };
-    return {{"area", number(ltr.area)}, {"go_to", number(ltr.go_to)}, {"home", number(ltr.home)},
-            {"id", number(ltr.id)},     {"free", number(ltr.free)}};
+    return {{"area", number(ltr.area)},
+            {"go_to", number(ltr.go_to)},
+            {"home", number(ltr.home)},
+            {"id", number(ltr.id)},
+            {"free", number(ltr.free)}};
 }
 
 // The activity log's fields of a transmission, with its label and watch.
@@ -88,10 +92,9 @@ Json transmission_fields(const Transmission& t, bool ended) {
         {"mode", modulation_name(t.modulation)},
         {"scanning", t.scanning},
         {"peak_dbm", signal ? Json(t.peak_dbm) : Json(nullptr)},
-        {"mean_dbm",
-         signal ? Json(std::llround(static_cast<double>(t.signal_sum_dbm) /
-                                    static_cast<double>(t.signal_samples)))
-                : Json(nullptr)},
+        {"mean_dbm", signal ? Json(std::llround(static_cast<double>(t.signal_sum_dbm) /
+                                                static_cast<double>(t.signal_samples)))
+                            : Json(nullptr)},
         {"ctcss_hz", or_null(number_of(t.ctcss))},
         {"dcs", text_or_null(t.dcs)},
         {"ltr", ltr_of_texts(t.ltr)},
@@ -160,9 +163,8 @@ Json state_object(const ReceiverState& s) {
 }
 
 Json event_object(std::string_view event, const LocalTime& time, Json fields) {
-    Json object = {{"v", EVENT_SCHEMA_VERSION},
-                   {"event", event},
-                   {"time", iso_local_time_ms(time)}};
+    Json object = {
+        {"v", EVENT_SCHEMA_VERSION}, {"event", event}, {"time", iso_local_time_ms(time)}};
     for (auto& [key, value] : fields.items())
         object[key] = std::move(value);
     return object;

@@ -31,8 +31,7 @@ std::string iso_local_time_ms(const LocalTime& time);
 Json state_object(const ReceiverState& state);
 
 // An event's object: "v", "event", "time", then fields' members.
-Json event_object(std::string_view event, const LocalTime& time,
-                            Json fields = Json::object());
+Json event_object(std::string_view event, const LocalTime& time, Json fields = Json::object());
 
 // The stream's object of one of the run's events; none for the kinds the stream does not carry
 // (frames, the record's own DTMF groups: the stream tells each digit as it is heard).

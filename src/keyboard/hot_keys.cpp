@@ -65,7 +65,7 @@ KeyOutcome HotKeys::am() {
 }
 
 KeyOutcome HotKeys::toggle_tape_relay() {
-    return outcome_of(actions_.set_tape_relay(rx_.picture.tape_control == 0));
+    return outcome_of(actions_.set_tape_relay(!rx_.picture.tape_control));
 }
 
 KeyOutcome HotKeys::take_remote_control() {
@@ -77,7 +77,7 @@ KeyOutcome HotKeys::give_local_control() {
 }
 
 void HotKeys::select_level(LevelControl level) {
-    if (rx_.picture.remote_control != 0) rx_.picture.selected_level = level;
+    if (rx_.picture.remote_control) rx_.picture.selected_level = level;
 }
 
 KeyOutcome HotKeys::select_volume() {
@@ -93,11 +93,10 @@ KeyOutcome HotKeys::select_squelch() {
 // Volume or squelch, as the marker selects, stepped and sent when it stays within 0 to 99.
 KeyOutcome HotKeys::step_level(int16_t step) {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.remote_control == 0) return KeyOutcome::handled;
+    if (!picture.remote_control) return KeyOutcome::handled;
     const LevelControl level = picture.selected_level;
     const bool volume = level == LevelControl::volume;
-    const int16_t value = static_cast<int16_t>(
-        level_of(volume ? picture.volume_setting : picture.squelch_setting) + step);
+    const int16_t value = static_cast<int16_t>((volume ? picture.volume : picture.squelch) + step);
     if (value < 0 || value > 99) return KeyOutcome::handled;
     return outcome_of(actions_.set_level(level, value));
 }
@@ -135,7 +134,7 @@ KeyOutcome HotKeys::clear_dtmf_line() {
 }
 
 KeyOutcome HotKeys::toggle_speaker() {
-    return outcome_of(actions_.set_speaker(rx_.picture.speaker_control == 0));
+    return outcome_of(actions_.set_speaker(!rx_.picture.speaker_control));
 }
 
 KeyOutcome HotKeys::switch_emulation() {
@@ -143,7 +142,7 @@ KeyOutcome HotKeys::switch_emulation() {
 }
 
 KeyOutcome HotKeys::toggle_store_and_scan() {
-    return outcome_of(actions_.set_scan(rx_.picture.scan_mode == 0));
+    return outcome_of(actions_.set_scan(!rx_.picture.scan_mode));
 }
 
 } // namespace telvyra

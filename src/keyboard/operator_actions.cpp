@@ -56,13 +56,6 @@ constexpr ModulationCommand MODULATION_COMMANDS[] = {
 
 } // namespace
 
-int16_t level_of(const char* setting) {
-    int16_t value = 0;
-    for (int i = 0; setting[i] >= '0' && setting[i] <= '9'; ++i)
-        value = static_cast<int16_t>(value * 10 + (setting[i] - '0'));
-    return value;
-}
-
 const char* name_of(ActionResult result) {
     return text_of(result).name;
 }
@@ -77,7 +70,7 @@ bool not_now(ActionResult result) {
 
 ActionResult OperatorActions::set_modulation(Modulation wanted) {
     ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode != 0) return ActionResult::scanning;
+    if (picture.scan_mode) return ActionResult::scanning;
     if (picture.modulation == wanted) return ActionResult::done;
     for (const ModulationCommand& entry : MODULATION_COMMANDS) {
         if (entry.modulation != wanted) continue;
@@ -90,7 +83,7 @@ ActionResult OperatorActions::set_modulation(Modulation wanted) {
 }
 
 ActionResult OperatorActions::set_tape_relay(bool on) {
-    if ((rx_.picture.tape_control != 0) == on) return ActionResult::done;
+    if (rx_.picture.tape_control == on) return ActionResult::done;
     const CommandResult result = on ? enable_tape_recorder(rx_) : disable_tape_recorder(rx_);
     if (result == CommandResult::link_failed) return ActionResult::link_failed;
     screen_.show_tape_relay(on);
@@ -100,24 +93,24 @@ ActionResult OperatorActions::set_tape_relay(bool on) {
 // The receiver keeps its levels: the ones last read are sent back once control is remote.
 ActionResult OperatorActions::set_remote_control(bool on) {
     const ReceiverPicture& picture = rx_.picture;
-    if ((picture.remote_control != 0) == on) return ActionResult::done;
+    if (picture.remote_control == on) return ActionResult::done;
     if (!on) return result_of(enable_local_volume_squelch(rx_));
     ActionResult result = result_of(enable_remote_volume_squelch(rx_));
     if (result == ActionResult::link_failed) return result;
-    result = joined(result, write_volume(rx_, level_of(picture.volume_setting)));
+    result = joined(result, write_volume(rx_, picture.volume));
     if (result == ActionResult::link_failed) return result;
-    return joined(result, write_squelch(rx_, level_of(picture.squelch_setting)));
+    return joined(result, write_squelch(rx_, picture.squelch));
 }
 
 ActionResult OperatorActions::set_level(LevelControl level, int16_t value) {
-    if (rx_.picture.remote_control == 0) return ActionResult::local_control;
+    if (!rx_.picture.remote_control) return ActionResult::local_control;
     return result_of(level == LevelControl::volume ? write_volume(rx_, value)
                                                    : write_squelch(rx_, value));
 }
 
 ActionResult OperatorActions::set_decoder(DataDecoder wanted) {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode != 0) return ActionResult::scanning;
+    if (picture.scan_mode) return ActionResult::scanning;
     if (picture.identity == Identity::emulation) return ActionResult::emulation;
     if (picture.decoder == wanted) return ActionResult::done;
     const CommandResult result =
@@ -129,8 +122,8 @@ ActionResult OperatorActions::set_decoder(DataDecoder wanted) {
 
 ActionResult OperatorActions::set_speaker(bool on) {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode != 0) return ActionResult::scanning;
-    if ((picture.speaker_control != 0) == on) return ActionResult::done;
+    if (picture.scan_mode) return ActionResult::scanning;
+    if (picture.speaker_control == on) return ActionResult::done;
     const CommandResult result = on ? enable_speaker_audio(rx_) : disable_speaker_audio(rx_);
     if (result == CommandResult::link_failed) return ActionResult::link_failed;
     screen_.show_speaker(on);
@@ -139,7 +132,7 @@ ActionResult OperatorActions::set_speaker(bool on) {
 
 ActionResult OperatorActions::set_emulation(bool on) {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode != 0) return ActionResult::scanning;
+    if (picture.scan_mode) return ActionResult::scanning;
     if (picture.decoder == DataDecoder::ltr) return ActionResult::ltr_decoder;
     if ((picture.identity == Identity::emulation) == on) return ActionResult::done;
     return result_of(switch_telvyra_mode(rx_));
@@ -148,10 +141,10 @@ ActionResult OperatorActions::set_emulation(bool on) {
 // The scan flag changes before the commands go, as the operator asked for it.
 ActionResult OperatorActions::set_scan(bool on) {
     ReceiverPicture& picture = rx_.picture;
-    const bool scanning = picture.scan_mode != 0;
+    const bool scanning = picture.scan_mode;
     if (scanning == on) return ActionResult::done;
     if (on && picture.identity == Identity::emulation) return ActionResult::emulation;
-    picture.scan_mode = on ? 1 : 0;
+    picture.scan_mode = on;
     ActionResult result = result_of(on ? enable_scan_mode(rx_) : disable_scan_mode(rx_));
     if (result == ActionResult::link_failed) return result;
     result = joined(result, store_operating_parameters(rx_));
@@ -167,14 +160,14 @@ ActionResult OperatorActions::clear_dtmf_line() {
 }
 
 ActionResult OperatorActions::open_frequency_entry() {
-    if (rx_.picture.scan_mode != 0) return ActionResult::scanning;
+    if (rx_.picture.scan_mode) return ActionResult::scanning;
     entry_.open();
     blank_typed_text();
     return ActionResult::done;
 }
 
 ActionResult OperatorActions::tune_to(int64_t hertz) {
-    if (rx_.picture.scan_mode != 0) return ActionResult::scanning;
+    if (rx_.picture.scan_mode) return ActionResult::scanning;
     return result_of(tune(rx_, hertz));
 }
 

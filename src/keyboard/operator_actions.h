@@ -25,9 +25,6 @@ const char* name_of(ActionResult result);
 const char* reason_of(ActionResult result);
 bool not_now(ActionResult result);
 
-// A level as the last setting query left it: its leading decimal digits.
-int16_t level_of(const char* setting);
-
 class OperatorActions {
   public:
     OperatorActions(Receiver& rx, FrequencyEntry& entry, OperatingScreen& screen)

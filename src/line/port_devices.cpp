@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "line/uart_registers.h"
+#include "line/com_ports.h"
 
 namespace telvyra {
 

@@ -1,243 +1,172 @@
-// The COM ports' devices: which device each port names, its transport, the receive buffer and
-// the frame on its way out, and the retries of a line that has failed.
+// The device behind a COM port: its name, its transport, the receive ring and the frame on its
+// way out, and the retries of a line that has failed.
 #include "line/serial_device.h"
 
 #include <poll.h>
 
-#include <cstdio>
-#include <memory>
-#include <string>
-
 #include "host/clock.h"
 #include "line/device_name.h"
+#include "line/frame_bytes.h"
 #include "line/port_devices.h"
-#include "line/transport.h"
 
 namespace telvyra {
 
 namespace {
 
-constexpr int COM_PORTS = 4;
-constexpr int RECEIVE_BUFFER_SIZE = 64;
-constexpr int FRAME_BUFFER_SIZE = 256;
 constexpr double RETRY_SECONDS = 1.0;
-constexpr uint8_t END_OF_FRAME = 0xFD;
 
-struct Port {
-    bool configured = false;  // the program has programmed this port's UART
-    std::string name;         // the name in use, as given
-    std::string name_problem; // why the name cannot be used; "" when it can
-    bool network = false;     // the name is a tcp: or rfc2217: one
-    std::unique_ptr<Transport> transport;
-    LineSettings settings;
-    bool retry_waiting = false; // failed; opened again at next_open
-    double next_open = 0.0;     // monotonic seconds
-    short events = 0;           // what the last poll() reported for the descriptor
-    uint8_t received[RECEIVE_BUFFER_SIZE] = {};
-    int received_first = 0, received_count = 0;
-    uint8_t frame[FRAME_BUFFER_SIZE] = {};
-    int frame_length = 0;
-};
-
-Port ports[COM_PORTS];
-
-int com_number(const Port& p) {
-    return static_cast<int>(&p - ports) + 1;
-}
-
-Port* port_for(int com) {
-    return com >= 0 && com < COM_PORTS ? &ports[com] : nullptr;
-}
-
-// The name in use and its transport, from the name the port devices give it.
-void resolve_name(Port& p) {
-    const int com = com_number(p) - 1;
-    p.name = port_device(com);
-    p.transport.reset();
-    p.name_problem.clear();
-    DeviceName parsed;
-    const DeviceNameError error = parse_device_name(p.name, parsed);
-    p.network = error == DeviceNameError::None && device_kind_is_network(parsed.kind);
-    if (error == DeviceNameError::PathTooLong) {
-        // Opening a cut-off name could open some other device; the name itself is not shown.
-        p.name_problem = port_device_origin(com) + " is too long";
-        p.name.clear();
-    } else if (error != DeviceNameError::None) {
-        p.name_problem = device_name_error_text(error);
-    } else {
-        p.transport = make_transport(parsed);
-    }
-}
-
-// A line that has failed is closed and opened again later; its reason stays meanwhile.
-void settle(Port& p) {
-    if (!p.transport || p.transport->state() != TransportState::Failed || p.retry_waiting) return;
-    p.transport->close();
-    p.frame_length = 0;
-    p.retry_waiting = true;
-    p.next_open = monotonic_seconds() + RETRY_SECONDS;
-}
-
-void open_now(Port& p) {
-    p.retry_waiting = false;
-    p.events = 0;
-    if (!p.transport) return;
-    p.transport->open(p.settings);
-    settle(p);
-}
-
-void retry_if_due(Port& p) {
-    if (p.configured && p.retry_waiting && monotonic_seconds() >= p.next_open) open_now(p);
-}
-
-bool is_open(const Port& p) {
-    return p.transport && p.transport->state() == TransportState::Open;
-}
-
-void hand_over_frame(Port& p) {
-    if (p.frame_length == 0) return;
-    const int length = p.frame_length;
-    p.frame_length = 0;
-    if (!is_open(p)) return;
-    p.transport->send(p.frame, static_cast<std::size_t>(length));
-    settle(p);
-}
-
-// Reads as much as the ring has room for, wherever that room wraps around: a frame that
-// arrived whole is taken in one read, not two with a poll() between them.
-void service_port(Port& p) {
-    const short events = p.events;
-    p.events = 0;
-    if (p.transport && p.transport->state() != TransportState::Failed) {
-        uint8_t taken[RECEIVE_BUFFER_SIZE];
-        const std::size_t room = static_cast<std::size_t>(RECEIVE_BUFFER_SIZE - p.received_count);
-        const std::size_t n = p.transport->service(events, taken, room);
-        const int free_from = (p.received_first + p.received_count) % RECEIVE_BUFFER_SIZE;
-        for (std::size_t i = 0; i < n; ++i)
-            p.received[(free_from + static_cast<int>(i)) % RECEIVE_BUFFER_SIZE] = taken[i];
-        p.received_count += static_cast<int>(n);
-        settle(p);
-    }
-    retry_if_due(p);
-}
-
-void close_all_at_exit() {
-    device_close_all();
+short poll_events_of(Readiness reported) {
+    short events = 0;
+    if (has(reported, Readiness::readable)) events |= POLLIN;
+    if (has(reported, Readiness::writable)) events |= POLLOUT;
+    if (has(reported, Readiness::broken)) events |= POLLHUP;
+    return events;
 }
 
 } // namespace
 
-void device_configure(int com, long baud, bool, bool dtr, bool rts) {
-    Port* p = port_for(com);
-    if (p == nullptr) return;
-    const bool changed =
-        p->settings.baud != baud || p->settings.dtr != dtr || p->settings.rts != rts;
-    p->settings = LineSettings{baud, dtr, rts};
-    if (!p->configured) {
-        static const bool registered = std::atexit(close_all_at_exit) == 0;
-        (void)registered;
-        p->configured = true;
-        resolve_name(*p);
-        open_now(*p);
+// The name in use and its transport, from the name the port devices give it.
+void SerialDevice::resolve_name() {
+    name_ = port_device(com_);
+    transport_.reset();
+    name_problem_.clear();
+    DeviceName parsed;
+    const DeviceNameError error = parse_device_name(name_, parsed);
+    network_ = error == DeviceNameError::None && device_kind_is_network(parsed.kind);
+    if (error == DeviceNameError::PathTooLong) {
+        // Opening a cut-off name could open some other device; the name itself is not shown.
+        name_problem_ = port_device_origin(com_) + " is too long";
+        name_.clear();
+    } else if (error != DeviceNameError::None) {
+        name_problem_ = device_name_error_text(error);
+    } else {
+        transport_ = make_transport(parsed);
+    }
+}
+
+// A line that has failed is closed and opened again later; its reason stays meanwhile.
+void SerialDevice::settle() {
+    if (!transport_ || transport_->state() != TransportState::Failed || retry_waiting_) return;
+    transport_->close();
+    frame_length_ = 0;
+    retry_waiting_ = true;
+    next_open_ = monotonic_seconds() + RETRY_SECONDS;
+}
+
+void SerialDevice::open_now() {
+    retry_waiting_ = false;
+    if (!transport_) return;
+    transport_->open(settings_);
+    settle();
+}
+
+void SerialDevice::retry_if_due() {
+    if (configured_ && retry_waiting_ && monotonic_seconds() >= next_open_) open_now();
+}
+
+void SerialDevice::hand_over_frame() {
+    if (frame_length_ == 0) return;
+    const int length = frame_length_;
+    frame_length_ = 0;
+    if (!is_open()) return;
+    transport_->send(frame_, static_cast<std::size_t>(length));
+    settle();
+}
+
+void SerialDevice::configure(const LineSettings& settings) {
+    const bool changed = settings_.baud != settings.baud || settings_.dtr != settings.dtr ||
+                         settings_.rts != settings.rts;
+    settings_ = settings;
+    if (!configured_) {
+        configured_ = true;
+        loop_.add(*this);
+        resolve_name();
+        open_now();
         return;
     }
-    if (is_open(*p)) {
-        if (changed) p->transport->apply(p->settings);
-        settle(*p);
+    if (is_open()) {
+        if (changed) transport_->apply(settings_);
+        settle();
     } else {
-        retry_if_due(*p);
+        retry_if_due();
     }
 }
 
-// The register reads of every pass stay cheap: reopening is the sleeping end's business
-// (device_service).
-bool device_can_write(int com) {
-    Port* p = port_for(com);
-    return p == nullptr || !p->transport || !p->transport->backlogged();
+void SerialDevice::send(uint8_t byte) {
+    if (!is_open()) return; // nothing attached: the byte is gone
+    frame_[frame_length_++] = byte;
+    if (byte == frame_byte::END_OF_FRAME || frame_length_ == FRAME_BUFFER_SIZE) hand_over_frame();
 }
 
-void device_write(int com, uint8_t byte) {
-    Port* p = port_for(com);
-    if (p == nullptr || !is_open(*p)) return; // nothing attached: the byte is gone
-    p->frame[p->frame_length++] = byte;
-    if (byte == END_OF_FRAME || p->frame_length == FRAME_BUFFER_SIZE) hand_over_frame(*p);
-}
-
-bool device_has_byte(int com) {
-    Port* p = port_for(com);
-    return p != nullptr && p->received_count > 0;
-}
-
-uint8_t device_read(int com) {
-    if (!device_has_byte(com)) return 0;
-    Port& p = ports[com];
-    const uint8_t byte = p.received[p.received_first];
-    p.received_first = (p.received_first + 1) % RECEIVE_BUFFER_SIZE;
-    --p.received_count;
+uint8_t SerialDevice::take_byte() {
+    if (received_count_ == 0) return 0;
+    const uint8_t byte = received_[received_first_];
+    received_first_ = (received_first_ + 1) % RECEIVE_BUFFER_SIZE;
+    --received_count_;
     return byte;
 }
 
-const char* device_problem_name(int com) {
-    Port* p = port_for(com);
-    if (p == nullptr || device_problem_reason(com)[0] == '\0') return "";
-    return p->name.c_str();
+const char* SerialDevice::problem_name() {
+    if (problem_reason()[0] == '\0') return "";
+    return name_.c_str();
 }
 
-const char* device_problem_reason(int com) {
-    Port* p = port_for(com);
-    if (p == nullptr || !p->configured) return "";
-    retry_if_due(*p);
-    if (!p->name_problem.empty()) return p->name_problem.c_str();
-    if (!p->transport || p->transport->state() == TransportState::Open) return "";
-    return p->transport->reason().c_str();
+const char* SerialDevice::problem_reason() {
+    if (!configured_) return "";
+    retry_if_due();
+    if (!name_problem_.empty()) return name_problem_.c_str();
+    if (!transport_ || transport_->state() == TransportState::Open) return "";
+    return transport_->reason().c_str();
 }
 
-bool device_is_network(int com) {
-    Port* p = port_for(com);
-    return p != nullptr && p->network;
+double SerialDevice::round_trip_seconds() const {
+    return is_open() ? transport_->round_trip_seconds() : 0.0;
 }
 
-double device_round_trip_seconds(int com) {
-    Port* p = port_for(com);
-    return p != nullptr && is_open(*p) ? p->transport->round_trip_seconds() : 0.0;
+int SerialDevice::poll_descriptor() const {
+    return transport_ ? transport_->descriptor() : -1;
 }
 
-int device_poll_descriptors(int* fds, bool* want_write, int max) {
-    int n = 0;
-    for (const Port& p : ports) {
-        if (!p.transport || p.transport->descriptor() < 0 || n >= max) continue;
-        fds[n] = p.transport->descriptor();
-        want_write[n] = (p.transport->poll_events() & POLLOUT) != 0;
-        ++n;
+Readiness SerialDevice::poll_wanted() const {
+    if (!transport_) return Readiness::none;
+    return (transport_->poll_events() & POLLOUT) != 0 ? Readiness::readable | Readiness::writable
+                                                      : Readiness::readable;
+}
+
+// Reads as much as the ring has room for, wherever that room wraps around: a frame that
+// arrived whole is taken in one read, not two with a poll() between them.
+void SerialDevice::poll_ready(Readiness reported) {
+    const short events = poll_events_of(reported);
+    if (transport_ && transport_->state() != TransportState::Failed) {
+        uint8_t taken[RECEIVE_BUFFER_SIZE];
+        const std::size_t room = static_cast<std::size_t>(RECEIVE_BUFFER_SIZE - received_count_);
+        const std::size_t n = transport_->service(events, taken, room);
+        const int free_from = (received_first_ + received_count_) % RECEIVE_BUFFER_SIZE;
+        for (std::size_t i = 0; i < n; ++i)
+            received_[(free_from + static_cast<int>(i)) % RECEIVE_BUFFER_SIZE] = taken[i];
+        received_count_ += static_cast<int>(n);
+        settle();
     }
-    return n;
+    retry_if_due();
 }
 
-bool device_input_buffered() {
-    for (const Port& p : ports)
-        if (p.received_count > 0) return true;
-    return false;
+void SerialDevice::release() {
+    if (configured_) loop_.remove(*this);
+    configured_ = false;
+    if (transport_) transport_->close();
+    transport_.reset();
+    name_.clear();
+    name_problem_.clear();
+    network_ = false;
+    settings_ = LineSettings{};
+    retry_waiting_ = false;
+    received_first_ = received_count_ = 0;
+    frame_length_ = 0;
 }
 
-void device_flush_partial_frames() {
-    for (Port& p : ports)
-        hand_over_frame(p);
-}
-
-void device_note_poll_events(int fd, short revents) {
-    for (Port& p : ports)
-        if (p.transport && p.transport->descriptor() >= 0 && p.transport->descriptor() == fd)
-            p.events = revents;
-}
-
-void device_service() {
-    for (Port& p : ports)
-        if (p.configured) service_port(p);
-}
-
-void device_close_all() {
-    for (Port& p : ports)
-        p = Port{};
+void SerialDevices::release_all() {
+    for (SerialDevice& device : devices_)
+        device.release();
 }
 
 } // namespace telvyra

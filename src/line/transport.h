@@ -8,14 +8,9 @@
 #include <string>
 
 #include "line/device_name.h"
+#include "line/line_settings.h"
 
 namespace telvyra {
-
-// The line as the UART was programmed. Only 8N1 is modelled: the one format the program uses.
-struct LineSettings {
-    long baud = 0; // 0: keep the line's rate
-    bool dtr = false, rts = false;
-};
 
 enum class TransportState {
     Closed,  // not opened yet, or closed

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "line/device_permission.h"
+#include "line/frame_bytes.h"
 
 namespace telvyra {
 
@@ -117,7 +118,7 @@ bool TtyTransport::apply_settings() {
     for (cc_t& character : mode.c_cc)
         character = _POSIX_VDISABLE;
     mode.c_lflag |= ICANON;
-    mode.c_cc[VEOL] = 0xFD;
+    mode.c_cc[VEOL] = frame_byte::END_OF_FRAME;
     // A rate the UART cannot be set to keeps the line's rate: B0 would hang the line up.
     const speed_t speed = speed_for(settings_.baud);
     if (speed != B0) {

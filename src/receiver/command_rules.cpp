@@ -1,11 +1,15 @@
 // The frame template and the attempt rules of the receiver's commands.
 #include "receiver/command_rules.h"
 
+#include "line/frame_bytes.h"
+
 namespace telvyra {
 
 namespace {
 
-constexpr uint8_t PREAMBLE = 0xFE, PROGRAM_ADDRESS = 0xE0, END_OF_FRAME = 0xFD;
+using frame_byte::END_OF_FRAME;
+using frame_byte::PREAMBLE;
+using frame_byte::PROGRAM_ADDRESS;
 
 // The command codes whose data replies repeat the sub-command after the code: the receiver's own
 // command set (7F) and read level (15, sub-command 02). The others (03, 04) start their data
@@ -58,8 +62,8 @@ CommandResult acknowledged_command(Receiver& rx, const uint8_t* body, int length
         rx.link.exchange();
         if (rx.link.failed()) return CommandResult::link_failed;
         const uint8_t answer = rx.link.reply_byte(REPLY_BODY);
-        if (answer == REPLY_ACK) return CommandResult::acknowledged;
-        if (answer != REPLY_REFUSED) return CommandResult::invalid;
+        if (answer == frame_byte::ACK) return CommandResult::acknowledged;
+        if (answer != frame_byte::REFUSAL) return CommandResult::invalid;
         if (++attempts >= MAX_ATTEMPTS) return CommandResult::refused;
     }
 }
@@ -68,7 +72,7 @@ CommandResult query_exchange(Receiver& rx, const uint8_t* body, int length, int 
     load_command_frame(rx, body, length, reply_length);
     rx.link.exchange();
     if (rx.link.failed()) return CommandResult::link_failed;
-    if (rx.link.reply_byte(REPLY_BODY) == REPLY_REFUSED) return CommandResult::refused;
+    if (rx.link.reply_byte(REPLY_BODY) == frame_byte::REFUSAL) return CommandResult::refused;
     return CommandResult::valid;
 }
 

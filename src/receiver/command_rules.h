@@ -10,8 +10,6 @@ namespace telvyra {
 
 constexpr int MAX_ATTEMPTS = 4; // every command allows four attempts against refusals and bad data
 
-constexpr uint8_t REPLY_ACK = 0xFB;
-constexpr uint8_t REPLY_REFUSED = 0xFA;
 // The replies carry their body from this byte on: E0, the receiver's address, then the body.
 constexpr int REPLY_BODY = 2;
 

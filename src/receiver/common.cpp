@@ -53,16 +53,16 @@ Verdict decode_status_reply(const uint8_t* reply, ReceiverPicture& picture) {
     const uint8_t first = reply[4];
     const uint8_t second = reply[5];
     const bool native = picture.identity != Identity::emulation;
-    if (native) picture.remote_control = first & 0x01;
-    picture.dtmf_pending = first & 0x02;
-    picture.squelch_status = first & 0x10;
-    picture.ctcss_active = first & 0x20;
-    picture.nrz_active = first & 0x40;
-    picture.tape_control = second & 0x01;
-    picture.speaker_control = second & 0x02;
-    picture.audio_status = second & 0x10;
+    if (native) picture.remote_control = (first & 0x01) != 0;
+    picture.dtmf_pending = (first & 0x02) != 0;
+    picture.squelch_status = (first & 0x10) != 0;
+    picture.ctcss_active = (first & 0x20) != 0;
+    picture.nrz_active = (first & 0x40) != 0;
+    picture.tape_control = (second & 0x01) != 0;
+    picture.speaker_control = (second & 0x02) != 0;
+    picture.audio_status = (second & 0x10) != 0;
     if (native) {
-        picture.scan_mode = second & 0x40;
+        picture.scan_mode = (second & 0x40) != 0;
         const uint8_t decoder = reply[7] & 0x07;
         if (decoder == setting::DCS_DECODER) picture.decoder = DataDecoder::dcs;
         if (decoder == setting::LTR_DECODER) picture.decoder = DataDecoder::ltr;
@@ -76,6 +76,12 @@ Verdict decode_signal_reply(const uint8_t* reply, ReceiverPicture& picture) {
     signal[1] = static_cast<char>('0' + (reply[5] >> 4));
     signal[2] = static_cast<char>('0' + (reply[5] & 0x0F));
     signal[3] = '\0';
+    const bool digits = signal[0] <= '9' && signal[1] <= '9' && signal[2] <= '9';
+    if (digits)
+        picture.signal_dbm = static_cast<int16_t>(
+            -((signal[0] - '0') * 100 + (signal[1] - '0') * 10 + (signal[2] - '0')));
+    else
+        picture.signal_dbm.reset();
     const bool valid =
         (signal[0] == '0' || signal[0] == '1') && signal[1] <= '9' && signal[2] <= '9';
     if (!valid) return Verdict::bad_data;

@@ -1,6 +1,7 @@
 // The operating screen's building, refresh and hot-key values.
 #include "screen/operating_screen.h"
 
+#include "screen/label.h"
 #include "terminal/console.h"
 
 namespace telvyra {
@@ -16,30 +17,37 @@ constexpr int16_t ABSENT = 8;
 constexpr int16_t WHITE = 15;
 constexpr uint8_t UP_ARROW = 24;
 
+// The labels that build() draws and leaves on the screen, in the order it draws them.
+
 // The key legend: each label with the letters drawn in the hot-key colour.
 constexpr struct {
-    const char* text;
-    int16_t column, row;
+    Label label;
     char hot_keys[3];
 } LEGEND[] = {
-    {"Emulation", 5, 24, "m"},
-    {"Store and Scan", 28, 24, "o"},
-    {"Change Frequency", 13, 5, "F"},
-    {"Narrow FM Mode", 13, 6, "N"},
-    {"Wide FM Mode", 13, 7, "W"},
-    {"AM Mode", 13, 8, "A"},
-    {"Toggle Tape Relay", 13, 9, "T"},
-    {"Toggle CTCSS/DCS or LTR", 40, 5, "/"},
-    {"Toggle Speaker", 40, 6, "S"},
-    {"Clear DTMF Buffer", 40, 7, "D"},
-    {"Remote/Local Volume Control", 40, 8, "RL"},
+    {{"Emulation", 5, 24, LEGEND_COLOR}, "m"},
+    {{"Store and Scan", 28, 24, LEGEND_COLOR}, "o"},
+    {{"Change Frequency", 13, 5, LEGEND_COLOR}, "F"},
+    {{"Narrow FM Mode", 13, 6, LEGEND_COLOR}, "N"},
+    {{"Wide FM Mode", 13, 7, LEGEND_COLOR}, "W"},
+    {{"AM Mode", 13, 8, LEGEND_COLOR}, "A"},
+    {{"Toggle Tape Relay", 13, 9, LEGEND_COLOR}, "T"},
+    {{"Toggle CTCSS/DCS or LTR", 40, 5, LEGEND_COLOR}, "/"},
+    {{"Toggle Speaker", 40, 6, LEGEND_COLOR}, "S"},
+    {{"Clear DTMF Buffer", 40, 7, LEGEND_COLOR}, "D"},
+    {{"Remote/Local Volume Control", 40, 8, LEGEND_COLOR}, "RL"},
 };
 
-// The value headings; the labels are local, and stay on the screen when they go.
-constexpr struct {
-    const char* text;
-    int16_t column, row, color;
-} HEADINGS[] = {
+// Drawn anew by each build, so an alert of an earlier loop is not blanked when memory zero
+// holds a frequency again.
+constexpr Label MEMORY_ZERO_ALERT = {"Memory Zero is Empty", 48, 24, 12};
+
+constexpr Label CONTROLS[] = {
+    {"Controls", 3, 5, 10},
+    {"CTRL-X", 3, 7, 7},
+    {"To Exit", 3, 8, 7},
+};
+
+constexpr Label HEADINGS[] = {
     {"Frequency", 10, 12, HEADING_COLOR},
     {"Mode", 31, 12, HEADING_COLOR},
     {"Speaker", 64, 12, HEADING_COLOR},
@@ -52,6 +60,13 @@ constexpr struct {
     {"Tape Relay", 28, 18, HEADING_COLOR},
 };
 
+// The headings of the decoder choice, shared with the decoder key, which writes them in the
+// colours of its choice. "LTR" here is not the LTR values heading, which lies a row below.
+constexpr Label DCS_HEADING = {"DCS", 48, 15, HEADING_COLOR};
+constexpr Label LTR_CHOICE_HEADING = {"LTR", 48, 18, UNUSED_DECODER_COLOR};
+
+constexpr Label DTMF_LABEL = {"DTMF:", 3, 22, 15};
+
 const char* modulation_text(Modulation modulation) {
     switch (modulation) {
     case Modulation::narrow_fm:
@@ -62,11 +77,6 @@ const char* modulation_text(Modulation modulation) {
         return "   AM    ";
     }
     return nullptr;
-}
-
-void write_at(int column, int row, const char* text) {
-    console_goto(column, row);
-    console_write(text);
 }
 
 void show_value(Field& field, int16_t color, const char* text) {
@@ -87,49 +97,43 @@ OperatingScreen::OperatingScreen()
       store_and_scan_("", 43, 24, 15, 0) {}
 
 void OperatingScreen::build(const ReceiverPicture& picture) {
-    for (const auto& label : LEGEND) {
-        Field field(label.text, label.column, label.row, LEGEND_COLOR, 0);
-        for (const char* key = label.hot_keys; *key != '\0'; ++key)
-            field.highlight(*key, HOT_KEY_COLOR);
+    for (const auto& entry : LEGEND) {
+        draw_label(entry.label);
+        for (const char* key = entry.hot_keys; *key != '\0'; ++key)
+            highlight_label(entry.label, *key, HOT_KEY_COLOR);
     }
     if (picture.identity == Identity::native) emulation_.set_text("Telvyra");
     if (picture.identity == Identity::emulation) emulation_.set_text("ZR418  ");
-    store_and_scan_.set_text(picture.scan_mode != 0 ? "On" : "Off");
+    store_and_scan_.set_text(picture.scan_mode ? "On" : "Off");
+    if (picture.memory_zero_empty) draw_label(MEMORY_ZERO_ALERT);
 
-    // New in every operating loop, so an alert of an earlier loop is not blanked.
-    Field memory_zero_alert("", 48, 24, 12, 0);
-    memory_zero_alert.set_text(picture.memory_zero_empty != 0 ? "Memory Zero is Empty" : "");
+    for (const Label& label : CONTROLS)
+        draw_label(label);
+    for (const Label& heading : HEADINGS)
+        draw_label(heading);
+    // In the field's own colours: grey if an earlier LTR refresh greyed it.
+    ctcss_heading_.set_text("CTCSS");
+    draw_label(DCS_HEADING);
+    draw_label(LTR_CHOICE_HEADING);
+    draw_label(DTMF_LABEL);
 
-    Field controls("Controls", 3, 5, 10, 0);
-    Field exit_key("CTRL-X", 3, 7, 7, 0);
-    Field exit_text("To Exit", 3, 8, 7, 0);
+    speaker_.set_text(picture.speaker_control ? " On " : "Muted");
+    tape_relay_.set_text(picture.tape_control ? "On " : "Off");
 
-    for (const auto& heading : HEADINGS)
-        Field(heading.text, heading.column, heading.row, heading.color, 0);
-    ctcss_heading_.set_text(
-        "CTCSS"); // in its own colours, grey if an earlier LTR refresh greyed it
-    Field dcs_heading("DCS", 48, 15, HEADING_COLOR, 0);
-    // The decoder-choice heading; not the LTR values heading, which lies a row below.
-    Field ltr_choice("LTR", 48, 18, UNUSED_DECODER_COLOR, 0);
-
-    Field dtmf_label("DTMF:", 3, 22, 15, 0);
-
-    speaker_.set_text(picture.speaker_control != 0 ? " On " : "Muted");
-    tape_relay_.set_text(picture.tape_control != 0 ? "On " : "Off");
-
+    // The selected decoder's heading in the heading colour, the other one grey.
     if (picture.decoder == DataDecoder::dcs) {
-        ltr_choice.set_color(UNUSED_DECODER_COLOR, 0);
-        dcs_heading.set_color(HEADING_COLOR, 0);
+        draw_label(LTR_CHOICE_HEADING, UNUSED_DECODER_COLOR);
+        draw_label(DCS_HEADING, HEADING_COLOR);
     }
     if (picture.decoder == DataDecoder::ltr) {
-        ltr_choice.set_color(HEADING_COLOR, 0);
-        dcs_heading.set_color(UNUSED_DECODER_COLOR, 0);
+        draw_label(LTR_CHOICE_HEADING, HEADING_COLOR);
+        draw_label(DCS_HEADING, UNUSED_DECODER_COLOR);
     }
 }
 
 // Written directly in the colours the settings' fields left selected (white on black).
 void OperatingScreen::show_marker(const ReceiverPicture& picture) {
-    if (picture.remote_control != 0) {
+    if (picture.remote_control) {
         if (picture.selected_level == LevelControl::volume) {
             console_goto(27, 17);
             console_put(UP_ARROW);
@@ -157,7 +161,7 @@ void OperatingScreen::show_dcs(const ReceiverPicture& picture) {
     ltr_home_.remove();
     ltr_id_.remove();
     ltr_free_.remove();
-    if (picture.nrz_active != 0)
+    if (picture.nrz_active)
         show_value(dcs_, PRESENT, picture.dcs);
     else
         show_value(dcs_, ABSENT, "---");
@@ -168,7 +172,7 @@ void OperatingScreen::show_ltr(const ReceiverPicture& picture) {
     ctcss_.remove();
     ctcss_heading_.set_color(ABSENT, 0);
     ltr_heading_.show();
-    if (picture.nrz_active != 0) {
+    if (picture.nrz_active) {
         show_value(ltr_area_, PRESENT, picture.ltr_area);
         show_value(ltr_goto_, PRESENT, picture.ltr_goto);
         show_value(ltr_home_, PRESENT, picture.ltr_home);
@@ -198,22 +202,22 @@ void OperatingScreen::update(const ReceiverPicture& picture, bool entry_open) {
     if (const char* text = modulation_text(picture.modulation)) modulation_.set_text(text);
 
     emulation_.set_text(picture.identity == Identity::native ? "Telvyra" : "ZR418");
-    modulation_present_.set_text(picture.audio_status != 0 ? "Present" : " None  ");
-    control_.set_text(picture.remote_control != 0 ? "Remote" : "Local");
+    modulation_present_.set_text(picture.audio_status ? "Present" : " None  ");
+    control_.set_text(picture.remote_control ? "Remote" : "Local");
     volume_.set_text(picture.volume_setting);
     squelch_level_.set_text(picture.squelch_setting);
     show_marker(picture);
 
-    if (picture.squelch_status != 0)
+    if (picture.squelch_status)
         show_value(signal_, PRESENT, picture.signal_strength);
     else
         show_value(signal_, ABSENT, "---");
-    squelch_.set_text(picture.squelch_status != 0 ? " Open " : "Closed");
+    squelch_.set_text(picture.squelch_status ? " Open " : "Closed");
 
     // While scanning the speaker value follows the status poll; otherwise the hot keys draw it.
-    if (picture.scan_mode != 0) show_speaker(picture.speaker_control != 0);
+    if (picture.scan_mode) show_speaker(picture.speaker_control);
 
-    if (picture.ctcss_active != 0) {
+    if (picture.ctcss_active) {
         show_value(ctcss_, PRESENT, picture.ctcss);
         hertz_label_.set_color(PRESENT, 0);
     } else if (picture.decoder == DataDecoder::dcs) {
@@ -228,25 +232,21 @@ void OperatingScreen::update(const ReceiverPicture& picture, bool entry_open) {
 }
 
 void OperatingScreen::show_tape_relay(bool on) {
-    write_at(32, 19, on ? "On " : "Off");
+    tape_relay_.write_over(on ? "On " : "Off");
 }
 
 void OperatingScreen::show_speaker(bool on) {
-    write_at(65, 13, on ? " On  " : "Muted");
+    speaker_.write_over(on ? " On  " : "Muted");
 }
 
 void OperatingScreen::show_decoder_choice(DataDecoder decoder) {
     if (decoder == DataDecoder::ltr) {
-        console_foreground(UNUSED_DECODER_COLOR);
-        write_at(48, 15, "DCS");
-        console_foreground(HEADING_COLOR);
-        write_at(48, 18, "LTR");
+        write_label(DCS_HEADING, UNUSED_DECODER_COLOR);
+        write_label(LTR_CHOICE_HEADING, HEADING_COLOR);
     } else {
-        console_foreground(UNUSED_DECODER_COLOR);
-        write_at(48, 18, "LTR");
-        console_foreground(HEADING_COLOR);
-        write_at(48, 15, "DCS");
-        write_at(47, 12, "CTCSS");
+        write_label(LTR_CHOICE_HEADING, UNUSED_DECODER_COLOR);
+        write_label(DCS_HEADING, HEADING_COLOR);
+        ctcss_heading_.write_over("CTCSS");
     }
     console_foreground(WHITE);
 }
@@ -260,7 +260,8 @@ void OperatingScreen::blank_dtmf_line() {
     for (int i = 0; i < DTMF_LINE_SIZE; ++i)
         blanks[i] = ' ';
     blanks[DTMF_LINE_SIZE] = 0;
-    write_at(9, 22, blanks);
+    console_goto(9, 22);
+    console_write(blanks);
 }
 
 } // namespace telvyra

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "line/uart_registers.h"
+#include "line/com_ports.h"
 
 namespace telvyra {
 

@@ -12,7 +12,6 @@
 #include <initializer_list>
 
 #include "host/clock.h"
-#include "line/serial_device.h"
 #include "terminal/crash_restore.h"
 #include "terminal/renderer.h"
 #include "terminal/screen_model.h"
@@ -31,7 +30,6 @@ constexpr double FLUSH_INTERVAL_SECONDS = 1.0 / 30.0;
 // A held update goes out with the next pass that sleeps, and one follows every command sent: a
 // wait ends for it only when none has come for this long.
 constexpr double HELD_UPDATE_WAKE_SECONDS = 2 * FLUSH_INTERVAL_SECONDS;
-constexpr double NO_UPDATE_DUE_SECONDS = 3600.0;
 constexpr int ESCAPE_DELAY_MS = 25;
 // At the end, how long a slow terminal is given for what is still queued and for the
 // sequences that undo program mode.
@@ -107,15 +105,24 @@ void stop(Leaving how) {
     terminal_output_close();
 }
 
+std::function<void()>& release_handler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+void release_what_the_program_holds() {
+    if (release_handler()) release_handler()();
+}
+
 [[noreturn]] void end_program(Leaving how, int status) {
     stop(how);
-    device_close_all();
+    release_what_the_program_holds();
     std::exit(status);
 }
 
 void on_terminate() {
     stop(Leaving::AtOnce);
-    device_close_all();
+    release_what_the_program_holds();
     std::abort();
 }
 
@@ -227,7 +234,7 @@ void terminal_flush_coalesced() {
 }
 
 double terminal_flush_due_in() {
-    if (!in_program_mode || !flush_held) return NO_UPDATE_DUE_SECONDS;
+    if (!in_program_mode || !flush_held) return -1.0;
     const double due = last_flush + HELD_UPDATE_WAKE_SECONDS - monotonic_seconds();
     return due > 0 ? due : 0;
 }
@@ -261,6 +268,10 @@ std::function<int(int)>& end_handler() {
 
 void terminal_set_end_handler(std::function<int(int signal_number)> handler) {
     end_handler() = std::move(handler);
+}
+
+void terminal_set_release_handler(std::function<void()> handler) {
+    release_handler() = std::move(handler);
 }
 
 bool is_stop_request(int signal_number) {

@@ -16,7 +16,7 @@ void terminal_flush();
 // held back for a later call.
 void terminal_flush_coalesced();
 // Seconds a wait may last with an update held back by terminal_flush_coalesced() (0 when it
-// is overdue); very long when none is held back.
+// is overdue); negative when none is held back.
 double terminal_flush_due_in();
 // Restores the terminal exactly as it was at start, giving it a moment to take what is still
 // queued. Safe to call more than once.
@@ -31,6 +31,9 @@ bool terminal_too_small();
 // (writing what it keeps, say); its result is the exit status. Without one the status is
 // 128 + the signal's number.
 void terminal_set_end_handler(std::function<int(int signal_number)> handler);
+// What the program gives back whenever the terminal ends it (a signal, a hang-up, a fatal
+// error), after the terminal and after the end handler: its serial lines.
+void terminal_set_release_handler(std::function<void()> handler);
 // SIGTERM, SIGINT or SIGHUP: someone asks the program to stop, rather than a mishap.
 bool is_stop_request(int signal_number);
 

@@ -89,7 +89,8 @@ class Client {
     }
     std::string all() {
         std::string text;
-        for (const std::string& line : lines()) text += line + "\n";
+        for (const std::string& line : lines())
+            text += line + "\n";
         return text;
     }
 
@@ -125,7 +126,7 @@ TEST_F(ControlSocket, ClientTunesSwitchesModeAndSetsTheVolumeUnderRemoteControl)
     const std::string trace = dir_.file("sim-trace");
     start({"--trace", trace}, "31");
     ASSERT_NO_FATAL_FAILURE(operate_with({"--control-socket", socket_}));
-    struct stat made{};
+    struct stat made {};
     ASSERT_EQ(lstat(socket_.c_str(), &made), 0);
     EXPECT_TRUE(S_ISSOCK(made.st_mode));
     EXPECT_EQ(made.st_mode & 0777, 0600u);
@@ -176,9 +177,9 @@ TEST_F(ControlSocket, ClientTunesSwitchesModeAndSetsTheVolumeUnderRemoteControl)
             frame.rfind("FE FE 80 E0 05 00 00 50 45 01", 0) == 0)
             commands.push_back(frame);
     const std::vector<std::string> sent = {
-        "FE FE 80 E0 7F 13 01 FD",       "FE FE 80 E0 7F 15 35 FD", "FE FE 80 E0 7F 17 25 FD",
-        "FE FE 80 E0 7F 15 40 FD",       "FE FE 80 E0 06 05 FD",
-        "FE FE 80 E0 05 00 00 50 45 01 FD", "FE FE 80 E0 06 06 FD",
+        "FE FE 80 E0 7F 13 01 FD", "FE FE 80 E0 7F 15 35 FD", "FE FE 80 E0 7F 17 25 FD",
+        "FE FE 80 E0 7F 15 40 FD", "FE FE 80 E0 06 05 FD",    "FE FE 80 E0 05 00 00 50 45 01 FD",
+        "FE FE 80 E0 06 06 FD",
     };
     EXPECT_EQ(commands, sent);
 }
@@ -207,14 +208,17 @@ TEST_F(ControlSocket, SubscribingDuringATransmissionGivesTheStateAndItsEnd) {
         << client.all();
     ASSERT_TRUE(sim().command("squelch closed"));
     EXPECT_TRUE(answered(
-        client, R"("event":"transmission_end".*"frequency_hz":146520000,"mode":"NFM".*"peak_dbm":-55,.*"ctcss_hz":71\.9,.*"dtmf":"7".*"reason":"squelch_closed")"))
+        client,
+        R"("event":"transmission_end".*"frequency_hz":146520000,"mode":"NFM".*"peak_dbm":-55,.*"ctcss_hz":71\.9,.*"dtmf":"7".*"reason":"squelch_closed")"))
         << client.all();
     EXPECT_TRUE(answered(client, R"("event":"state".*"squelch_open":false,"signal_dbm":null)"))
         << client.all();
     // The file has it all from the start, the transmission's start too.
     const std::string written = file_text(events);
     EXPECT_TRUE(std::regex_search(
-        written, std::regex(R"(^\{"v":1,"event":"receiver_found","time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d","identity":"native"\}\n)")))
+        written,
+        std::regex(
+            R"(^\{"v":1,"event":"receiver_found","time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}[+-]\d\d:\d\d","identity":"native"\}\n)")))
         << written;
     EXPECT_NE(written.find("\"event\":\"transmission_start\""), std::string::npos) << written;
     EXPECT_NE(written.find("\"event\":\"transmission_end\""), std::string::npos) << written;
@@ -230,7 +234,7 @@ TEST_F(ControlSocket, AClientOfAnotherUserIsTurnedAwayAndChangesNothing) {
     const std::string trace = dir_.file("sim-trace");
     start({"--trace", trace}, "33");
     ASSERT_NO_FATAL_FAILURE(operate_with({"--control-socket", socket_, "--control-group", "tty"}));
-    struct stat made{};
+    struct stat made {};
     ASSERT_EQ(lstat(socket_.c_str(), &made), 0);
     EXPECT_EQ(made.st_mode & 0777, 0660u);
     EXPECT_EQ(made.st_gid, gid);
@@ -287,8 +291,8 @@ TEST_F(ControlSocket, AFloodOfCommandsIsBoundedAndThePollCycleGoesOn) {
     // and a line that is not JSON among them.
     std::string flood;
     for (int i = 1; i <= 1000; ++i) {
-        flood += "{\"id\":" + std::to_string(i) + ",\"cmd\":\"volume\",\"value\":" +
-                 std::to_string(i % 2 == 0 ? 30 : 31) + "}\n";
+        flood += "{\"id\":" + std::to_string(i) +
+                 ",\"cmd\":\"volume\",\"value\":" + std::to_string(i % 2 == 0 ? 30 : 31) + "}\n";
         if (i == 500) flood += std::string(100 * 1024, ' ') + "\n{\"id\":\n";
     }
     ASSERT_TRUE(client.send(flood));
@@ -325,6 +329,25 @@ TEST_F(ControlSocket, AFloodOfCommandsIsBoundedAndThePollCycleGoesOn) {
     EXPECT_TRUE(program().wait_for_text(26, 16, "3")) << program().screen();
     ASSERT_TRUE(client.send("{\"id\":\"after\",\"cmd\":\"get\"}\n"));
     EXPECT_TRUE(answered(client, R"(^\{"id":"after","ok":true,"state")")) << client.all();
+}
+
+TEST_F(ControlSocket, ClientsGoneMidAnswerOrSilentOrHalfALineHoldNothingUp) {
+    start({}, "37");
+    ASSERT_NO_FATAL_FAILURE(operate_with({"--control-socket", socket_}));
+    {
+        Client silent(socket_), half(socket_), gone(socket_);
+        ASSERT_TRUE(half.send("{\"id\":1,\"cmd\":\"tu"));
+        std::string many;
+        for (int i = 0; i < 200; ++i)
+            many += "{\"id\":" + std::to_string(i) + ",\"cmd\":\"get\"}\n";
+        ASSERT_TRUE(gone.send(many));
+        // All three go without reading a byte, the last before its answers are written.
+    }
+    program().settle(0.5);
+    Client after(socket_);
+    ASSERT_TRUE(after.send("{\"id\":\"after\",\"cmd\":\"get\"}\n"));
+    EXPECT_TRUE(answered(after, R"(^\{"id":"after","ok":true,"state")")) << after.all();
+    EXPECT_TRUE(program().wait_for_text(8, 13, " 146.5200 MHz")) << program().screen();
 }
 
 TEST_F(ControlSocket, APathTakenOrNotASocketIsRefused) {
@@ -377,7 +400,8 @@ TEST_F(ControlSocket, AStaleSocketIsReplacedAndTheNinthClientIsBusy) {
     for (int attempt = 0; attempt < 20 && !admitted; ++attempt) {
         Client tenth(socket_);
         ASSERT_TRUE(tenth.send("{\"id\":10,\"cmd\":\"get\"}\n"));
-        program().wait_until([&] { return tenth.ended() || tenth.has_line("\"id\":10,\"ok\":true"); });
+        program().wait_until(
+            [&] { return tenth.ended() || tenth.has_line("\"id\":10,\"ok\":true"); });
         admitted = tenth.has_line("\"id\":10,\"ok\":true");
     }
     EXPECT_TRUE(admitted);

@@ -70,7 +70,8 @@ TEST(ControlHub, ThirtyThreeCommandsTheLastBusy) {
     ControlHub hub(events);
     Client a, b;
     const ClientId first = hub.attach(a, "socket 1"), second = hub.attach(b, "socket 2");
-    for (int i = 0; i < 30; ++i) hub.request(first, R"({"cmd":"clear_dtmf"})");
+    for (int i = 0; i < 30; ++i)
+        hub.request(first, R"({"cmd":"clear_dtmf"})");
     hub.request(second, R"({"id":"x","cmd":"clear_dtmf"})");
     hub.request(second, R"({"id":"y","cmd":"clear_dtmf"})");
     hub.request(second, R"({"id":"z","cmd":"clear_dtmf"})");

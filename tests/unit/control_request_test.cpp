@@ -15,8 +15,8 @@ struct RequestCase {
     std::string line;
     ControlError error;
     CommandName command = CommandName::get;
-    std::string id = "null";   // the answer's id, as JSON
-    std::string message = "";  // part of the message, for errors
+    std::string id = "null";  // the answer's id, as JSON
+    std::string message = ""; // part of the message, for errors
     int64_t frequency_hz = 0;
     bool below_one_hertz = false;
     Modulation modulation = Modulation::narrow_fm;
@@ -43,16 +43,16 @@ const RequestCase CASES[] = {
      R"({"a":[1,"x"]})"},
     {"NoIdIsNull", R"({"cmd":"clear_dtmf"})", OK, CommandName::clear_dtmf},
     {"TrailingCarriageReturnIsLineEnd", "{\"id\":2,\"cmd\":\"get\"}\r", OK, CommandName::get, "2"},
-    {"Tune", R"({"id":"t","cmd":"tune","frequency_hz":146520000})", OK, CommandName::tune,
-     "\"t\"", "", 146520000},
-    {"TuneFraction", R"({"cmd":"tune","frequency_hz":146520000.5})", OK, CommandName::tune,
-     "null", "", 146520000, true},
+    {"Tune", R"({"id":"t","cmd":"tune","frequency_hz":146520000})", OK, CommandName::tune, "\"t\"",
+     "", 146520000},
+    {"TuneFraction", R"({"cmd":"tune","frequency_hz":146520000.5})", OK, CommandName::tune, "null",
+     "", 146520000, true},
     {"TuneHugeSaturates", R"({"cmd":"tune","frequency_hz":18446744073709551615})", OK,
      CommandName::tune, "null", "", 1'000'000'000'000},
     {"TuneHugeFloatSaturates", R"({"cmd":"tune","frequency_hz":1e300})", OK, CommandName::tune,
      "null", "", 1'000'000'000'000},
-    {"TuneNegativeKept", R"({"cmd":"tune","frequency_hz":-5})", OK, CommandName::tune, "null",
-     "", -5},
+    {"TuneNegativeKept", R"({"cmd":"tune","frequency_hz":-5})", OK, CommandName::tune, "null", "",
+     -5},
     {"TuneText", R"({"id":3,"cmd":"tune","frequency_hz":"146.52"})", BAD, CommandName::get, "3",
      "frequency_hz"},
     {"TuneMissing", R"({"id":3,"cmd":"tune"})", BAD, CommandName::get, "3", "frequency_hz"},
@@ -75,10 +75,9 @@ const RequestCase CASES[] = {
     {"VolumeNegative", R"({"cmd":"volume","value":-1})", BAD, CommandName::get, "null", "0 to 99"},
     {"VolumeHuge", R"({"cmd":"volume","value":18446744073709551615})", BAD, CommandName::get,
      "null", "0 to 99"},
-    {"VolumeFraction", R"({"cmd":"volume","value":5.5})", BAD, CommandName::get, "null",
-     "0 to 99"},
-    {"DecoderLtr", R"({"cmd":"decoder","decoder":"LTR"})", OK, CommandName::decoder, "null", "",
-     0, false, Modulation::narrow_fm, false, 0, DataDecoder::ltr},
+    {"VolumeFraction", R"({"cmd":"volume","value":5.5})", BAD, CommandName::get, "null", "0 to 99"},
+    {"DecoderLtr", R"({"cmd":"decoder","decoder":"LTR"})", OK, CommandName::decoder, "null", "", 0,
+     false, Modulation::narrow_fm, false, 0, DataDecoder::ltr},
     {"DecoderUnknown", R"({"cmd":"decoder","decoder":"CTCSS"})", BAD, CommandName::get, "null",
      "\"decoder\""},
     {"UnknownCommand", R"({"id":9,"cmd":"reboot"})", ControlError::unknown_command,
@@ -94,8 +93,8 @@ const RequestCase CASES[] = {
     {"Nested10000", deep(10000), BAD, CommandName::get, "null", "deep"},
     {"NestedAtTheLimit", deep(REQUEST_DEPTH_MAX - 1), OK, CommandName::get,
      std::string(REQUEST_DEPTH_MAX - 1, '[') + std::string(REQUEST_DEPTH_MAX - 1, ']')},
-    {"BracketsInTextNotCounted", "{\"id\":\"" + std::string(100, '[') + "\",\"cmd\":\"get\"}",
-     OK, CommandName::get, "\"" + std::string(100, '[') + "\""},
+    {"BracketsInTextNotCounted", "{\"id\":\"" + std::string(100, '[') + "\",\"cmd\":\"get\"}", OK,
+     CommandName::get, "\"" + std::string(100, '[') + "\""},
 };
 
 class RequestTable : public testing::TestWithParam<RequestCase> {};

@@ -42,14 +42,17 @@ ReceiverPicture example_picture() {
     ReceiverPicture p;
     p.identity = Identity::native;
     p.frequency_hz = 146520000;
-    p.squelch_status = 4;
-    p.remote_control = 1;
-    p.speaker_control = 2;
-    p.ctcss_active = 8;
-    p.nrz_active = 16;
+    p.squelch_status = true;
+    p.remote_control = true;
+    p.speaker_control = true;
+    p.ctcss_active = true;
+    p.nrz_active = true;
     std::strcpy(p.signal_strength, "55");
+    p.signal_dbm = -55;
     std::strcpy(p.volume_setting, "50");
+    p.volume = 50;
     std::strcpy(p.squelch_setting, "20");
+    p.squelch = 20;
     std::strcpy(p.ctcss, "71.9");
     std::strcpy(p.dcs, "023");
     return p;
@@ -134,7 +137,8 @@ TEST(EncoderTable, EveryKindOfTheManualIsEncodedHere) {
     std::vector<std::string> documented, encoded;
     for (const auto& [kind, object] : manual_examples())
         if (kind != "command") documented.push_back(kind);
-    for (const EncoderCase& c : CASES) encoded.push_back(c.kind);
+    for (const EncoderCase& c : CASES)
+        encoded.push_back(c.kind);
     std::sort(encoded.begin(), encoded.end());
     EXPECT_EQ(documented, encoded);
 }
@@ -151,9 +155,9 @@ std::ostream& operator<<(std::ostream& out, const PictureCase& c) {
 
 const PictureCase PICTURES[] = {
     {"SquelchClosedHidesWhatIsReadOnlyWhileOpen",
-     [](ReceiverPicture& p) { p.squelch_status = 0; },
+     [](ReceiverPicture& p) { p.squelch_status = false; },
      R"({"squelch_open":false,"signal_dbm":null,"ctcss_hz":null,"dcs":null})"},
-    {"DecoderReportsNothing", [](ReceiverPicture& p) { p.nrz_active = 0; }, R"({"dcs":null})"},
+    {"DecoderReportsNothing", [](ReceiverPicture& p) { p.nrz_active = false; }, R"({"dcs":null})"},
     {"LtrDecoded",
      [](ReceiverPicture& p) {
          p.decoder = DataDecoder::ltr;
@@ -170,16 +174,20 @@ const PictureCase PICTURES[] = {
          std::strcpy(p.squelch_setting, "--");
      },
      R"({"volume":null,"squelch":null})"},
-    {"SignalNotANumber", [](ReceiverPicture& p) { std::strcpy(p.signal_strength, "--"); },
+    {"SignalNotANumber",
+     [](ReceiverPicture& p) {
+         std::strcpy(p.signal_strength, "--");
+         p.signal_dbm.reset();
+     },
      R"({"signal_dbm":null})"},
     {"EmulationScanningAmTapeLocal",
      [](ReceiverPicture& p) {
          p.identity = Identity::emulation;
-         p.scan_mode = 64;
+         p.scan_mode = true;
          p.modulation = Modulation::am;
-         p.tape_control = 1;
-         p.remote_control = 0;
-         p.speaker_control = 0;
+         p.tape_control = true;
+         p.remote_control = false;
+         p.speaker_control = false;
      },
      R"({"mode":"AM","remote":false,"speaker":false,"tape":true,"scanning":true,"emulation":true})"},
 };
@@ -236,7 +244,8 @@ TEST(EventStream, StateAtMostFourTimesASecondTheLastAlwaysWritten) {
     stream.cycle(tuned(6), "", second(0.8));  // held until the link is lost
     stream.on_event({.kind = EventKind::link_lost});
     std::vector<uint32_t> written;
-    for (const Json& state : recorder.states) written.push_back(state["frequency_hz"]);
+    for (const Json& state : recorder.states)
+        written.push_back(state["frequency_hz"]);
     EXPECT_EQ(written, (std::vector<uint32_t>{1, 3, 4, 6}));
 }
 

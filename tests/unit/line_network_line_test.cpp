@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "host/poll_client.h"
 #include "host/poll_wait.h"
 #include "line/port_devices.h"
 #include "line/serial_device.h"
@@ -26,6 +27,28 @@ namespace {
 using namespace telvyra;
 using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
+
+// The devices under test, as the program owns them, waiting in the poll loop.
+SerialDevices& devices() {
+    static SerialDevices all{poll_clients()};
+    return all;
+}
+SerialDevice& device(int com) {
+    return devices().line(com);
+}
+// The descriptors the devices wait on, and whether each waits to write.
+int device_poll_descriptors(int* fds, bool* want_write, int max) {
+    int n = 0;
+    for (int com = 0; com < COM_PORTS && n < max; ++com) {
+        const SerialDevice& d = device(com);
+        if (d.poll_descriptor() < 0) continue;
+        fds[n] = d.poll_descriptor();
+        want_write[n] = has(d.poll_wanted(), Readiness::writable);
+        ++n;
+    }
+    return n;
+}
+
 
 constexpr uint8_t IAC = 255, DO = 253, WILL = 251, SB = 250, SE = 240, COM = 44;
 
@@ -114,29 +137,29 @@ bool service_until(const std::function<bool()>& done, int seconds = 6) {
 
 void write_frame(const Bytes& frame) {
     for (const uint8_t b : frame)
-        device_write(0, b);
+        device(0).send(b);
 }
 
 Bytes read_all() {
     Bytes got;
-    while (device_has_byte(0))
-        got.push_back(device_read(0));
+    while (device(0).has_byte())
+        got.push_back(device(0).take_byte());
     return got;
 }
 
 std::string problem() {
-    return port_problem_text(PortProblem{"COM1", device_problem_name(0), device_problem_reason(0)});
+    return port_problem_text(PortProblem{"COM1", device(0).problem_name(), device(0).problem_reason()});
 }
 
 class NetworkLine : public ::testing::Test {
   protected:
     void TearDown() override {
-        device_close_all();
+        devices().release_all();
         unsetenv("TELVYRA_COM1");
     }
     void open_line(const std::string& name) {
         setenv("TELVYRA_COM1", name.c_str(), 1);
-        device_configure(0, 9600, true, false, false);
+        device(0).configure(LineSettings{9600, false, false});
     }
 };
 
@@ -149,7 +172,7 @@ TEST_F(NetworkLine, TcpConnectsWithoutBlockingAndMovesWholeFrames) {
     open_line(name);
     EXPECT_EQ(problem(), "COM1: " + name + ": connecting");
     ASSERT_TRUE(service_until([&] { return far.connected() && problem().empty(); })) << problem();
-    EXPECT_TRUE(device_is_network(0));
+    EXPECT_TRUE(device(0).is_network());
 
     int fds[4];
     bool want_write[4];
@@ -165,7 +188,7 @@ TEST_F(NetworkLine, TcpConnectsWithoutBlockingAndMovesWholeFrames) {
     write_frame(Bytes(QUERY.begin(), QUERY.end() - 1));
     usleep(20000);
     EXPECT_TRUE(far.take().empty()) << "bytes left before the frame's end";
-    device_write(0, 0xFD);
+    device(0).send(0xFD);
     ASSERT_TRUE(service_until([&] { return far.take().size() >= QUERY.size(); }));
     EXPECT_EQ(far.take(), QUERY);
 
@@ -184,7 +207,7 @@ TEST_F(NetworkLine, TcpConnectsWithoutBlockingAndMovesWholeFrames) {
         return got.size() >= REPLY.size();
     }));
     EXPECT_EQ(got, REPLY);
-    EXPECT_GT(device_round_trip_seconds(0), 0.0) << "the connection's measured round trip";
+    EXPECT_GT(device(0).round_trip_seconds(), 0.0) << "the connection's measured round trip";
 }
 
 TEST_F(NetworkLine, RefusedThenTriedAgainUntilTheFarSideListens) {
@@ -234,7 +257,7 @@ TEST_F(NetworkLine, NamedByTheProgramInPlaceOfTheVariable) {
     port_device_name(0, name);
     open_line("/nonexistent/ttyUSB9");
     ASSERT_TRUE(service_until([&] { return far.connected() && problem().empty(); })) << problem();
-    EXPECT_TRUE(device_is_network(0));
+    EXPECT_TRUE(device(0).is_network());
     write_frame(QUERY);
     ASSERT_TRUE(service_until([&] { return far.take().size() >= QUERY.size(); }));
     EXPECT_EQ(far.take(), QUERY);
@@ -247,7 +270,7 @@ TEST_F(NetworkLine, Ipv6AddressesAndHostNames) {
     ASSERT_NE(six.port(), 0) << "no IPv6 loopback here";
     open_line("tcp:[::1]:" + std::to_string(six.port()));
     ASSERT_TRUE(service_until([&] { return six.connected() && problem().empty(); })) << problem();
-    device_close_all();
+    devices().release_all();
 
     FarSide four;
     open_line("tcp:localhost:" + std::to_string(four.port()));
@@ -282,10 +305,10 @@ TEST_F(NetworkLine, BadNamesSayWhatIsWrong) {
         SCOPED_TRACE(c.name);
         open_line(c.name);
         EXPECT_EQ(problem(), c.problem);
-        EXPECT_EQ(std::string(device_problem_name(0)), c.name);
+        EXPECT_EQ(std::string(device(0).problem_name()), c.name);
         write_frame(QUERY); // like a UART with nothing attached
-        EXPECT_TRUE(device_can_write(0));
-        device_close_all();
+        EXPECT_TRUE(device(0).can_send());
+        devices().release_all();
     }
 }
 
@@ -369,8 +392,8 @@ TEST_F(NetworkLine, FloodIsReadInOrder) {
                     ::send(far.client(), flood.data() + sent, flood.size() - sent, MSG_DONTWAIT);
                 if (n > 0) sent += static_cast<std::size_t>(n);
             }
-            while (device_has_byte(0))
-                in_order = in_order && device_read(0) == flood[checked++];
+            while (device(0).has_byte())
+                in_order = in_order && device(0).take_byte() == flood[checked++];
             return checked == flood.size();
         },
         20));

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/poll_client.h"
 #include "host/poll_wait.h"
 #include "line/serial_device.h"
 #include "next_tick.h"
@@ -27,11 +28,33 @@ namespace {
 using namespace telvyra;
 using Clock = std::chrono::steady_clock;
 
+// The devices under test, as the program owns them, waiting in the poll loop.
+SerialDevices& devices() {
+    static SerialDevices all{poll_clients()};
+    return all;
+}
+SerialDevice& device(int com) {
+    return devices().line(com);
+}
+// The descriptors the devices wait on, and whether each waits to write.
+int device_poll_descriptors(int* fds, bool* want_write, int max) {
+    int n = 0;
+    for (int com = 0; com < COM_PORTS && n < max; ++com) {
+        const SerialDevice& d = device(com);
+        if (d.poll_descriptor() < 0) continue;
+        fds[n] = d.poll_descriptor();
+        want_write[n] = has(d.poll_wanted(), Readiness::writable);
+        ++n;
+    }
+    return n;
+}
+
+
 // The port's problem line as the search screen composes it, unshortened.
 std::string problem_of(int com) {
     const std::string port = "COM" + std::to_string(com + 1);
     return port_problem_text(
-        PortProblem{port.c_str(), device_problem_name(com), device_problem_reason(com)});
+        PortProblem{port.c_str(), device(com).problem_name(), device(com).problem_reason()});
 }
 
 struct Pty {
@@ -76,10 +99,10 @@ template <typename Done> bool service_until(Done done, int seconds = 5) {
     return true;
 }
 
-class SerialDevice : public ::testing::Test {
+class DeviceLine : public ::testing::Test {
   protected:
     void TearDown() override {
-        device_close_all();
+        devices().release_all();
         for (const char* name : {"TELVYRA_COM1", "TELVYRA_COM2"})
             unsetenv(name);
         std::filesystem::remove_all(dir_);
@@ -88,14 +111,14 @@ class SerialDevice : public ::testing::Test {
         const std::string name = "TELVYRA_COM" + std::to_string(com + 1);
         setenv(name.c_str(), path.c_str(), 1);
     }
-    static void configure(int com) { device_configure(com, 9600, true, false, false); }
+    static void configure(int com) { device(com).configure(LineSettings{9600, false, false}); }
     std::filesystem::path dir_ = [] {
         char pattern[] = "/tmp/telvyra-serial-XXXXXX";
         return std::filesystem::path(mkdtemp(pattern));
     }();
 };
 
-TEST_F(SerialDevice, RawLineCarriesEveryByteBothWays) {
+TEST_F(DeviceLine, RawLineCarriesEveryByteBothWays) {
     Pty pty;
     ASSERT_FALSE(pty.path.empty());
     use(0, pty.path);
@@ -122,8 +145,8 @@ TEST_F(SerialDevice, RawLineCarriesEveryByteBothWays) {
     for (int i = 0; i < 256; ++i)
         all[i] = static_cast<uint8_t>(i);
     for (uint8_t byte : all) {
-        ASSERT_TRUE(device_can_write(0));
-        device_write(0, byte);
+        ASSERT_TRUE(device(0).can_send());
+        device(0).send(byte);
     }
     poll_wait(true, next_real_tick()); // the bytes after the last FD go out once the wait sleeps
     EXPECT_EQ(pty.receive(all.size()), all);
@@ -133,25 +156,25 @@ TEST_F(SerialDevice, RawLineCarriesEveryByteBothWays) {
     ASSERT_EQ(write(pty.master, all.data(), all.size()), 257);
     std::vector<uint8_t> got;
     service_until([&] {
-        while (device_has_byte(0))
-            got.push_back(device_read(0));
+        while (device(0).has_byte())
+            got.push_back(device(0).take_byte());
         return got.size() >= all.size();
     });
     EXPECT_EQ(got, all);
-    EXPECT_FALSE(device_has_byte(0));
-    EXPECT_EQ(device_read(0), 0);
+    EXPECT_FALSE(device(0).has_byte());
+    EXPECT_EQ(device(0).take_byte(), 0);
 }
 
-TEST_F(SerialDevice, FullLineHoldsTheByteUntilItDrains) {
+TEST_F(DeviceLine, FullLineHoldsTheByteUntilItDrains) {
     Pty pty;
     use(0, pty.path);
     configure(0);
     // Nobody reads the receiver's side, so the line fills up and the holding register stays full.
     int sent = 0;
-    while (device_can_write(0) && sent < 1000000)
-        device_write(0, static_cast<uint8_t>(sent++));
+    while (device(0).can_send() && sent < 1000000)
+        device(0).send(static_cast<uint8_t>(sent++));
     ASSERT_LT(sent, 1000000);
-    EXPECT_FALSE(device_can_write(0));
+    EXPECT_FALSE(device(0).can_send());
     int fds[4];
     bool want_write[4];
     ASSERT_EQ(device_poll_descriptors(fds, want_write, 4), 1);
@@ -161,7 +184,7 @@ TEST_F(SerialDevice, FullLineHoldsTheByteUntilItDrains) {
     service_until([&] {
         const auto more = pty.receive(1);
         got.insert(got.end(), more.begin(), more.end());
-        return static_cast<int>(got.size()) >= sent && device_can_write(0);
+        return static_cast<int>(got.size()) >= sent && device(0).can_send();
     });
     ASSERT_EQ(static_cast<int>(got.size()), sent);
     for (int i = 0; i < sent; ++i)
@@ -170,7 +193,7 @@ TEST_F(SerialDevice, FullLineHoldsTheByteUntilItDrains) {
     EXPECT_FALSE(want_write[0]);
 }
 
-TEST_F(SerialDevice, HeldExclusivelyUntilClosed) {
+TEST_F(DeviceLine, HeldExclusivelyUntilClosed) {
     Pty pty;
     use(0, pty.path);
     use(1, pty.path);
@@ -186,14 +209,14 @@ TEST_F(SerialDevice, HeldExclusivelyUntilClosed) {
     ASSERT_GE(other, 0);
     EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
 
-    device_close_all();
+    devices().release_all();
     ASSERT_EQ(ioctl(pty.slave, TIOCGEXCL, &exclusive), 0);
     EXPECT_EQ(exclusive, 0);
     EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
     close(other);
 }
 
-TEST_F(SerialDevice, UnusableDeviceNamesTheReason) {
+TEST_F(DeviceLine, UnusableDeviceNamesTheReason) {
     const std::string plain = (dir_ / "plain-file").string();
     std::FILE* f = std::fopen(plain.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -213,17 +236,17 @@ TEST_F(SerialDevice, UnusableDeviceNamesTheReason) {
         configure(0);
         EXPECT_EQ(problem_of(0), c.problem);
         // Like a UART with nothing attached: writes vanish, nothing arrives.
-        EXPECT_TRUE(device_can_write(0));
-        device_write(0, 0xFE);
-        EXPECT_FALSE(device_has_byte(0));
+        EXPECT_TRUE(device(0).can_send());
+        device(0).send(0xFE);
+        EXPECT_FALSE(device(0).has_byte());
         int fds[4];
         bool want_write[4];
         EXPECT_EQ(device_poll_descriptors(fds, want_write, 4), 0);
-        device_close_all();
+        devices().release_all();
     }
 }
 
-TEST_F(SerialDevice, MissingDeviceComesBackAndGoesAway) {
+TEST_F(DeviceLine, MissingDeviceComesBackAndGoesAway) {
     const std::string link = (dir_ / "receiver").string();
     use(0, link);
     configure(0);
@@ -232,13 +255,13 @@ TEST_F(SerialDevice, MissingDeviceComesBackAndGoesAway) {
     Pty pty;
     ASSERT_EQ(symlink(pty.path.c_str(), link.c_str()), 0);
     ASSERT_TRUE(service_until([] { return problem_of(0).empty(); }));
-    device_write(0, 0x42);
+    device(0).send(0x42);
     poll_wait(true, next_real_tick());
     EXPECT_EQ(pty.receive(1), std::vector<uint8_t>{0x42});
     const uint8_t reply = 0xFD;
     ASSERT_EQ(write(pty.master, &reply, 1), 1);
-    ASSERT_TRUE(service_until([] { return device_has_byte(0); }));
-    EXPECT_EQ(device_read(0), 0xFD);
+    ASSERT_TRUE(service_until([] { return device(0).has_byte(); }));
+    EXPECT_EQ(device(0).take_byte(), 0xFD);
 
     // The receiver's side disappears: the port goes quiet, and the reason stays while the
     // device is missing.
@@ -246,23 +269,23 @@ TEST_F(SerialDevice, MissingDeviceComesBackAndGoesAway) {
     const std::string went_away = "COM1: " + link + ": device went away";
     ASSERT_TRUE(service_until([&] { return problem_of(0) == went_away; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    device_service();
+    device(0).poll_ready(Readiness::none);
     EXPECT_EQ(problem_of(0), went_away);
-    EXPECT_TRUE(device_can_write(0));
-    EXPECT_FALSE(device_has_byte(0));
+    EXPECT_TRUE(device(0).can_send());
+    EXPECT_FALSE(device(0).has_byte());
 
     Pty again;
     std::filesystem::remove(link);
     ASSERT_EQ(symlink(again.path.c_str(), link.c_str()), 0);
     ASSERT_TRUE(service_until([] { return problem_of(0).empty(); }));
-    device_write(0, 0x17);
+    device(0).send(0x17);
     poll_wait(true, next_real_tick());
     EXPECT_EQ(again.receive(1), std::vector<uint8_t>{0x17});
 }
 
 } // namespace
 
-TEST_F(SerialDevice, AFrameArrivesWholeAtItsEnd) {
+TEST_F(DeviceLine, AFrameArrivesWholeAtItsEnd) {
     Pty pty;
     use(0, pty.path);
     configure(0);
@@ -271,13 +294,13 @@ TEST_F(SerialDevice, AFrameArrivesWholeAtItsEnd) {
     // Nothing is handed over before the frame's end: the wait sleeps through its bytes.
     for (int i = 0; i < 5; ++i)
         poll_wait(true, next_real_tick());
-    EXPECT_FALSE(device_has_byte(0));
+    EXPECT_FALSE(device(0).has_byte());
     const uint8_t tail[2] = {0x35, 0xFD};
     ASSERT_EQ(write(pty.master, tail, 2), 2);
     std::vector<uint8_t> got;
     service_until([&] {
-        while (device_has_byte(0))
-            got.push_back(device_read(0));
+        while (device(0).has_byte())
+            got.push_back(device(0).take_byte());
         return got.size() >= 8;
     });
     EXPECT_EQ(got, (std::vector<uint8_t>{0xFE, 0xFE, 0xE0, 0x80, 0x7F, 0x14, 0x35, 0xFD}));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -125,6 +126,63 @@ TEST_P(DecoderTexts, BuildTheirTexts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Payloads, DecoderTexts, ::testing::ValuesIn(kTexts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The numbers beside the texts: the levels the hot keys step, the signal the records sample.
+struct NumberCase {
+    const char* name;
+    std::function<CommandResult()> operation;
+    const char* reply_body;
+    std::function<std::optional<int>()> state;
+    std::optional<int> number;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::optional<int> volume_number() {
+    return pic().volume;
+}
+std::optional<int> squelch_number() {
+    return pic().squelch;
+}
+std::optional<int> signal_number() {
+    if (!pic().signal_dbm) return std::nullopt;
+    return *pic().signal_dbm;
+}
+
+const NumberCase kNumbers[] = {
+    {"Volume35", [] { return read_volume_setting(rx()); }, "7F 14 35", volume_number, 35},
+    {"Volume07", [] { return read_volume_setting(rx()); }, "7F 14 07", volume_number, 7},
+    {"VolumeBadUnitsStandsForItsTens", [] { return read_volume_setting(rx()); }, "7F 14 3A",
+     volume_number, 3},
+    {"VolumeBadTensStandsForNothing", [] { return read_volume_setting(rx()); }, "7F 14 A3",
+     volume_number, 0},
+    {"Squelch99", [] { return read_squelch_setting(rx()); }, "7F 16 99", squelch_number, 99},
+    {"SquelchRefusedKeepsItsNumber", [] { return read_squelch_setting(rx()); }, "FA",
+     squelch_number, -1},
+    {"Signal95", [] { return read_signal_strength(rx()); }, "15 02 00 95", signal_number, -95},
+    {"Signal120", [] { return read_signal_strength(rx()); }, "15 02 01 20", signal_number, -120},
+    {"Signal05", [] { return read_signal_strength(rx()); }, "15 02 00 05", signal_number, -5},
+    {"Signal200BadButAllDigits", [] { return read_signal_strength(rx()); }, "15 02 02 00",
+     signal_number, -200},
+    {"SignalBadUnitsIsNone", [] { return read_signal_strength(rx()); }, "15 02 00 9A",
+     signal_number, std::nullopt},
+    {"SignalRefusedKeepsItsNumber", [] { return read_signal_strength(rx()); }, "FA", signal_number,
+     -1},
+};
+
+class DecoderNumbers : public DecoderTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(DecoderNumbers, StandBesideTheirTexts) {
+    const NumberCase& c = GetParam();
+    answer_always(c.reply_body);
+    c.operation();
+    EXPECT_EQ(c.state(), c.number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Payloads, DecoderNumbers, ::testing::ValuesIn(kNumbers),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DecoderTest, BadFrequencyDataLeavesTheHertzValue) {

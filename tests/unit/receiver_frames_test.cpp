@@ -122,8 +122,8 @@ const FrameCase kCases[] = {
      {vendor("05")},
      CommandResult::valid,
      [] {
-         EXPECT_EQ(pic().squelch_status, 16);
-         EXPECT_EQ(pic().speaker_control, 2);
+         EXPECT_TRUE(pic().squelch_status);
+         EXPECT_TRUE(pic().speaker_control);
          EXPECT_EQ(pic().decoder, DataDecoder::ltr);
      }},
     {"ReadStatusEmulation",
@@ -131,7 +131,7 @@ const FrameCase kCases[] = {
      {reply("7F 05 10 02 07")},
      {vendor("05")},
      CommandResult::valid,
-     [] { EXPECT_EQ(pic().squelch_status, 16); },
+     [] { EXPECT_TRUE(pic().squelch_status); },
      Identity::emulation},
     {"ReadSignalStrength",
      [] { return read_signal_strength(rx()); },

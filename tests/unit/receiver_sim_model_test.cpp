@@ -20,8 +20,8 @@ using namespace telvyra::test;
 
 namespace {
 
-int16_t flag(uint8_t byte, uint8_t bit) {
-    return static_cast<int16_t>(byte & bit);
+bool flag(uint8_t byte, uint8_t bit) {
+    return (byte & bit) != 0;
 }
 
 TEST(SimulatedReceiver, AnswersEveryCommand) {
@@ -81,8 +81,10 @@ TEST(SimulatedReceiver, AnswersEveryCommand) {
     EXPECT_EQ(write_squelch(rx(), 8), CommandResult::acknowledged);
     EXPECT_EQ(read_volume_setting(rx()), CommandResult::valid);
     EXPECT_STREQ(pic().volume_setting, "57");
+    EXPECT_EQ(pic().volume, 57);
     EXPECT_EQ(read_squelch_setting(rx()), CommandResult::valid);
     EXPECT_STREQ(pic().squelch_setting, "08");
+    EXPECT_EQ(pic().squelch, 8);
     EXPECT_EQ(enable_local_volume_squelch(rx()), CommandResult::acknowledged);
     EXPECT_FALSE(model.remote());
     EXPECT_EQ(read_volume_setting(rx()), CommandResult::valid);
@@ -101,7 +103,7 @@ TEST(SimulatedReceiver, AnswersEveryCommand) {
     EXPECT_TRUE(model.scanning());
     EXPECT_EQ(read_status(rx()), CommandResult::valid);
     EXPECT_EQ(pic().decoder, DataDecoder::dcs);
-    EXPECT_EQ(pic().scan_mode, 64);
+    EXPECT_TRUE(pic().scan_mode);
     EXPECT_EQ(disable_scan_mode(rx()), CommandResult::acknowledged);
     EXPECT_FALSE(model.scanning());
     EXPECT_EQ(store_operating_parameters(rx()), CommandResult::acknowledged);
@@ -115,12 +117,13 @@ TEST(SimulatedReceiver, AnswersEveryCommand) {
     EXPECT_EQ(read_status(rx()), CommandResult::valid);
     const auto status = model.status_bytes();
     EXPECT_EQ(pic().squelch_status, flag(status[0], 0x10));
-    EXPECT_EQ(pic().squelch_status, 16);
-    EXPECT_EQ(pic().ctcss_active, 32);
-    EXPECT_EQ(pic().dtmf_pending, 2);
+    EXPECT_TRUE(pic().squelch_status);
+    EXPECT_TRUE(pic().ctcss_active);
+    EXPECT_TRUE(pic().dtmf_pending);
     EXPECT_EQ(pic().speaker_control, flag(status[1], 0x02));
     EXPECT_EQ(read_signal_strength(rx()), CommandResult::valid);
     EXPECT_STREQ(pic().signal_strength, "117");
+    EXPECT_EQ(pic().signal_dbm, -117);
     EXPECT_EQ(read_ctcss(rx()), CommandResult::valid);
     EXPECT_STREQ(pic().ctcss, "67.0");
     EXPECT_EQ(read_dtmf_digit(rx()), CommandResult::valid);
@@ -144,7 +147,7 @@ TEST(SimulatedReceiver, AnswersEveryCommand) {
     EXPECT_TRUE(model.emulation());
     EXPECT_EQ(pic().identity, Identity::emulation);
     EXPECT_EQ(read_status(rx()), CommandResult::valid);
-    EXPECT_EQ(pic().squelch_status, 16);
+    EXPECT_TRUE(pic().squelch_status);
     EXPECT_EQ(switch_telvyra_mode(rx()), CommandResult::valid);
     EXPECT_FALSE(model.emulation());
     EXPECT_EQ(pic().identity, Identity::native);
