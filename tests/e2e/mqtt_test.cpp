@@ -116,6 +116,25 @@ TEST_F(Mqtt, TheStateAndATransmissionArriveOnTheirTopics) {
     EXPECT_EQ(program_->errors(), "");
 }
 
+TEST_F(Mqtt, OnTheScreenARequestIsCarriedOutAndCtrlXSaysOffline) {
+    ASSERT_NO_FATAL_FAILURE(start_broker());
+    ASSERT_NO_FATAL_FAILURE(start_sim());
+    const auto sub = subscribe(std::string(PREFIX) + "/#");
+    ProgramSetup setup;
+    setup.arguments = {"--mqtt", broker_->url() + "/" + PREFIX};
+    Program p(sim_->device(), setup);
+    ASSERT_TRUE(reach_operating_screen(p)) << p.screen();
+    EXPECT_TRUE(p.wait_until([&] { return !sub->matching("site/roof/state {").empty(); }))
+        << lines(*sub);
+    ASSERT_TRUE(mqtt_publish(*broker_, topic("set"), R"({"id": 1, "cmd": "mode", "mode": "AM"})"));
+    EXPECT_TRUE(p.wait_until([&] { return !sub->matching(R"({"id":1,"ok":true})").empty(); }))
+        << lines(*sub);
+    EXPECT_TRUE(wait_for_status(p, *sim_, "frequency: 146\\.520000 MHz AM\n")) << sim_->last_status();
+    p.send("\x18");
+    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_TRUE(sub->wait_for("0 site/roof/status offline")) << lines(*sub);
+}
+
 TEST_F(Mqtt, ARequestOnSetTunesTheReceiverAndItsAnswerArrivesOnResult) {
     ASSERT_NO_FATAL_FAILURE(start_broker());
     ASSERT_NO_FATAL_FAILURE(start_sim());
