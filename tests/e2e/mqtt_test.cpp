@@ -4,7 +4,10 @@
 // TLS with a test authority and a certificate for another name, and the password file's rules.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -13,6 +16,7 @@
 
 #include "harness.h"
 #include "mosquitto_broker.h"
+#include "ser2net.h"
 
 using namespace telvyra::e2e;
 using telvyra::peers::BrokerSetup;
@@ -156,11 +160,19 @@ TEST_F(Mqtt, ARequestOnSetTunesTheReceiverAndItsAnswerArrivesOnResult) {
     ASSERT_TRUE(mqtt_publish(*broker_, topic("set"),
                              R"({"id": "far", "cmd": "tune", "frequency_hz": 9999000000})"));
     ASSERT_TRUE(mqtt_publish(*broker_, topic("set"), R"({"id": 9, "cmd": "volume", "value": 50})"));
+    ASSERT_TRUE(mqtt_publish(*broker_, topic("set"),
+                             R"({"id": "huge", "cmd": "get", "pad": ")" + std::string(70000, 'x') +
+                                 "\"}"));
+    ASSERT_TRUE(mqtt_publish(*broker_, topic("set"), R"({"id": 10, "cmd": "reboot"})"));
     EXPECT_TRUE(wait_for(*results, R"({"id":null,"ok":false,"error":"bad_request")"))
         << lines(*results);
     EXPECT_TRUE(wait_for(*results, R"({"id":"far","ok":false,"error":"invalid_frequency")"))
         << lines(*results);
     EXPECT_TRUE(wait_for(*results, R"({"id":9,"ok":false,"error":"not_now")")) << lines(*results);
+    EXPECT_TRUE(wait_for(*results, R"("error":"bad_request","message":"a request line is at most)"))
+        << lines(*results);
+    EXPECT_TRUE(wait_for(*results, R"({"id":10,"ok":false,"error":"unknown_command")"))
+        << lines(*results);
     EXPECT_NE(sim_->status().find("frequency: 145.500000 MHz NFM\n"), std::string::npos)
         << sim_->last_status();
 }
@@ -272,6 +284,33 @@ TEST_F(Mqtt, EventsMadeWhileTheBrokerWasStoppedArriveAfterItStartsAgain) {
     const std::string errors = program_->errors();
     EXPECT_EQ(errors.find("telvyra: MQTT: "), errors.rfind("telvyra: MQTT: "))
         << "told more than once: " << errors;
+}
+
+TEST_F(Mqtt, ABrokerThatAnswersNothingIsToldAndTheReceiverIsOperatedOn) {
+    // A port that takes connections (the kernel completes them) and never says a word.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = telvyra::peers::loopback_address(0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ASSERT_NO_FATAL_FAILURE(start_sim());
+    Headless program({"--headless", "--mqtt",
+                      "mqtt://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/x",
+                      sim_->device()});
+    EXPECT_TRUE(program.wait_until([&] {
+        return program.output().find("receiver found") != std::string::npos;
+    })) << program.output();
+    EXPECT_TRUE(program.wait_until(
+        [&] {
+            return program.errors().find("telvyra: MQTT: the broker does not answer\n") !=
+                   std::string::npos;
+        },
+        15.0))
+        << program.errors();
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait_exit(), 0);
+    close(silent);
 }
 
 TEST_F(Mqtt, TlsWithTheTestAuthorityConnects) {
