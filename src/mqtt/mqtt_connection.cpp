@@ -220,9 +220,7 @@ void MqttConnection::failed(const std::string& reason, double now) {
     library_->failure_pending = library_->up_pending = false;
     // One outage is told once, however its reason changes on the way and however often a
     // connection is taken and dropped again; a connection that lasted ends the outage.
-    if (connected_at_ >= 0.0 && now - connected_at_ >= ReconnectPause::HELD_SECONDS)
-        outage_told_ = false;
-    connected_at_ = -1.0;
+    if (pause_.connection_held(now)) outage_told_ = false;
     troubles_.set(TroubleSource::mqtt, "MQTT: " + reason);
     if (!outage_told_) tell(reason);
     outage_told_ = true;
@@ -233,7 +231,6 @@ void MqttConnection::failed(const std::string& reason, double now) {
 void MqttConnection::went_up(double now) {
     state_ = MqttLinkState::connected;
     pause_.connected(now);
-    connected_at_ = now;
     troubles_.clear(TroubleSource::mqtt);
     if (settings_.presence) publish_now({topics_.status, ONLINE, 1, true});
     if (!state_pacer_.latest().empty()) {

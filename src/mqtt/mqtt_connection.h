@@ -87,8 +87,7 @@ class MqttConnection final : public PollClient {
     MqttLinkState state_ = MqttLinkState::idle;
     double next_attempt_ = 0.0, connect_deadline_ = 0.0, next_misc_ = 0.0;
     std::string told_;
-    bool outage_told_ = false;
-    double connected_at_ = -1.0; // monotonic seconds; negative while not connected
+    bool outage_told_ = false; // the outage under way has been told
     bool registered_ = false;
 };
 

@@ -6,7 +6,7 @@
 namespace telvyra {
 
 double ReconnectPause::after_failure(double now) {
-    if (connected_at_ >= 0.0 && now - connected_at_ >= HELD_SECONDS) next_ = FIRST_SECONDS;
+    if (connection_held(now)) next_ = FIRST_SECONDS;
     connected_at_ = -1.0;
     const double pause = next_;
     next_ = std::min(next_ * 2.0, LONGEST_SECONDS);

@@ -13,6 +13,10 @@ class ReconnectPause {
     // A connection attempt failed or a connection ended at now: the pause before the next.
     double after_failure(double now);
     void connected(double now) { connected_at_ = now; }
+    // Whether the connection that ends at now held for a minute: the end of an outage.
+    bool connection_held(double now) const {
+        return connected_at_ >= 0.0 && now - connected_at_ >= HELD_SECONDS;
+    }
 
   private:
     double next_ = FIRST_SECONDS;
