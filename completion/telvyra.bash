@@ -68,7 +68,7 @@ _telvyra() {
         _telvyra_reply $'1\n2\n3\n4'
         return
         ;;
-    --log | --trace | --announce | --events | --control-socket | --mqtt-ca | --mqtt-password-file)
+    --log | --trace | --announce | --config | --events | --control-socket | --mqtt-ca | --mqtt-password-file)
         _telvyra_files
         return
         ;;
@@ -88,7 +88,7 @@ _telvyra() {
     # A value for an option that takes none.
     [ -n "$value_given" ] && return
     if [[ $cur == -* ]]; then
-        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--events\n--control-socket\n--control-group\n--headless\n--reply-window\n--mqtt\n--mqtt-ca\n--mqtt-client-id\n--mqtt-password-file\n--mqtt-read-only\n--mqtt-discovery\n--mqtt-forget\n--help\n--version\n-h\n-V'
+        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--events\n--control-socket\n--control-group\n--headless\n--reply-window\n--mqtt\n--mqtt-ca\n--mqtt-client-id\n--mqtt-password-file\n--mqtt-read-only\n--mqtt-discovery\n--mqtt-forget\n--no-title\n--config\n--no-config\n--help\n--version\n-h\n-V'
         return
     fi
     _telvyra_reply "$(_telvyra_devices)"

@@ -205,6 +205,8 @@ Session::Session(const SessionSetup& setup) {
         setenv("TELVYRA_COM1", device_.c_str(), 1);
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
+        // The benchmark's own choices only: no configuration file of the user running it.
+        setenv("XDG_CONFIG_HOME", "/nonexistent/telvyra-bench", 1);
         for (const std::string& entry : setup.program_environment)
             putenv(strdup(entry.c_str()));
         std::vector<char*> argv;

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
-#include "host/option_scanner.h"
 #include "line/device_name.h"
+#include "host/option_scanner.h"
 
 namespace telvyra {
 
@@ -32,6 +33,9 @@ enum class Option {
     mqtt_read_only,
     mqtt_discovery,
     mqtt_forget,
+    no_title,
+    config,
+    no_config,
 };
 
 struct OptionEntry {
@@ -59,12 +63,18 @@ constexpr OptionEntry OPTIONS[] = {
     {Option::mqtt_read_only, {"mqtt-read-only", 0, OptionArgument::None}},
     {Option::mqtt_discovery, {"mqtt-discovery", 0, OptionArgument::None}},
     {Option::mqtt_forget, {"mqtt-forget", 0, OptionArgument::None}},
+    {Option::no_title, {"no-title", 0, OptionArgument::None}},
+    {Option::config, {"config", 0, OptionArgument::Required}},
+    {Option::no_config, {"no-config", 0, OptionArgument::None}},
 };
 
-// The options that only mean something with --mqtt.
-constexpr Option NEEDS_MQTT[] = {Option::mqtt_ca,        Option::mqtt_client_id,
-                                 Option::mqtt_password_file, Option::mqtt_read_only,
-                                 Option::mqtt_discovery, Option::mqtt_forget};
+// The options a configuration file cannot give: those that only show something and end, and
+// the choice of the file itself. Every other option of the table works in the file.
+constexpr Option COMMAND_LINE_ONLY[] = {Option::help,   Option::version,   Option::list_devices,
+                                        Option::config, Option::no_config, Option::mqtt_forget};
+
+// The operand's name in a configuration file.
+constexpr const char* DEVICE_SETTING = "device";
 
 constexpr const char* PROBLEM_WORDING[] = {
     "",                                  // ScanProblem::None
@@ -177,25 +187,42 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
         return true;
     case Option::mqtt_forget:
         return choose(ProgramAction::forget_mqtt);
+    case Option::no_title:
+        options.title = false;
+        return true;
+    case Option::config:
+        return path(options.config_path, "config");
+    case Option::no_config:
+        options.no_config = true;
+        return true;
     }
     return true;
 }
 
-CommandLine mistaken(std::string problem) {
+CommandLine mistaken(std::string problem, std::string place = {}) {
     CommandLine line;
     line.verdict = CommandLineVerdict::mistaken;
     line.problem = std::move(problem);
+    line.problem_place = std::move(place);
     return line;
 }
 
-// The --mqtt options that need each other.
-CommandLine checked_mqtt(const ScannedLine& scanned, CommandLine line) {
-    const MqttChoice& mqtt = line.options.mqtt;
-    for (const ScannedOption& given : scanned.options)
-        for (const Option needs : NEEDS_MQTT)
-            if (OPTIONS[given.index].option == needs && !mqtt.wanted)
-                return mistaken(std::string("option '--") + OPTIONS[given.index].form.long_name +
-                                "' needs --mqtt URL");
+// The --mqtt options that need each other, from the command line or the file.
+CommandLine checked_mqtt(CommandLine line) {
+    const ProgramOptions& options = line.options;
+    const MqttChoice& mqtt = options.mqtt;
+    if (!mqtt.wanted) {
+        const std::pair<bool, const char*> given[] = {
+            {!mqtt.ca_file.empty(), "mqtt-ca"},
+            {!mqtt.client_id.empty(), "mqtt-client-id"},
+            {!mqtt.password_file.empty(), "mqtt-password-file"},
+            {mqtt.read_only, "mqtt-read-only"},
+            {mqtt.discovery, "mqtt-discovery"},
+            {options.action == ProgramAction::forget_mqtt, "mqtt-forget"},
+        };
+        for (const auto& [set, name] : given)
+            if (set) return mistaken(std::string("option '--") + name + "' needs --mqtt URL");
+    }
     if (!mqtt.ca_file.empty() && !mqtt.address.tls)
         return mistaken("option '--mqtt-ca' needs an mqtts:// URL");
     if (!mqtt.password_file.empty() && mqtt.address.user.empty())
@@ -203,9 +230,69 @@ CommandLine checked_mqtt(const ScannedLine& scanned, CommandLine line) {
     return line;
 }
 
+bool read_device(const std::string& text, ProgramOptions& options, std::string& problem) {
+    if (text.empty()) {
+        problem = "the DEVICE named is empty";
+        return false;
+    }
+    DeviceName parsed;
+    const DeviceNameError error = parse_device_name(text, parsed);
+    if (error != DeviceNameError::None) {
+        problem = "invalid DEVICE " + quoted(text) + ": " + device_name_error_text(error);
+        return false;
+    }
+    options.device = text;
+    return true;
+}
+
+// A switch "no-X" is written "X = no" in a file, as a reader says it.
+bool negated(const OptionSpec& form) {
+    return std::string_view(form.long_name).starts_with("no-");
+}
+
+std::string setting_name(const OptionSpec& form) {
+    return negated(form) ? form.long_name + 3 : form.long_name;
+}
+
+const OptionEntry* entry_named(const std::string& name) {
+    for (const OptionEntry& entry : OPTIONS)
+        if (setting_name(entry.form) == name) return &entry;
+    return nullptr;
+}
+
+bool command_line_only(Option option) {
+    return std::find(std::begin(COMMAND_LINE_ONLY), std::end(COMMAND_LINE_ONLY), option) !=
+           std::end(COMMAND_LINE_ONLY);
+}
+
+// One setting of the file applied, as the option would be: false with the problem named.
+bool apply_setting(const ConfigurationSetting& setting, ProgramOptions& options,
+                   std::string& problem) {
+    if (setting.name == DEVICE_SETTING) return read_device(setting.value, options, problem);
+    const OptionEntry* entry = entry_named(setting.name);
+    if (entry == nullptr) {
+        problem = "unknown name " + quoted(setting.name);
+        return false;
+    }
+    if (command_line_only(entry->option)) {
+        problem = quoted(setting.name) + " belongs on the command line only";
+        return false;
+    }
+    if (entry->form.argument == OptionArgument::Required)
+        return apply(entry->option, setting.value, options, problem);
+    if (setting.value != "yes" && setting.value != "no") {
+        problem = quoted(setting.name) + " takes yes or no, not " + quoted(setting.value);
+        return false;
+    }
+    if ((setting.value == "yes") != negated(entry->form))
+        return apply(entry->option, "", options, problem);
+    return true;
+}
+
 } // namespace
 
-CommandLine read_command_line(const std::vector<std::string>& arguments) {
+CommandLine read_command_line(const std::vector<std::string>& arguments,
+                              const ConfigurationSettings& file) {
     std::vector<OptionSpec> table;
     for (const OptionEntry& entry : OPTIONS) table.push_back(entry.form);
     const ScannedLine scanned = scan_options(arguments, table);
@@ -214,6 +301,23 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
 
     CommandLine line;
     ProgramOptions& options = line.options;
+    for (const ConfigurationSetting& setting : file.settings) {
+        const std::string place = file.file_name + ":" + std::to_string(setting.line);
+        std::string problem;
+        if (!apply_setting(setting, options, problem)) return mistaken(problem, place);
+        if (!options.device.empty() && options.port != 0)
+            return mistaken("name a device or choose a port, not both", place);
+    }
+
+    // A device or port on the command line replaces the file's choice of either.
+    const bool line_chooses_port =
+        std::any_of(scanned.options.begin(), scanned.options.end(), [](const ScannedOption& given) {
+            return OPTIONS[given.index].option == Option::port;
+        });
+    if (line_chooses_port || !scanned.operands.empty()) {
+        options.device.clear();
+        options.port = 0;
+    }
     for (const ScannedOption& given : scanned.options) {
         std::string problem;
         if (!apply(OPTIONS[given.index].option, given.value, options, problem))
@@ -221,19 +325,16 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
     }
     if (scanned.operands.size() > 1) return mistaken("extra operand " + quoted(scanned.operands[1]));
     if (scanned.operands.size() == 1) {
-        if (scanned.operands[0].empty()) return mistaken("the DEVICE named is empty");
-        DeviceName parsed;
-        const DeviceNameError error = parse_device_name(scanned.operands[0], parsed);
-        if (error != DeviceNameError::None)
-            return mistaken("invalid DEVICE " + quoted(scanned.operands[0]) + ": " +
-                            device_name_error_text(error));
-        options.device = scanned.operands[0];
+        std::string problem;
+        if (!read_device(scanned.operands[0], options, problem)) return mistaken(problem);
     }
     if (!options.control_group.empty() && options.control_socket_path.empty())
         return mistaken("option '--control-group' needs '--control-socket'");
     if (!options.device.empty() && options.port != 0)
         return mistaken("name a DEVICE or choose --port, not both");
-    return checked_mqtt(scanned, line);
+    if (!options.config_path.empty() && options.no_config)
+        return mistaken("choose --config or --no-config, not both");
+    return checked_mqtt(line);
 }
 
 const char* help_text() {
@@ -275,28 +376,43 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --mqtt-read-only   publish only; take no commands from the broker
       --mqtt-discovery   announce the receiver to Home Assistant
       --mqtt-forget      remove the receiver from Home Assistant, then exit
+      --no-title         start without the title box
+      --config FILE      read the configuration from FILE
+      --no-config        read no configuration file
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 
 COM1 to COM4 are the devices named by TELVYRA_COM1 to TELVYRA_COM4, else
 /dev/ttyS0 to /dev/ttyS3. The line runs at 9600 baud, 8 data bits, no parity,
-1 stop bit. CTRL-X ends the program.
+1 stop bit. CTRL-X ends the program; CTRL-L redraws the screen.
+
+The configuration file, $XDG_CONFIG_HOME/telvyra/telvyra.conf (by default
+~/.config/telvyra/telvyra.conf), else /etc/telvyra/telvyra.conf, holds one
+"name = value" a line: a long option without its dashes (log = heard.csv), a
+switch as yes or no (headless = yes, title = no), the DEVICE as device. What
+the command line gives wins.
 
 Exit status: 0 when ended with CTRL-X, 1 on a fatal error, 2 for a mistake on
-the command line.
+the command line or in the configuration file.
 
 Full documentation: man telvyra
 )";
 }
 
 const char* version_text() {
-    return "Telvyra Control Software " TELVYRA_VERSION "\n"
-           "Copyright (c) 2026 The Telvyra Control Software developers\n"
-           "MIT licence: you may use, copy, change and pass it on; there is NO WARRANTY.\n";
+    return "telvyra (Telvyra Control Software) " TELVYRA_VERSION "\n"
+           "Copyright (C) 2026 The Telvyra Control Software developers\n"
+           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 std::string mistake_text(const std::string& problem) {
     return "telvyra: " + problem + "\nTry 'telvyra --help' for more information.\n";
+}
+
+std::string file_mistake_text(const std::string& place, const std::string& problem) {
+    return place + ": " + problem + "\n";
 }
 
 } // namespace telvyra

@@ -11,6 +11,7 @@
 #include "screen/title_box.h"
 #include "terminal/console.h"
 #include "terminal/terminal.h"
+#include "terminal/terminal_keys.h"
 #include "terminal/terminal_signals.h"
 
 namespace telvyra {
@@ -98,6 +99,7 @@ bool Program::search() {
     entry_.editor().reset_position();
     link_.restart_failure_count();
     draw_search_screen();
+    records_.searching(port_device(link_.port().com()));
     for (;;) {
         show_problems();
         commands_.answer_without_receiver();
@@ -130,8 +132,15 @@ int Program::run() {
         return 128 + signal_number;
     });
     terminal_start();
-    display_title();
-    console_read_key();
+    if (options_.title) {
+        display_title();
+        console_read_key();
+    } else {
+        // The title box hides the cursor for the whole run; without it the run hides it here.
+        console_hide_cursor();
+    }
+    // Any key leaves the title; on every screen after it CTRL-L redraws.
+    terminal_take_redraw_key();
     set_up_port_and_frame(port_, chosen_com());
     connect_broker();
     for (;;) {

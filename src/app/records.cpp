@@ -32,6 +32,11 @@ Records::Records(const RecordFiles& files) {
     else if (files.announce_on_standard_output)
         sinks_.add(std::make_unique<Announcements>(
             AppendFile::descriptor(STANDARD_OUTPUT, "standard output")));
+    if (std::unique_ptr<ServiceSocket> socket = ServiceSocket::from_environment()) {
+        auto notifier = std::make_unique<ServiceNotifier>(std::move(socket));
+        service_ = notifier.get();
+        sinks_.add(std::move(notifier));
+    }
     stream_ = &idle_stream_;
     if (!files.events_path.empty() || files.event_stream) {
         auto stream = std::make_unique<EventStream>();
@@ -43,6 +48,10 @@ Records::Records(const RecordFiles& files) {
         stream_->subscribe(*event_file_);
     }
     if (active()) source_.emplace(sinks_);
+}
+
+void Records::searching(const std::string& device) {
+    if (service_ != nullptr) service_->searching(device);
 }
 
 std::string Records::take_problem() {

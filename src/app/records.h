@@ -1,7 +1,7 @@
 // The records the command line asked this run to keep (activity log, frame trace,
-// announcements, the JSON event stream for its file and the control clients): the sinks, the
-// event source over them, and the troubles of their files. Without any of them nothing is built
-// and each call returns at once.
+// announcements, the JSON event stream for its file and the control clients), and the notices to
+// the service manager when one runs the program: the sinks, the event source over them, and the
+// troubles of their files. Without any of them nothing is built and each call returns at once.
 #pragma once
 #include <memory>
 #include <optional>
@@ -9,6 +9,7 @@
 
 #include "events/event_sinks.h"
 #include "events/event_source.h"
+#include "events/service_notifier.h"
 #include "host/line_output.h"
 #include "json_events/event_file.h"
 #include "json_events/event_stream.h"
@@ -35,6 +36,8 @@ class Records {
     // The JSON event stream: its listeners hear nothing unless the command line asked for it.
     EventStream& events() { return *stream_; }
 
+    // The search for the receiver has started on the device (a path or a network name).
+    void searching(const std::string& device);
     // After each poll cycle the link carried through; dtmf: the digits the cycle read.
     void after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf);
     // Both also write out what the sinks have gathered.
@@ -54,6 +57,7 @@ class Records {
     std::unique_ptr<EventFile> event_file_;
     std::optional<EventSource> source_;
     LineOutput* troubles_ = nullptr;
+    ServiceNotifier* service_ = nullptr; // one of the sinks, under a service manager
 };
 
 // Now, as the events are stamped.

@@ -19,6 +19,8 @@ struct SerialDeviceEntry {
     std::string device;      // the device itself, such as /dev/ttyUSB0
     DeviceAccess access = DeviceAccess::Missing;
     std::string group; // the group owning the device, such as "dialout"; empty when unknown
+    std::string owner; // the user owning the device, such as "root"; empty when unknown
+    bool group_may_use = true; // the group may read and write it
 };
 
 // Where the device and kernel trees are; tests point them at trees of their own.

@@ -61,24 +61,29 @@ std::string reason_for(int error, const std::string& path) {
 void TtyTransport::open(const LineSettings& settings) {
     settings_ = settings;
     if (fd_ >= 0) return;
-    if (const long pid = uucp_lock_owner(lock_directory_, path_)) {
-        open_failed(held_by(pid), false);
+    // The lock first, as every program that honours them does: then the device.
+    long holder = 0;
+    if (lock_.take(lock_directory_, path_, holder) == UucpLockResult::held) {
+        open_failed(held_by(holder), false);
         return;
     }
     const int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
+        lock_.release();
         open_failed(reason_for(error, path_), error == ENOENT);
         return;
     }
     if (!isatty(fd)) {
         ::close(fd);
+        lock_.release();
         open_failed(NOT_SERIAL, false);
         return;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
+        lock_.release();
         open_failed(error == EWOULDBLOCK ? IN_USE : std::strerror(error), false);
         return;
     }
@@ -164,6 +169,7 @@ void TtyTransport::send(const uint8_t* bytes, std::size_t count) {
 
 void TtyTransport::close() {
     out_.clear();
+    lock_.release();
     if (fd_ < 0) return;
     // A pseudo-terminal keeps the exclusive flag while anyone else holds it open.
     ioctl(fd_, TIOCNXCL);

@@ -162,7 +162,8 @@ void terminal_start() {
     if (entered) return;
     entered = true;
     if (!terminal_mode_save(STDIN_FILENO)) {
-        std::fputs("telvyra: standard input is not a terminal\n", stderr);
+        std::fputs("telvyra: standard input is not a terminal (use --headless to run without screen "
+                   "and keyboard)\n", stderr);
         std::exit(EXIT_FAILURE);
     }
     // Ours first: ncurses installs its own handlers only where none are set.
@@ -222,6 +223,14 @@ void terminal_flush() {
         renderer_invalidate();
     }
     if (!too_small) terminal_output_send(renderer_draw(LINES));
+}
+
+void terminal_redraw() {
+    if (!in_program_mode) return;
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    clear_due = true;
+    terminal_flush();
 }
 
 void terminal_flush_coalesced() {

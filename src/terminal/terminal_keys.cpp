@@ -91,6 +91,7 @@ uint16_t control_key(uint32_t character) {
 
 // A key taken from ncurses by terminal_key_waiting() and not yet read.
 uint16_t waiting_key = 0;
+bool redraw_key_taken = false;
 // ncurses may hold input: at start, after poll() saw some, and after each key it delivered
 // (a burst of keys stays queued inside ncurses, out of poll()'s sight).
 bool input_may_wait = true;
@@ -107,6 +108,10 @@ uint16_t pc_key_code(bool is_function_key, uint32_t value) {
 
 void terminal_note_input() {
     input_may_wait = true;
+}
+
+void terminal_take_redraw_key() {
+    redraw_key_taken = true;
 }
 
 namespace {
@@ -127,6 +132,11 @@ bool take_terminal_key() {
             continue;
         }
         waiting_key = pc_key_code(kind == KEY_CODE_YES, static_cast<uint32_t>(value));
+        if (redraw_key_taken && waiting_key == PC_KEY_CTRL_L) {
+            waiting_key = 0;
+            terminal_redraw();
+            continue;
+        }
         // A key typed while the screen cannot be seen must not act on it, then or later;
         // CTRL-X still ends the program.
         if (terminal_too_small() && waiting_key != PC_KEY_CTRL_X) waiting_key = 0;

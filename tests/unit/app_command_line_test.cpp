@@ -168,7 +168,8 @@ TEST(CommandLineHelp, NamesEveryOption) {
     const std::string help = help_text();
     for (const char* option : {"--port N", "--list-devices", "--log FILE", "--trace FILE",
                                "--announce FILE", "--events FILE", "--control-socket",
-                               "--control-group", "--headless", "--reply-window MS", "-h, --help",
+                               "--control-group", "--headless", "--reply-window MS", "--no-title",
+                               "--config FILE", "--no-config", "telvyra.conf", "-h, --help",
                                "-V, --version", "[DEVICE]", "TELVYRA_COM1"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

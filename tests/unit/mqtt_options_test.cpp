@@ -157,4 +157,27 @@ TEST(MqttOptions, AreTakenOrRefusedWithTheOneLineThatNamesTheMistake) {
     EXPECT_FALSE(read_command_line({}).options.mqtt.wanted);
 }
 
+TEST(MqttOptions, AreReadFromTheConfigurationFileByTheSameRules) {
+    const ConfigurationSettings good = {"telvyra.conf",
+                                        {{1, "mqtt", "mqtts://roof@broker/site"},
+                                         {2, "mqtt-read-only", "yes"},
+                                         {3, "mqtt-password-file", "/etc/telvyra/mqtt"}}};
+    const CommandLine line = read_command_line({"--mqtt-discovery"}, good);
+    EXPECT_EQ(line.problem, "");
+    EXPECT_TRUE(line.options.mqtt.wanted);
+    EXPECT_TRUE(line.options.mqtt.read_only);
+    EXPECT_TRUE(line.options.mqtt.discovery);
+    EXPECT_EQ(line.options.mqtt.password_file, "/etc/telvyra/mqtt");
+
+    EXPECT_NE(read_command_line({}, {"telvyra.conf", {{1, "mqtt-read-only", "yes"}}}).problem.find(
+                  "'--mqtt-read-only' needs --mqtt URL"),
+              std::string::npos);
+    EXPECT_NE(read_command_line({}, {"telvyra.conf", {{1, "mqtt", "mqtt://broker"}, {2, "mqtt-forget", "yes"}}})
+                  .problem.find("command line only"),
+              std::string::npos);
+    // No option, and so no setting, carries the password itself.
+    EXPECT_NE(read_command_line({}, {"telvyra.conf", {{1, "mqtt-password", "secret"}}}).problem.find("unknown name"),
+              std::string::npos);
+}
+
 } // namespace
