@@ -56,6 +56,9 @@ struct MqttConnection::Library {
     mosquitto* client = nullptr;
     SSL_CTX* tls = nullptr;
     NameLookup lookup;
+    // The addresses of the host not tried yet in this attempt (a name may have several: ::1
+    // and 127.0.0.1 for localhost); they belong to the lookup.
+    const addrinfo* untried = nullptr;
     // What the call-backs found, acted on once the library's call has returned.
     std::string failure;
     bool failure_pending = false, up_pending = false;
@@ -144,13 +147,16 @@ void MqttConnection::start() {
 
 void MqttConnection::begin_attempt() {
     state_ = MqttLinkState::resolving;
+    library_->untried = nullptr;
     library_->lookup.start(settings_.address.host, settings_.address.port);
+    next_lookup_ = monotonic_seconds() + LOOKUP_POLL_SECONDS;
     // A numeric address is found at once: the connection begins now.
     poll_ready(Readiness::none);
 }
 
 void MqttConnection::connect_to(const std::string& numeric_host, double now) {
     Library& lib = *library_;
+    state_ = MqttLinkState::connecting;
     lib.end_client();
     lib.failure_pending = lib.up_pending = false;
     lib.certificate_problem.clear();
@@ -213,7 +219,27 @@ void MqttConnection::connect_to(const std::string& numeric_host, double now) {
     next_misc_ = now + MISC_SECONDS;
 }
 
+bool MqttConnection::connect_to_next(double now) {
+    Library& lib = *library_;
+    while (lib.untried != nullptr) {
+        const addrinfo* address = lib.untried;
+        lib.untried = address->ai_next;
+        char numeric[NI_MAXHOST] = "";
+        if (getnameinfo(address->ai_addr, address->ai_addrlen, numeric, sizeof numeric, nullptr,
+                        0, NI_NUMERICHOST) == 0) {
+            connect_to(numeric, now);
+            return true;
+        }
+    }
+    return false;
+}
+
 void MqttConnection::failed(const std::string& reason, double now) {
+    // The host's other addresses first, before the attempt counts as failed.
+    if (state_ == MqttLinkState::connecting && library_->untried != nullptr) {
+        library_->end_client();
+        if (connect_to_next(now)) return;
+    }
     for (auto& [mid, message] : library_->events_in_flight) outbox_.keep(std::move(message));
     library_->events_in_flight.clear();
     library_->end_client();
@@ -320,22 +346,16 @@ void MqttConnection::poll_ready(Readiness reported) {
         return;
     case MqttLinkState::resolving:
         switch (lib.lookup.poll()) {
-        case LookupState::Done: {
-            const addrinfo* first = lib.lookup.addresses();
-            char numeric[NI_MAXHOST] = "";
-            if (getnameinfo(first->ai_addr, first->ai_addrlen, numeric, sizeof numeric, nullptr,
-                            0, NI_NUMERICHOST) != 0) {
-                failed(settings_.address.host + ": no usable address", now);
-                return;
-            }
-            connect_to(numeric, now);
+        case LookupState::Done:
+            lib.untried = lib.lookup.addresses();
+            if (!connect_to_next(now)) failed(settings_.address.host + ": no usable address", now);
             break;
-        }
         case LookupState::Failed:
             failed(settings_.address.host + ": " + lib.lookup.failure(), now);
             return;
         case LookupState::Busy:
         case LookupState::Idle:
+            next_lookup_ = now + LOOKUP_POLL_SECONDS;
             return;
         }
         break;
@@ -391,7 +411,7 @@ double MqttConnection::poll_due_in() const {
     case MqttLinkState::waiting:
         return until(next_attempt_);
     case MqttLinkState::resolving:
-        return LOOKUP_POLL_SECONDS;
+        return until(next_lookup_);
     case MqttLinkState::connecting:
         return std::min(until(next_misc_), until(connect_deadline_));
     case MqttLinkState::connected: {

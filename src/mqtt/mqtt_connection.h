@@ -67,6 +67,8 @@ class MqttConnection final : public PollClient {
 
     void begin_attempt();
     void connect_to(const std::string& numeric_host, double now);
+    // Connects to the host's next address not tried yet; false when none is left.
+    bool connect_to_next(double now);
     void failed(const std::string& reason, double now);
     void went_up(double now);
     void tell(const std::string& reason);
@@ -85,7 +87,7 @@ class MqttConnection final : public PollClient {
     ReconnectPause pause_;
     std::vector<MqttMessage> retained_; // sent on every connection
     MqttLinkState state_ = MqttLinkState::idle;
-    double next_attempt_ = 0.0, connect_deadline_ = 0.0, next_misc_ = 0.0;
+    double next_attempt_ = 0.0, connect_deadline_ = 0.0, next_misc_ = 0.0, next_lookup_ = 0.0;
     std::string told_;
     bool outage_told_ = false; // the outage under way has been told
     bool registered_ = false;

@@ -239,6 +239,17 @@ TEST_F(Mqtt, ReadOnlyTakesNoRequests) {
         << sim_->last_status();
 }
 
+TEST_F(Mqtt, AHostNameIsLookedUpAndConnectedTo) {
+    ASSERT_NO_FATAL_FAILURE(start_broker());
+    ASSERT_NO_FATAL_FAILURE(start_sim());
+    const auto status = subscribe(topic("status"));
+    program_ = std::make_unique<Headless>(std::vector<std::string>{
+        "--headless", "--mqtt", "mqtt://localhost:" + std::to_string(broker_->port()) + "/" + PREFIX,
+        sim_->device()});
+    EXPECT_TRUE(wait_for(*status, "site/roof/status online")) << lines(*status)
+                                                             << program_->errors();
+}
+
 TEST_F(Mqtt, TheWillSaysOfflineWhenTheProgramIsKilled) {
     ASSERT_NO_FATAL_FAILURE(start_broker());
     ASSERT_NO_FATAL_FAILURE(start_sim());
