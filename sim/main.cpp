@@ -104,9 +104,9 @@ int main(int argc, char** argv) {
     // Someone at a terminal controls it from there; a program that starts it (and reads its
     // output) does so only when it says so.
     bool at_terminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
-    setup.control = options.control ? ControlInput::Stream
-                    : at_terminal   ? ControlInput::Terminal
-                                    : ControlInput::None;
+    setup.control = options.control ? ControlInput::stream
+                    : at_terminal   ? ControlInput::terminal
+                                    : ControlInput::none;
     setup.stop = &stop_signal;
     setup.sleep_mask = &sleep_mask;
     run_line_loop(setup);

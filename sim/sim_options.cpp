@@ -1,3 +1,4 @@
+// The simulator's options: their table, their reading and the help text.
 #include "sim_options.h"
 
 #include <chrono>

@@ -44,28 +44,28 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry OPTIONS[] = {
-    {Option::help, {"help", 'h', OptionArgument::None}},
-    {Option::version, {"version", 'V', OptionArgument::None}},
-    {Option::list_devices, {"list-devices", 0, OptionArgument::None}},
-    {Option::port, {"port", 0, OptionArgument::Required}},
-    {Option::log, {"log", 0, OptionArgument::Required}},
-    {Option::trace, {"trace", 0, OptionArgument::Required}},
-    {Option::announce, {"announce", 0, OptionArgument::Required}},
-    {Option::events, {"events", 0, OptionArgument::Required}},
-    {Option::control_socket, {"control-socket", 0, OptionArgument::Required}},
-    {Option::control_group, {"control-group", 0, OptionArgument::Required}},
-    {Option::headless, {"headless", 0, OptionArgument::None}},
-    {Option::reply_window, {"reply-window", 0, OptionArgument::Required}},
-    {Option::mqtt, {"mqtt", 0, OptionArgument::Required}},
-    {Option::mqtt_ca, {"mqtt-ca", 0, OptionArgument::Required}},
-    {Option::mqtt_client_id, {"mqtt-client-id", 0, OptionArgument::Required}},
-    {Option::mqtt_password_file, {"mqtt-password-file", 0, OptionArgument::Required}},
-    {Option::mqtt_read_only, {"mqtt-read-only", 0, OptionArgument::None}},
-    {Option::mqtt_discovery, {"mqtt-discovery", 0, OptionArgument::None}},
-    {Option::mqtt_forget, {"mqtt-forget", 0, OptionArgument::None}},
-    {Option::no_title, {"no-title", 0, OptionArgument::None}},
-    {Option::config, {"config", 0, OptionArgument::Required}},
-    {Option::no_config, {"no-config", 0, OptionArgument::None}},
+    {Option::help, {"help", 'h', OptionArgument::none}},
+    {Option::version, {"version", 'V', OptionArgument::none}},
+    {Option::list_devices, {"list-devices", 0, OptionArgument::none}},
+    {Option::port, {"port", 0, OptionArgument::required}},
+    {Option::log, {"log", 0, OptionArgument::required}},
+    {Option::trace, {"trace", 0, OptionArgument::required}},
+    {Option::announce, {"announce", 0, OptionArgument::required}},
+    {Option::events, {"events", 0, OptionArgument::required}},
+    {Option::control_socket, {"control-socket", 0, OptionArgument::required}},
+    {Option::control_group, {"control-group", 0, OptionArgument::required}},
+    {Option::headless, {"headless", 0, OptionArgument::none}},
+    {Option::reply_window, {"reply-window", 0, OptionArgument::required}},
+    {Option::mqtt, {"mqtt", 0, OptionArgument::required}},
+    {Option::mqtt_ca, {"mqtt-ca", 0, OptionArgument::required}},
+    {Option::mqtt_client_id, {"mqtt-client-id", 0, OptionArgument::required}},
+    {Option::mqtt_password_file, {"mqtt-password-file", 0, OptionArgument::required}},
+    {Option::mqtt_read_only, {"mqtt-read-only", 0, OptionArgument::none}},
+    {Option::mqtt_discovery, {"mqtt-discovery", 0, OptionArgument::none}},
+    {Option::mqtt_forget, {"mqtt-forget", 0, OptionArgument::none}},
+    {Option::no_title, {"no-title", 0, OptionArgument::none}},
+    {Option::config, {"config", 0, OptionArgument::required}},
+    {Option::no_config, {"no-config", 0, OptionArgument::none}},
 };
 
 // The options a configuration file cannot give: those that only show something and end, and
@@ -77,11 +77,11 @@ constexpr Option COMMAND_LINE_ONLY[] = {Option::help,   Option::version,   Optio
 constexpr const char* DEVICE_SETTING = "device";
 
 constexpr const char* PROBLEM_WORDING[] = {
-    "",                                  // ScanProblem::None
-    "unrecognized option '%'",           // ScanProblem::UnknownOption
-    "option '%' is ambiguous",           // ScanProblem::AmbiguousOption
-    "option '%' requires an argument",   // ScanProblem::MissingArgument
-    "option '%' doesn't allow an argument", // ScanProblem::UnexpectedArgument
+    "",                                  // ScanProblem::none
+    "unrecognized option '%'",           // ScanProblem::unknown_option
+    "option '%' is ambiguous",           // ScanProblem::ambiguous_option
+    "option '%' requires an argument",   // ScanProblem::missing_argument
+    "option '%' doesn't allow an argument", // ScanProblem::unexpected_argument
 };
 
 std::string worded(const char* wording, const std::string& culprit) {
@@ -237,7 +237,7 @@ bool read_device(const std::string& text, ProgramOptions& options, std::string& 
     }
     DeviceName parsed;
     const DeviceNameError error = parse_device_name(text, parsed);
-    if (error != DeviceNameError::None) {
+    if (error != DeviceNameError::none) {
         problem = "invalid DEVICE " + quoted(text) + ": " + device_name_error_text(error);
         return false;
     }
@@ -278,7 +278,7 @@ bool apply_setting(const ConfigurationSetting& setting, ProgramOptions& options,
         problem = quoted(setting.name) + " belongs on the command line only";
         return false;
     }
-    if (entry->form.argument == OptionArgument::Required)
+    if (entry->form.argument == OptionArgument::required)
         return apply(entry->option, setting.value, options, problem);
     if (setting.value != "yes" && setting.value != "no") {
         problem = quoted(setting.name) + " takes yes or no, not " + quoted(setting.value);
@@ -296,7 +296,7 @@ CommandLine read_command_line(const std::vector<std::string>& arguments,
     std::vector<OptionSpec> table;
     for (const OptionEntry& entry : OPTIONS) table.push_back(entry.form);
     const ScannedLine scanned = scan_options(arguments, table);
-    if (scanned.problem != ScanProblem::None)
+    if (scanned.problem != ScanProblem::none)
         return mistaken(worded(PROBLEM_WORDING[static_cast<int>(scanned.problem)], scanned.culprit));
 
     CommandLine line;

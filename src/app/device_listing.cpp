@@ -11,14 +11,14 @@ namespace {
 
 std::string access_words(const SerialDeviceEntry& entry) {
     switch (entry.access) {
-    case DeviceAccess::Allowed:
+    case DeviceAccess::allowed:
         return "you may open it";
-    case DeviceAccess::NoPermission:
+    case DeviceAccess::no_permission:
         if (entry.group.empty()) return "permission denied";
         if (is_serial_group(entry.group) || entry.owner.empty())
             return "permission denied (group " + entry.group + ")";
         return "permission denied (owner " + entry.owner + ", group " + entry.group + ")";
-    case DeviceAccess::Missing:
+    case DeviceAccess::missing:
         return "missing";
     }
     return "";
@@ -33,7 +33,7 @@ std::string device_listing_text(const std::vector<SerialDeviceEntry>& entries) {
     for (const SerialDeviceEntry& entry : entries) {
         if (!entry.stable_name.empty()) text += entry.stable_name + " -> ";
         text += entry.device + ": " + access_words(entry) + "\n";
-        if (entry.access != DeviceAccess::NoPermission || entry.group.empty()) continue;
+        if (entry.access != DeviceAccess::no_permission || entry.group.empty()) continue;
         if (is_serial_group(entry.group) && entry.group_may_use)
             joinable.insert(entry.group);
         else if (!entry.owner.empty())

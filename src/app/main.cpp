@@ -45,7 +45,7 @@ int answer(const CommandLine& line) {
 // chosen, else COM1's.
 std::string device_without_asking(const ProgramOptions& options) {
     if (!options.device.empty()) return options.device;
-    return port_device(options.port > 0 ? options.port - 1 : 0);
+    return PortDeviceNames().device(options.port > 0 ? options.port - 1 : 0);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "app/operating_loop.h"
 #include "app/port_choice.h"
 #include "app/search.h"
-#include "line/port_devices.h"
 #include "screen/console_exit.h"
 #include "screen/search_view.h"
 #include "screen/title_box.h"
@@ -42,9 +41,9 @@ Program::Program(const ProgramOptions& options)
     }
 }
 
-int Program::chosen_com() const {
+int Program::chosen_com() {
     if (!options_.device.empty()) {
-        port_device_name(0, options_.device);
+        lines_.device_names().name(0, options_.device);
         return 0;
     }
     return options_.port - 1;
@@ -83,9 +82,9 @@ bool Program::open_control_socket() {
 
 void Program::connect_broker() {
     if (!options_.mqtt.wanted || broker_ != nullptr) return;
-    // "COM1" to "COM4".
-    const int com = port_.name()[3] - '1';
-    broker_ = std::make_unique<BrokerService>(options_.mqtt, port_device(com), records_.events(),
+    broker_ = std::make_unique<BrokerService>(options_.mqtt,
+                                              lines_.device_names().device(link_.port().com()),
+                                              records_.events(),
                                               &control_hub_, troubles_, errors_.get());
 }
 
@@ -99,7 +98,7 @@ bool Program::search() {
     entry_.editor().reset_position();
     link_.restart_failure_count();
     draw_search_screen();
-    records_.searching(port_device(link_.port().com()));
+    records_.searching(lines_.device_names().device(link_.port().com()));
     for (;;) {
         show_problems();
         commands_.answer_without_receiver();

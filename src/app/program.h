@@ -50,7 +50,7 @@ class Program {
     // releases the lines.
     void finish();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
-    int chosen_com() const;
+    int chosen_com();
     // The control socket the command line asked for; false, with why on standard error, when
     // it cannot be had.
     bool open_control_socket();

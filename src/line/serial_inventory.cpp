@@ -35,8 +35,8 @@ void owners_of(const std::string& device, SerialDeviceEntry& entry) {
 }
 
 DeviceAccess access_to(const std::string& device) {
-    if (access(device.c_str(), R_OK | W_OK) == 0) return DeviceAccess::Allowed;
-    return errno == ENOENT ? DeviceAccess::Missing : DeviceAccess::NoPermission;
+    if (access(device.c_str(), R_OK | W_OK) == 0) return DeviceAccess::allowed;
+    return errno == ENOENT ? DeviceAccess::missing : DeviceAccess::no_permission;
 }
 
 SerialDeviceEntry entry_for(const std::string& stable_name, const std::string& device) {
@@ -44,7 +44,7 @@ SerialDeviceEntry entry_for(const std::string& stable_name, const std::string& d
     entry.stable_name = stable_name;
     entry.device = device;
     entry.access = access_to(device);
-    if (entry.access != DeviceAccess::Missing) owners_of(device, entry);
+    if (entry.access != DeviceAccess::missing) owners_of(device, entry);
     return entry;
 }
 

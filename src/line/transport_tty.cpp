@@ -97,7 +97,7 @@ void TtyTransport::open(const LineSettings& settings) {
     }
     went_away_ = false;
     set_reason("");
-    set_state(TransportState::Open);
+    set_state(TransportState::open);
 }
 
 void TtyTransport::apply(const LineSettings& settings) {
@@ -146,7 +146,7 @@ short TtyTransport::poll_events() const {
 // One read per wake-up: what is left is reported by the next poll().
 std::size_t TtyTransport::service(short revents, uint8_t* into, std::size_t room) {
     if (fd_ < 0) return 0;
-    if ((revents & POLLOUT) != 0 && out_.flush(fd_) == WriteResult::Failed) {
+    if ((revents & POLLOUT) != 0 && out_.flush(fd_) == WriteResult::failed) {
         lost();
         return 0;
     }
@@ -164,7 +164,7 @@ std::size_t TtyTransport::service(short revents, uint8_t* into, std::size_t room
 
 void TtyTransport::send(const uint8_t* bytes, std::size_t count) {
     if (fd_ < 0) return; // nothing attached: the bytes are gone
-    if (out_.send(fd_, bytes, count) == WriteResult::Failed) lost();
+    if (out_.send(fd_, bytes, count) == WriteResult::failed) lost();
 }
 
 void TtyTransport::close() {
@@ -175,7 +175,7 @@ void TtyTransport::close() {
     ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
-    if (state() == TransportState::Open) set_state(TransportState::Closed);
+    if (state() == TransportState::open) set_state(TransportState::closed);
 }
 
 void TtyTransport::open_failed(const std::string& reason, bool missing) {
@@ -183,7 +183,7 @@ void TtyTransport::open_failed(const std::string& reason, bool missing) {
         set_reason(reason);
         went_away_ = false;
     }
-    set_state(TransportState::Failed);
+    set_state(TransportState::failed);
 }
 
 void TtyTransport::lost() {

@@ -346,15 +346,15 @@ void MqttConnection::poll_ready(Readiness reported) {
         return;
     case MqttLinkState::resolving:
         switch (lib.lookup.poll()) {
-        case LookupState::Done:
+        case LookupState::done:
             lib.untried = lib.lookup.addresses();
             if (!connect_to_next(now)) failed(settings_.address.host + ": no usable address", now);
             break;
-        case LookupState::Failed:
+        case LookupState::failed:
             failed(settings_.address.host + ": " + lib.lookup.failure(), now);
             return;
-        case LookupState::Busy:
-        case LookupState::Idle:
+        case LookupState::busy:
+        case LookupState::idle:
             next_lookup_ = now + LOOKUP_POLL_SECONDS;
             return;
         }

@@ -1,3 +1,5 @@
+// The crash handler: the terminal's mode and the prepared reset sequence put back from a
+// signal that dumps core, then the signal's own course.
 #include "terminal/crash_restore.h"
 
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// The end-to-end harness: the simulator and the program started on pseudo-terminals, the
+// program's screen read through libvterm, and the waits for what it shows.
 #include "harness.h"
 
 #include <fcntl.h>

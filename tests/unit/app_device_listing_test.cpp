@@ -14,10 +14,10 @@ namespace {
 TEST(DeviceListing, NamesEachDeviceWhatTheUserMayDoAndTheCureForADenial) {
     const std::string name = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0";
     const std::vector<SerialDeviceEntry> entries = {
-        {name, "/dev/ttyUSB0", DeviceAccess::Allowed, "dialout", "root", true},
-        {"/dev/serial/by-id/usb-gone", "/dev/ttyUSB3", DeviceAccess::Missing, "", "", true},
-        {"", "/dev/ttyS0", DeviceAccess::NoPermission, "dialout", "root", true},
-        {"", "/dev/ttyS1", DeviceAccess::NoPermission, "", "", true},
+        {name, "/dev/ttyUSB0", DeviceAccess::allowed, "dialout", "root", true},
+        {"/dev/serial/by-id/usb-gone", "/dev/ttyUSB3", DeviceAccess::missing, "", "", true},
+        {"", "/dev/ttyS0", DeviceAccess::no_permission, "dialout", "root", true},
+        {"", "/dev/ttyS1", DeviceAccess::no_permission, "", "", true},
     };
     EXPECT_EQ(device_listing_text(entries),
               name + " -> /dev/ttyUSB0: you may open it\n"
@@ -31,9 +31,9 @@ TEST(DeviceListing, NamesEachDeviceWhatTheUserMayDoAndTheCureForADenial) {
 // Only a group that exists to share serial devices is one to join: never root's.
 TEST(DeviceListing, AdvisesAUdevRuleForADeviceOfAnyOtherGroup) {
     const std::vector<SerialDeviceEntry> entries = {
-        {"", "/dev/ttyUSB0", DeviceAccess::NoPermission, "root", "root", false},
-        {"", "/dev/ttyUSB1", DeviceAccess::NoPermission, "root", "root", false},
-        {"", "/dev/ttyACM0", DeviceAccess::NoPermission, "uucp", "uucp", true},
+        {"", "/dev/ttyUSB0", DeviceAccess::no_permission, "root", "root", false},
+        {"", "/dev/ttyUSB1", DeviceAccess::no_permission, "root", "root", false},
+        {"", "/dev/ttyACM0", DeviceAccess::no_permission, "uucp", "uucp", true},
     };
     const std::string text = device_listing_text(entries);
     EXPECT_EQ(text, "/dev/ttyUSB0: permission denied (owner root, group root)\n"

@@ -114,7 +114,7 @@ TEST_F(UucpLocks, LiveLockKeepsTheDeviceClosedAndStaleOneDoesNot) {
     lock(lock_name, std::to_string(live_pid()) + "\n");
     TtyTransport held(device, dir_.string());
     held.open(LineSettings{9600, false, false});
-    EXPECT_EQ(held.state(), TransportState::Failed);
+    EXPECT_EQ(held.state(), TransportState::failed);
     EXPECT_EQ(held.reason().rfind("in use by another program (", 0), 0u) << held.reason();
     EXPECT_NE(held.reason().find("pid " + std::to_string(child_) + ")"), std::string::npos)
         << held.reason();
@@ -123,7 +123,7 @@ TEST_F(UucpLocks, LiveLockKeepsTheDeviceClosedAndStaleOneDoesNot) {
     lock(lock_name, std::to_string(dead_pid()) + "\n");
     TtyTransport free(device, dir_.string());
     free.open(LineSettings{9600, false, false});
-    EXPECT_EQ(free.state(), TransportState::Open) << free.reason();
+    EXPECT_EQ(free.state(), TransportState::open) << free.reason();
     free.close();
     close(master);
     close(slave);
@@ -165,13 +165,13 @@ TEST_F(UucpLocks, OursIsWrittenOnlyWhereItMayBeAndGoesAtClose) {
         std::string while_open; // what the lock file holds while the device is open
         std::string after;      // and after the close; "-": no file
     } cases[] = {
-        {"NoLock", "-", TransportState::Open, ours, "-"},
-        {"StaleLock", stale, TransportState::Open, ours, "-"},
-        {"OurOwnLeftBehind", ours, TransportState::Open, ours, "-"},
-        {"LiveLock", live, TransportState::Failed, live, live},
-        {"ForeignLock", "minicom was here\n", TransportState::Open, "minicom was here\n",
+        {"NoLock", "-", TransportState::open, ours, "-"},
+        {"StaleLock", stale, TransportState::open, ours, "-"},
+        {"OurOwnLeftBehind", ours, TransportState::open, ours, "-"},
+        {"LiveLock", live, TransportState::failed, live, live},
+        {"ForeignLock", "minicom was here\n", TransportState::open, "minicom was here\n",
          "minicom was here\n"},
-        {"EmptyLock", "", TransportState::Open, "", ""},
+        {"EmptyLock", "", TransportState::open, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,7 +196,7 @@ TEST_F(UucpLocks, OursIsWrittenOnlyWhereItMayBeAndGoesAtClose) {
     // No directory: the device is opened all the same, and nothing is written anywhere.
     TtyTransport nowhere(device, (dir_ / "missing").string());
     nowhere.open(LineSettings{9600, false, false});
-    EXPECT_EQ(nowhere.state(), TransportState::Open) << nowhere.reason();
+    EXPECT_EQ(nowhere.state(), TransportState::open) << nowhere.reason();
     EXPECT_FALSE(fs::exists(dir_ / "missing"));
     nowhere.close();
     close(master);

@@ -151,6 +151,13 @@ std::optional<int> signal_number() {
     if (!pic().signal_dbm) return std::nullopt;
     return *pic().signal_dbm;
 }
+std::optional<int> volume_read() {
+    return pic().volume_read ? 1 : 0;
+}
+std::optional<int> tone_tenths() {
+    if (!pic().ctcss_tenths) return std::nullopt;
+    return *pic().ctcss_tenths;
+}
 
 const NumberCase kNumbers[] = {
     {"Volume35", [] { return read_volume_setting(rx()); }, "7F 14 35", volume_number, 35},
@@ -159,6 +166,10 @@ const NumberCase kNumbers[] = {
      volume_number, 3},
     {"VolumeBadTensStandsForNothing", [] { return read_volume_setting(rx()); }, "7F 14 A3",
      volume_number, 0},
+    {"VolumeReadOnAGoodReply", [] { return read_volume_setting(rx()); }, "7F 14 35", volume_read,
+     1},
+    {"VolumeNotReadOnABadOne", [] { return read_volume_setting(rx()); }, "7F 14 3A", volume_read,
+     0},
     {"Squelch99", [] { return read_squelch_setting(rx()); }, "7F 16 99", squelch_number, 99},
     {"SquelchRefusedKeepsItsNumber", [] { return read_squelch_setting(rx()); }, "FA",
      squelch_number, -1},
@@ -169,6 +180,12 @@ const NumberCase kNumbers[] = {
      signal_number, -200},
     {"SignalBadUnitsIsNone", [] { return read_signal_strength(rx()); }, "15 02 00 9A",
      signal_number, std::nullopt},
+    {"Ctcss67", [] { return read_ctcss(rx()); }, "7F 06 06 70", tone_tenths, 670},
+    {"Ctcss254", [] { return read_ctcss(rx()); }, "7F 06 25 41", tone_tenths, 2541},
+    {"CtcssTenthsNotADigitIsNoNumber", [] { return read_ctcss(rx()); }, "7F 06 06 7A", tone_tenths,
+     std::nullopt},
+    {"CtcssBadHundredsIsNoNumber", [] { return read_ctcss(rx()); }, "7F 06 A6 70", tone_tenths,
+     std::nullopt},
     {"SignalRefusedKeepsItsNumber", [] { return read_signal_strength(rx()); }, "FA", signal_number,
      -1},
 };
@@ -215,6 +232,12 @@ TEST_F(DecoderTest, LtrTexts) {
     EXPECT_STREQ(pic().ltr_home, "05");
     EXPECT_STREQ(pic().ltr_id, "123");
     EXPECT_STREQ(pic().ltr_free, "12");
+    ASSERT_TRUE(pic().ltr.has_value());
+    EXPECT_EQ(pic().ltr->area, 1);
+    EXPECT_EQ(pic().ltr->go_to, 5);
+    EXPECT_EQ(pic().ltr->home, 5);
+    EXPECT_EQ(pic().ltr->id, 123);
+    EXPECT_EQ(pic().ltr->free, 12);
 }
 
 TEST_F(DecoderTest, LtrBadFreeRepeaterIsAskedAgain) {
@@ -222,6 +245,7 @@ TEST_F(DecoderTest, LtrBadFreeRepeaterIsAskedAgain) {
     EXPECT_EQ(read_ltr_data(rx()), CommandResult::refused);
     EXPECT_EQ(frames_sent(), 4u);
     EXPECT_STREQ(pic().ltr_free, "1;");
+    EXPECT_FALSE(pic().ltr.has_value());
 }
 
 struct DigitCase {
