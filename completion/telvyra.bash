@@ -68,8 +68,13 @@ _telvyra() {
         _telvyra_reply $'1\n2\n3\n4'
         return
         ;;
-    --log | --trace | --announce | --config | --events | --control-socket | --read-memories)
+    --log | --trace | --announce | --config | --events | --control-socket | --read-memories | --mqtt-ca | --mqtt-password-file)
         _telvyra_files
+        return
+        ;;
+    --mqtt)
+        _telvyra_reply $'mqtt://\nmqtts://'
+        compopt -o nospace 2>/dev/null
         return
         ;;
     --control-group)
@@ -80,14 +85,14 @@ _telvyra() {
         _telvyra_reply $'5\n10\n12.5\n25\n50\n100'
         return
         ;;
-    --reply-window)
+    --reply-window | --mqtt-client-id)
         return
         ;;
     esac
     # A value for an option that takes none.
     [ -n "$value_given" ] && return
     if [[ $cur == -* ]]; then
-        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--events\n--control-socket\n--control-group\n--headless\n--reply-window\n--step\n--read-memories\n--no-title\n--config\n--no-config\n--help\n--version\n-h\n-V'
+        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--events\n--control-socket\n--control-group\n--headless\n--reply-window\n--step\n--read-memories\n--mqtt\n--mqtt-ca\n--mqtt-client-id\n--mqtt-password-file\n--mqtt-read-only\n--mqtt-discovery\n--mqtt-forget\n--no-title\n--config\n--no-config\n--help\n--version\n-h\n-V'
         return
     fi
     _telvyra_reply "$(_telvyra_devices)"

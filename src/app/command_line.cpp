@@ -30,6 +30,13 @@ enum class Option {
     control_group,
     headless,
     reply_window,
+    mqtt,
+    mqtt_ca,
+    mqtt_client_id,
+    mqtt_password_file,
+    mqtt_read_only,
+    mqtt_discovery,
+    mqtt_forget,
     no_title,
     config,
     no_config,
@@ -55,6 +62,13 @@ constexpr OptionEntry OPTIONS[] = {
     {Option::control_group, {"control-group", 0, OptionArgument::required}},
     {Option::headless, {"headless", 0, OptionArgument::none}},
     {Option::reply_window, {"reply-window", 0, OptionArgument::required}},
+    {Option::mqtt, {"mqtt", 0, OptionArgument::required}},
+    {Option::mqtt_ca, {"mqtt-ca", 0, OptionArgument::required}},
+    {Option::mqtt_client_id, {"mqtt-client-id", 0, OptionArgument::required}},
+    {Option::mqtt_password_file, {"mqtt-password-file", 0, OptionArgument::required}},
+    {Option::mqtt_read_only, {"mqtt-read-only", 0, OptionArgument::none}},
+    {Option::mqtt_discovery, {"mqtt-discovery", 0, OptionArgument::none}},
+    {Option::mqtt_forget, {"mqtt-forget", 0, OptionArgument::none}},
     {Option::no_title, {"no-title", 0, OptionArgument::none}},
     {Option::config, {"config", 0, OptionArgument::required}},
     {Option::no_config, {"no-config", 0, OptionArgument::none}},
@@ -69,7 +83,8 @@ constexpr int64_t STEP_MAX_HZ = 100'000'000;
 // as --read-memories, read and end), and the choice of the file itself. Every other option of
 // the table works in the file.
 constexpr Option COMMAND_LINE_ONLY[] = {Option::help,   Option::version, Option::list_devices,
-                                        Option::config, Option::no_config, Option::read_memories};
+                                        Option::config, Option::no_config, Option::read_memories,
+                                        Option::mqtt_forget};
 
 // The operand's name in a configuration file.
 constexpr const char* DEVICE_SETTING = "device";
@@ -191,6 +206,34 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
             return false;
         }
         return true;
+    case Option::mqtt:
+        if (const MqttUrlError error = read_mqtt_url(value, options.mqtt.address);
+            error != MqttUrlError::none) {
+            problem = "invalid --mqtt URL " + quoted(value) + ": " + mqtt_url_error_text(error);
+            return false;
+        }
+        options.mqtt.wanted = true;
+        return true;
+    case Option::mqtt_ca:
+        return path(options.mqtt.ca_file, "mqtt-ca");
+    case Option::mqtt_client_id:
+        if (!valid_mqtt_client_id(value)) {
+            problem = "invalid --mqtt-client-id " + quoted(value) +
+                      " (printable characters without spaces)";
+            return false;
+        }
+        options.mqtt.client_id = value;
+        return true;
+    case Option::mqtt_password_file:
+        return path(options.mqtt.password_file, "mqtt-password-file");
+    case Option::mqtt_read_only:
+        options.mqtt.read_only = true;
+        return true;
+    case Option::mqtt_discovery:
+        options.mqtt.discovery = true;
+        return true;
+    case Option::mqtt_forget:
+        return choose(ProgramAction::forget_mqtt);
     case Option::no_title:
         options.title = false;
         return true;
@@ -208,6 +251,29 @@ CommandLine mistaken(std::string problem, std::string place = {}) {
     line.verdict = CommandLineVerdict::mistaken;
     line.problem = std::move(problem);
     line.problem_place = std::move(place);
+    return line;
+}
+
+// The --mqtt options that need each other, from the command line or the file.
+CommandLine checked_mqtt(CommandLine line) {
+    const ProgramOptions& options = line.options;
+    const MqttChoice& mqtt = options.mqtt;
+    if (!mqtt.wanted) {
+        const std::pair<bool, const char*> given[] = {
+            {!mqtt.ca_file.empty(), "mqtt-ca"},
+            {!mqtt.client_id.empty(), "mqtt-client-id"},
+            {!mqtt.password_file.empty(), "mqtt-password-file"},
+            {mqtt.read_only, "mqtt-read-only"},
+            {mqtt.discovery, "mqtt-discovery"},
+            {options.action == ProgramAction::forget_mqtt, "mqtt-forget"},
+        };
+        for (const auto& [set, name] : given)
+            if (set) return mistaken(std::string("option '--") + name + "' needs --mqtt URL");
+    }
+    if (!mqtt.ca_file.empty() && !mqtt.address.tls)
+        return mistaken("option '--mqtt-ca' needs an mqtts:// URL");
+    if (!mqtt.password_file.empty() && mqtt.address.user.empty())
+        return mistaken("option '--mqtt-password-file' needs a USER@ in the --mqtt URL");
     return line;
 }
 
@@ -329,7 +395,7 @@ CommandLine read_command_line(const std::vector<std::string>& arguments,
                 names_same_file(files[i].path, files[j].path))
                 return mistaken(std::string(files[i].option) + " and " + files[j].option +
                                 " name the same file " + quoted(files[j].path));
-    return line;
+    return checked_mqtt(line);
 }
 
 const char* help_text() {
@@ -359,6 +425,18 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --headless         run without screen and keyboard
       --reply-window MS  wait MS milliseconds for each reply on a network line
                          (default: learnt from the replies' delays)
+      --mqtt URL         publish the receiver's state and events to an MQTT
+                         broker and take commands from it:
+                         mqtt://[USER@]HOST[:PORT][/PREFIX], or mqtts:// for TLS
+                         (PREFIX default: telvyra/HOSTNAME/DEVICE-NAME)
+      --mqtt-ca FILE     trust the broker's certificate authority in FILE
+                         (default: the system's)
+      --mqtt-client-id ID  the client id (default: telvyra-HOSTNAME-DEVICE-NAME)
+      --mqtt-password-file FILE  the broker password, the first line of FILE, which
+                         only you may read (else TELVYRA_MQTT_PASSWORD)
+      --mqtt-read-only   publish only; take no commands from the broker
+      --mqtt-discovery   announce the receiver to Home Assistant
+      --mqtt-forget      remove the receiver from Home Assistant, then exit
       --no-title         start without the title box
       --config FILE      read the configuration from FILE
       --no-config        read no configuration file

@@ -2,17 +2,33 @@
 // texts of --help and --version, and the wording of a mistake.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "mqtt/mqtt_address.h"
 #include "app/configuration_text.h"
 
 namespace telvyra {
 
 // What the run is for; without any option it is the operating program, as always. In rising
 // precedence: asking for help beats asking for the version, which beats the device list, which
-// beats reading the memory channels.
-enum class ProgramAction { operate, read_memories, list_devices, show_version, show_help };
+// beats reading the memory channels or forgetting the broker's discovery.
+enum class ProgramAction { operate, forget_mqtt, read_memories, list_devices, show_version, show_help };
+
+// The broker the run publishes to, as the --mqtt options chose it; its prefix and client id are
+// the receiver's defaults unless given, settled once the receiver's line is known.
+struct MqttChoice {
+    bool wanted = false; // --mqtt URL was given
+    MqttAddress address;
+    std::string ca_file;       // --mqtt-ca
+    std::string client_id;     // --mqtt-client-id; empty: the default
+    std::string password_file; // --mqtt-password-file; empty: TELVYRA_MQTT_PASSWORD, if set
+    bool read_only = false;    // --mqtt-read-only
+    bool discovery = false;    // --mqtt-discovery
+    // Read at start from the password file or the environment, never from the command line.
+    std::optional<std::string> password;
+};
 
 struct ProgramOptions {
     ProgramAction action = ProgramAction::operate;
@@ -28,6 +44,7 @@ struct ProgramOptions {
     std::string control_group;       // --control-group: a group also admitted to it
     bool headless = false;     // --headless: no screen and no keyboard
     int reply_window_ms = 0;   // --reply-window: a network line's attempt window; 0: measured
+    MqttChoice mqtt;
     bool title = true;         // --no-title: false, the search starts without the title box
     std::string config_path;   // --config: the configuration file; empty: the usual places
     bool no_config = false;    // --no-config: no configuration file is read

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "app/broker_service.h"
 #include "app/command_line.h"
 #include "app/configuration_file.h"
 #include "app/device_listing.h"
 #include "app/program.h"
+#include "line/port_devices.h"
 #include "line/serial_inventory.h"
 
 namespace telvyra {
@@ -34,9 +36,17 @@ int answer(const CommandLine& line) {
         break;
     case ProgramAction::operate:
     case ProgramAction::read_memories:
+    case ProgramAction::forget_mqtt:
         break;
     }
     return 0;
+}
+
+// The receiver's line as the run would take it without asking: the DEVICE named, the COM port
+// chosen, else COM1's.
+std::string device_without_asking(const ProgramOptions& options) {
+    if (!options.device.empty()) return options.device;
+    return PortDeviceNames().device(options.port > 0 ? options.port - 1 : 0);
 }
 
 } // namespace
@@ -48,7 +58,8 @@ int main(int argc, char** argv) {
     CommandLine line = read_command_line(arguments);
     const ProgramAction action = line.options.action;
     if (line.verdict == CommandLineVerdict::mistaken ||
-        (action != ProgramAction::operate && action != ProgramAction::read_memories))
+        (action != ProgramAction::operate && action != ProgramAction::read_memories &&
+         action != ProgramAction::forget_mqtt))
         return answer(line);
     const ConfigurationLoad configuration = load_configuration(line.options, configuration_places());
     switch (configuration.verdict) {
@@ -65,7 +76,17 @@ int main(int argc, char** argv) {
     case ConfigurationVerdict::none:
         break;
     }
-    Program program(line.options);
-    return line.options.action == ProgramAction::read_memories ? program.read_memories()
-                                                                : program.run();
+    ProgramOptions options = line.options;
+    if (options.mqtt.wanted) {
+        std::string problem;
+        if (!read_mqtt_password(options.mqtt, problem)) {
+            std::fputs(("telvyra: " + problem + "\n").c_str(), stderr);
+            return 1;
+        }
+    }
+    if (options.action == ProgramAction::forget_mqtt)
+        return forget_mqtt_discovery(options.mqtt, device_without_asking(options));
+    Program program(options);
+    return options.action == ProgramAction::read_memories ? program.read_memories()
+                                                          : program.run();
 }

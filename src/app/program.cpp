@@ -33,7 +33,7 @@ RecordFiles record_files(const ProgramOptions& options, EventSink& history) {
     const bool views = !options.headless && options.action == ProgramAction::operate;
     return {options.log_path,    options.trace_path,
             options.announce_path, options.headless,
-            options.events_path, !options.control_socket_path.empty(),
+            options.events_path, !options.control_socket_path.empty() || options.mqtt.wanted,
             views ? &history : nullptr};
 }
 
@@ -104,6 +104,20 @@ bool Program::open_control_socket() {
     return false;
 }
 
+void Program::connect_broker() {
+    if (!options_.mqtt.wanted || broker_ != nullptr) return;
+    broker_ = std::make_unique<BrokerService>(options_.mqtt,
+                                              lines_.device_names().device(link_.port().com()),
+                                              records_.events(),
+                                              &control_hub_, troubles_, errors_.get());
+}
+
+void Program::end_records() {
+    records_.program_ended();
+    control_socket_.reset();
+    if (broker_ != nullptr) broker_->close();
+}
+
 bool Program::search() {
     entry_.editor().reset_position();
     link_.restart_failure_count();
@@ -124,11 +138,10 @@ bool Program::search() {
 }
 
 // The order of the end, however it comes: the terminal given back, the records written, the
-// control socket removed, the lines released.
+// control socket removed, the broker told "offline", the lines released.
 void Program::finish() {
     terminal_stop();
-    records_.program_ended();
-    control_socket_.reset();
+    end_records();
     lines_.release_all();
 }
 
@@ -143,9 +156,8 @@ int Program::run() {
     if (options_.headless) return run_headless();
     // A transmission in progress is written also when a signal ends the program.
     terminal_set_end_handler([this](int signal_number) {
-        records_.program_ended();
+        end_records();
         tell_losses();
-        control_socket_.reset();
         return 128 + signal_number;
     });
     terminal_start();
@@ -159,6 +171,7 @@ int Program::run() {
     // Any key leaves the title; on every screen after it CTRL-L redraws.
     terminal_take_redraw_key();
     set_up_port_and_frame(port_, chosen_com());
+    connect_broker();
     for (;;) {
         if (search()) break;
         const ViewSources views{history_, memory_};
@@ -231,15 +244,15 @@ int Program::run_headless() {
     signals_hang_up_reopens();
     wait_pass_.on_hang_up([this] { reopen_files(); });
     terminal_set_end_handler([this](int signal_number) {
-        records_.program_ended();
+        end_records();
         tell_losses();
-        control_socket_.reset();
         return is_stop_request(signal_number) ? 0 : 128 + signal_number;
     });
     const int com = chosen_com();
     port_.choose(com < 0 ? 0 : com);
     port_.initialize();
     records_.report();
+    connect_broker();
     for (;;) {
         search();
         OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_);

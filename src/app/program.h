@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "app/broker_service.h"
 #include "app/command_executor.h"
 #include "app/command_line.h"
 #include "app/recording_observer.h"
@@ -63,8 +64,13 @@ class Program {
     // The control socket the command line asked for; false, with why on standard error, when
     // it cannot be had.
     bool open_control_socket();
+    // Once the port is chosen, the broker the command line asked for.
+    void connect_broker();
+    // The clean end of what the run keeps and serves.
+    void end_records();
 
     ProgramOptions options_;
+    Troubles troubles_; // of the outputs and inputs beside the line, for the trouble row
     TerminalWaits terminal_waits_;
     TransmissionHistory history_; // before the records, which tell it
     MemoryChannels memory_;
@@ -72,7 +78,6 @@ class Program {
     SerialPort port_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;
-    Troubles troubles_; // of the outputs and inputs beside the line, for the trouble row
     Records records_;
     RecordingObserver recording_;
     Link link_;
@@ -84,6 +89,7 @@ class Program {
     ControlHub control_hub_;
     CommandExecutor commands_;
     std::unique_ptr<ControlSocket> control_socket_;
+    std::unique_ptr<BrokerService> broker_;
     std::string record_problem_;         // on the problem line until the receiver answers
     std::unique_ptr<AppendFile> errors_; // standard error, without a screen
     std::string port_problem_told_;

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "host/clock.h"
+#include "line/frame_bytes.h"
 
 namespace telvyra {
 
@@ -31,7 +32,6 @@ constexpr const char* NOT_READING = "the far side does not read what is sent";
 // What arrived is read in one block of up to this.
 constexpr std::size_t READ_BLOCK = 4096;
 constexpr double ROUND_TRIP_ASKED_SECONDS = 1.0;
-constexpr uint8_t END_OF_FRAME = 0xFD;
 
 void set_option(int fd, int level, int name, int value) {
     setsockopt(fd, level, name, &value, sizeof value);
@@ -122,7 +122,7 @@ void TcpTransport::receive(short revents, uint8_t* into, std::size_t room, std::
         // last one is acknowledged (Nagle's rule, ser2net's default) then never waits the 40 ms
         // a delayed acknowledgement takes. A block that ends a frame needs none: the next
         // frame out carries the acknowledgement.
-        if (taken == 0 || into[taken - 1] != END_OF_FRAME)
+        if (taken == 0 || into[taken - 1] != frame_byte::END_OF_FRAME)
             set_option(fd_, IPPROTO_TCP, TCP_QUICKACK, 1);
         return;
     }
