@@ -36,7 +36,11 @@ Records::Records(const RecordFiles& files) {
 
 void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf) {
     if (!source_) return;
-    source_->cycle(snapshot_of(picture, dtmf), moment_now());
+    ReceiverSnapshot snapshot = snapshot_of(picture, dtmf);
+    if (picture.frequency_writes != frequency_writes_seen_)
+        snapshot.frequency_written_hz = picture.frequency_written_hz;
+    frequency_writes_seen_ = picture.frequency_writes;
+    source_->cycle(snapshot, moment_now());
     tell_troubles();
 }
 

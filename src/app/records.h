@@ -44,6 +44,7 @@ class Records {
     EventSinks sinks_;
     std::optional<EventSource> source_;
     LineOutput* troubles_ = nullptr;
+    uint32_t frequency_writes_seen_ = 0; // of the picture, at the cycle before
 };
 
 // Now, as the events are stamped.

@@ -106,7 +106,12 @@ CommandResult Write_frequency(Receiver& rx, int32_t freq) {
     if (frequency_blocked(freq)) return CommandResult::invalid;
     uint8_t body[1 + FREQUENCY_BYTES] = {0x05};
     pack_frequency(freq, &body[1]);
-    return acknowledged_command(rx, body, sizeof body);
+    const CommandResult result = acknowledged_command(rx, body, sizeof body);
+    if (result == CommandResult::acknowledged) {
+        rx.picture.frequency_written_hz = static_cast<uint32_t>(freq);
+        ++rx.picture.frequency_writes;
+    }
+    return result;
 }
 
 CommandResult Read_frequency(Receiver& rx) {
