@@ -12,7 +12,23 @@ namespace telvyra {
 
 namespace {
 
-enum class Option { Help, Version, ListDevices, Port, Log, Trace, Announce, Headless, ReplyWindow };
+enum class Option {
+    Help,
+    Version,
+    ListDevices,
+    Port,
+    Log,
+    Trace,
+    Announce,
+    Headless,
+    ReplyWindow,
+    Labels,
+    OnTransmission,
+    OnWatch,
+    RecordCommand,
+    RecordWatched,
+    TapeOnWatch,
+};
 
 struct OptionEntry {
     Option option;
@@ -29,6 +45,12 @@ constexpr OptionEntry OPTIONS[] = {
     {Option::Announce, {"announce", 0, OptionArgument::Required}},
     {Option::Headless, {"headless", 0, OptionArgument::None}},
     {Option::ReplyWindow, {"reply-window", 0, OptionArgument::Required}},
+    {Option::Labels, {"labels", 0, OptionArgument::Required}},
+    {Option::OnTransmission, {"on-transmission", 0, OptionArgument::Required}},
+    {Option::OnWatch, {"on-watch", 0, OptionArgument::Required}},
+    {Option::RecordCommand, {"record-command", 0, OptionArgument::Required}},
+    {Option::RecordWatched, {"record-watched", 0, OptionArgument::None}},
+    {Option::TapeOnWatch, {"tape-on-watch", 0, OptionArgument::None}},
 };
 
 constexpr const char* PROBLEM_WORDING[] = {
@@ -70,6 +92,14 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
         target = value;
         return true;
     };
+    auto command = [&](std::string& target, const char* name) {
+        if (value.find_first_not_of(" \t") == std::string::npos) {
+            problem = std::string("option '--") + name + "' needs a command";
+            return false;
+        }
+        target = value;
+        return true;
+    };
     auto choose = [&](ProgramAction action) {
         options.action = std::max(options.action, action);
         return true;
@@ -102,6 +132,20 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
                       std::to_string(REPLY_WINDOW_MAX_MS) + ")";
             return false;
         }
+        return true;
+    case Option::Labels:
+        return path(options.labels_path, "labels");
+    case Option::OnTransmission:
+        return command(options.on_transmission, "on-transmission");
+    case Option::OnWatch:
+        return command(options.on_watch, "on-watch");
+    case Option::RecordCommand:
+        return command(options.record_command, "record-command");
+    case Option::RecordWatched:
+        options.record_watched = true;
+        return true;
+    case Option::TapeOnWatch:
+        options.tape_on_watch = true;
         return true;
     }
     return true;
@@ -142,6 +186,14 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
     }
     if (!options.device.empty() && options.port != 0)
         return mistaken("name a DEVICE or choose --port, not both");
+    // Only a label file's rows watch a transmission.
+    if (options.labels_path.empty()) {
+        if (!options.on_watch.empty()) return mistaken("option '--on-watch' needs --labels");
+        if (options.tape_on_watch) return mistaken("option '--tape-on-watch' needs --labels");
+        if (options.record_watched) return mistaken("option '--record-watched' needs --labels");
+    }
+    if (options.record_watched && options.record_command.empty())
+        return mistaken("option '--record-watched' needs --record-command");
     return line;
 }
 
@@ -164,6 +216,18 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --headless         run without screen and keyboard
       --reply-window MS  wait MS milliseconds for each reply on a network line
                          (default: 200 plus the measured round trip)
+      --labels FILE      name what is heard from the CSV label file FILE
+                         (frequency_hz,ctcss_hz,dcs,ltr_area,ltr_id,label,watch),
+                         read again whenever it changes
+      --on-transmission CMD  run the shell command CMD at the start and at the
+                         end of each transmission, with what was heard in its
+                         environment (TELVYRA_EVENT, TELVYRA_FREQUENCY_HZ, ...)
+      --on-watch CMD     the same for the watched transmissions only
+      --record-command CMD  run CMD while each transmission lasts (it gets
+                         SIGTERM at the end), such as a sound recorder
+      --record-watched   --record-command for watched transmissions only
+      --tape-on-watch    switch the tape relay on while a watched transmission
+                         lasts
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 

@@ -2,6 +2,7 @@
 #include "app/operating_loop.h"
 
 #include "platform/clock.h"
+#include "platform/terminal.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
 #include "receiver/tones.h"
@@ -76,6 +77,22 @@ CommandResult OperatingLoop::poll_cycle() {
     return result;
 }
 
+// What the transmission in progress shows and asks for: its label, the bell and the tape relay
+// of a watched one.
+CommandResult OperatingLoop::follow_transmission() {
+    if (records_ == nullptr) return CommandResult::valid;
+    const Transmission* heard = records_->in_progress();
+    if (records_->labelled())
+        screen_.show_heard(heard != nullptr ? heard->label : "", heard != nullptr && heard->watch);
+    TransmissionActions* actions = records_->actions();
+    if (actions == nullptr) return CommandResult::valid;
+    if (actions->take_bell()) terminal_ring_bell();
+    if (const std::optional<bool> relay = actions->take_tape_relay())
+        if (hot_keys_.set_tape_relay(*relay) == KeyOutcome::link_failed)
+            return CommandResult::link_failed;
+    return CommandResult::valid;
+}
+
 KeyOutcome OperatingLoop::run() {
     if (lost(start_sequence())) return KeyOutcome::link_failed;
     screen_.build(rx_.picture);
@@ -83,6 +100,7 @@ KeyOutcome OperatingLoop::run() {
         if (lost(poll_cycle())) return KeyOutcome::link_failed;
         if (records_ != nullptr) records_->after_poll_cycle(rx_.picture, dtmf_heard_);
         screen_.update(rx_.picture, entry_.is_open());
+        if (lost(follow_transmission())) return KeyOutcome::link_failed;
         KeyOutcome outcome = entry_.take_key(keys_, rx_);
         if (outcome != KeyOutcome::handled) return outcome;
         outcome = hot_keys_.take_key();

@@ -33,6 +33,8 @@ class OperatingLoop {
   private:
     // The digit just read goes on the DTMF line, behind a space when it ends a pause.
     void add_dtmf_digit();
+    // link_failed when the tape relay's command found the link failed.
+    CommandResult follow_transmission();
 
     Receiver& rx_;
     KeyBuffer& keys_;

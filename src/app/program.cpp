@@ -2,6 +2,8 @@
 // a screen the same search and operating loop, until a signal ends it.
 #include "app/program.h"
 
+#include <cstdio>
+
 #include "app/operating_loop.h"
 #include "app/port_choice.h"
 #include "app/search.h"
@@ -20,20 +22,47 @@ namespace {
 constexpr int STANDARD_ERROR = 2;
 
 RecordFiles record_files(const ProgramOptions& options) {
-    return {options.log_path, options.trace_path, options.announce_path, options.headless};
+    return {options.log_path, options.trace_path, options.announce_path, options.headless,
+            !options.labels_path.empty()};
+}
+
+ActionCommands action_commands(const ProgramOptions& options) {
+    return {options.on_transmission,  options.on_watch,
+            options.record_command,   options.record_watched,
+            options.tape_on_watch,    !options.headless && !options.labels_path.empty()};
+}
+
+std::unique_ptr<TransmissionActions> actions_for(const ProgramOptions& options,
+                                                 ChildProcesses* children, Troubles& troubles) {
+    if (children == nullptr) return nullptr;
+    return std::make_unique<TransmissionActions>(action_commands(options), *children, troubles);
 }
 
 } // namespace
 
 Program::Program(const ProgramOptions& options)
-    : options_(options), wait_pass_(keys_), records_(record_files(options)),
+    : options_(options),
+      labels_(options.labels_path.empty()
+                  ? nullptr
+                  : std::make_unique<LabelFile>(options.labels_path, troubles_)),
+      children_(!action_commands(options).any()
+                    ? nullptr
+                    : std::make_unique<ChildProcesses>(
+                          options.headless ? ChildOutput::standard_error : ChildOutput::discarded,
+                          [this](const ChildEnded& ended) {
+                              if (records_.actions() != nullptr)
+                                  records_.actions()->child_ended(ended);
+                          })),
+      wait_pass_(keys_),
+      records_(record_files(options), labels_ ? &labels_->table() : nullptr,
+               actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
       receiver_(link_) {
     link_.fix_network_window(options_.reply_window_ms);
     if (options_.headless) {
         errors_ = AppendFile::descriptor(STANDARD_ERROR, "standard error");
-        records_.tell_troubles_on(*errors_);
+        records_.tell_troubles_on(*errors_, &troubles_);
     }
 }
 
@@ -79,7 +108,16 @@ bool Program::search() {
     }
 }
 
+int Program::read_labels_at_start() {
+    if (!labels_) return 0;
+    const LabelStart start = labels_->start();
+    if (start == LabelStart::read) return 0;
+    std::fprintf(stderr, "telvyra: %s\n", labels_->problem().c_str());
+    return start == LabelStart::unreadable ? 1 : 2;
+}
+
 int Program::run() {
+    if (const int status = read_labels_at_start()) return status;
     if (options_.headless) return run_headless();
     // A transmission in progress is written also when a signal ends the program.
     terminal_set_end_handler([this](int signal_number) {
@@ -108,6 +146,8 @@ int Program::run_headless() {
         records_.program_ended();
         return is_stop_request(signal_number) ? 0 : 128 + signal_number;
     });
+    // SIGHUP reads the label file again, as daemons do.
+    if (labels_) terminal_set_hangup_handler([this] { labels_->reload(); });
     const int com = chosen_com();
     port_.choose(com < 0 ? 0 : com);
     port_.initialize();

@@ -5,12 +5,15 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/label_file.h"
 #include "app/recording_observer.h"
 #include "app/records.h"
 #include "app/wait_pass_observer.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
 #include "link/link.h"
+#include "children/child_processes.h"
+#include "events/troubles.h"
 #include "link/serial_port.h"
 #include "platform/append_file.h"
 #include "receiver/receiver.h"
@@ -41,8 +44,14 @@ class Program {
     int run_headless();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
     int chosen_com() const;
+    // The label file's first reading: 0 when read (or none is named), else the exit status,
+    // its reason told on standard error.
+    int read_labels_at_start();
 
     ProgramOptions options_;
+    Troubles troubles_;
+    std::unique_ptr<LabelFile> labels_;     // with --labels
+    std::unique_ptr<ChildProcesses> children_; // with an action asked for
     SerialPort port_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;

@@ -8,20 +8,29 @@
 #include "platform/append_file.h"
 #include "platform/clock.h"
 #include "platform/local_time.h"
+#include "platform/whole_file.h"
 
 namespace telvyra {
 
 namespace {
 constexpr int STANDARD_OUTPUT = 1;
+constexpr std::size_t HEADING_LONGEST = 256; // more than either heading of the log
 } // namespace
 
 Moment moment_now() {
     return {monotonic_seconds(), local_time_now()};
 }
 
-Records::Records(const RecordFiles& files) {
-    if (!files.log_path.empty())
-        sinks_.add(std::make_unique<ActivityLog>(std::make_unique<AppendFile>(files.log_path)));
+Records::Records(const RecordFiles& files, const LabelTable* labels,
+                 std::unique_ptr<TransmissionActions> actions)
+    : labelled_(labels != nullptr) {
+    if (!files.log_path.empty()) {
+        // A log keeps the columns its heading has; a new one has the label column with labels.
+        const bool label_column = log_label_column(first_line_of(files.log_path, HEADING_LONGEST))
+                                      .value_or(files.labels);
+        sinks_.add(std::make_unique<ActivityLog>(std::make_unique<AppendFile>(files.log_path),
+                                                 label_column));
+    }
     if (!files.trace_path.empty())
         sinks_.add(std::make_unique<FrameTrace>(std::make_unique<AppendFile>(files.trace_path),
                                                 moment_now()));
@@ -31,7 +40,11 @@ Records::Records(const RecordFiles& files) {
     else if (files.announce_on_standard_output)
         sinks_.add(std::make_unique<Announcements>(
             AppendFile::descriptor(STANDARD_OUTPUT, "standard output")));
-    if (active()) source_.emplace(sinks_);
+    if (actions) {
+        actions_ = actions.get();
+        sinks_.add(std::move(actions));
+    }
+    if (!sinks_.empty() || labels != nullptr) source_.emplace(sinks_, labels);
 }
 
 void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf) {
@@ -62,6 +75,14 @@ void Records::tell_troubles() {
     if (troubles_ == nullptr) return;
     for (std::string trouble = take_problem(); !trouble.empty(); trouble = take_problem())
         troubles_->append("telvyra: " + trouble + "\n");
+    if (kept_troubles_ == nullptr) return;
+    const auto tell = [this](TroubleSource source, std::string& told) {
+        const std::string& now = kept_troubles_->of(source);
+        if (now != told && !now.empty()) troubles_->append("telvyra: " + now + "\n");
+        told = now;
+    };
+    tell(TroubleSource::labels, told_labels_);
+    tell(TroubleSource::command, told_command_);
 }
 
 } // namespace telvyra

@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "app/transmission_actions.h"
 #include "events/event_sinks.h"
 #include "events/event_source.h"
+#include "events/troubles.h"
 #include "platform/line_output.h"
 #include "receiver/receiver_picture.h"
 
@@ -16,15 +18,23 @@ namespace telvyra {
 struct RecordFiles {
     std::string log_path, trace_path, announce_path; // empty: not kept
     bool announce_on_standard_output = false;        // when announce_path is empty
+    bool labels = false; // labels are read: a new log has the label column
 };
 
 class Records {
   public:
-    explicit Records(const RecordFiles& files);
+    // labels: what names each transmission, or none; actions: what is done on each, or none.
+    explicit Records(const RecordFiles& files, const LabelTable* labels = nullptr,
+                     std::unique_ptr<TransmissionActions> actions = nullptr);
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
 
-    bool active() const { return !sinks_.empty(); }
+    bool active() const { return source_.has_value(); }
+    bool labelled() const { return labelled_; }
+    // The transmission that has begun and not ended; none between them (or with no records).
+    const Transmission* in_progress() const { return source_ ? source_->in_progress() : nullptr; }
+    // What the transmissions ask of the receiver and the terminal; none without actions.
+    TransmissionActions* actions() { return actions_; }
     // The frame trace's events, as the link reports them.
     EventSink& sinks() { return sinks_; }
 
@@ -36,15 +46,23 @@ class Records {
 
     // The newest trouble of a file, once; empty when there is none.
     std::string take_problem() { return sinks_.take_problem(); }
-    // Without a screen: each trouble is told on this output as soon as it is known.
-    void tell_troubles_on(LineOutput& output) { troubles_ = &output; }
+    // Without a screen: each trouble is told on this output as soon as it is known, those of
+    // the labels and the commands kept in troubles too.
+    void tell_troubles_on(LineOutput& output, const Troubles* troubles = nullptr) {
+        troubles_ = &output;
+        kept_troubles_ = troubles;
+    }
     void tell_troubles();
 
   private:
     EventSinks sinks_;
     std::optional<EventSource> source_;
     LineOutput* troubles_ = nullptr;
+    const Troubles* kept_troubles_ = nullptr;
+    std::string told_labels_, told_command_; // the troubles of those last told
     uint32_t frequency_writes_seen_ = 0; // of the picture, at the cycle before
+    bool labelled_ = false;
+    TransmissionActions* actions_ = nullptr; // among the sinks
 };
 
 // Now, as the events are stamped.

@@ -89,10 +89,13 @@ KeyOutcome HotKeys::am() {
 }
 
 KeyOutcome HotKeys::toggle_tape_relay() {
-    const bool on = rx_.picture.tape_control != 0;
-    if (lost(on ? Disable_tape_recorder(rx_) : Enable_tape_recorder(rx_)))
+    return set_tape_relay(rx_.picture.tape_control == 0);
+}
+
+KeyOutcome HotKeys::set_tape_relay(bool on) {
+    if (lost(on ? Enable_tape_recorder(rx_) : Disable_tape_recorder(rx_)))
         return KeyOutcome::link_failed;
-    screen_.show_tape_relay(!on);
+    screen_.show_tape_relay(on);
     return KeyOutcome::handled;
 }
 

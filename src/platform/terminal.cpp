@@ -257,10 +257,23 @@ std::function<int(int)>& end_handler() {
     static std::function<int(int)> handler;
     return handler;
 }
+std::function<void()>& hangup_handler() {
+    static std::function<void()> handler;
+    return handler;
+}
 } // namespace
 
 void terminal_set_end_handler(std::function<int(int signal_number)> handler) {
     end_handler() = std::move(handler);
+}
+
+void terminal_set_hangup_handler(std::function<void()> handler) {
+    hangup_handler() = std::move(handler);
+    signals_hangup_rereads();
+}
+
+void terminal_ring_bell() {
+    if (in_program_mode) terminal_output_send("\a");
 }
 
 bool is_stop_request(int signal_number) {
@@ -274,6 +287,7 @@ void terminal_handle_signals() {
         const int status = end_handler() ? end_handler()(signal_number) : 128 + signal_number;
         end_program(Leaving::AtOnce, status);
     }
+    if (signals_take_hangup() && hangup_handler()) hangup_handler()();
     if (!in_program_mode) return;
     if (signals_take_suspend()) suspend();
     if (signals_take_resize()) terminal_resized();

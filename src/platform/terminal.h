@@ -31,6 +31,11 @@ bool terminal_too_small();
 // (writing what it keeps, say); its result is the exit status. Without one the status is
 // 128 + the signal's number.
 void terminal_set_end_handler(std::function<int(int signal_number)> handler);
+// Rings the terminal's bell, once the screen is up.
+void terminal_ring_bell();
+// Without a screen, SIGHUP asks the program to read its files again (a label file, say): this
+// runs then, from the poll loop, and the program goes on.
+void terminal_set_hangup_handler(std::function<void()> handler);
 // SIGTERM, SIGINT or SIGHUP: someone asks the program to stop, rather than a mishap.
 bool is_stop_request(int signal_number);
 

@@ -20,6 +20,7 @@ constexpr int END_SIGNALS[] = {SIGHUP,  SIGINT,  SIGTERM, SIGPIPE,   SIGALRM,   
 volatile sig_atomic_t end_signal = 0;
 volatile sig_atomic_t resize_pending = 0;
 volatile sig_atomic_t suspend_pending = 0;
+volatile sig_atomic_t hangup_pending = 0;
 int wakeup_pipe[2] = {-1, -1};
 
 void wake() {
@@ -38,6 +39,11 @@ void on_end_signal(int signal_number) {
 
 void on_resize(int) {
     resize_pending = 1;
+    wake();
+}
+
+void on_hangup(int) {
+    hangup_pending = 1;
     wake();
 }
 
@@ -96,6 +102,16 @@ bool signals_take_resize() {
 bool signals_take_suspend() {
     if (suspend_pending == 0) return false;
     suspend_pending = 0;
+    return true;
+}
+
+void signals_hangup_rereads() {
+    handle(SIGHUP, on_hangup);
+}
+
+bool signals_take_hangup() {
+    if (hangup_pending == 0) return false;
+    hangup_pending = 0;
     return true;
 }
 

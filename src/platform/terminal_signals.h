@@ -17,6 +17,9 @@ void signals_drain_wakeup();
 int signals_end_requested(); // the number of a signal asking the program to end, or 0
 bool signals_take_resize();  // true once for each run of SIGWINCH since the last call
 bool signals_take_suspend(); // true once for each run of SIGTSTP since the last call
+// Without a screen: SIGHUP asks the program to read its files again instead of ending it.
+void signals_hangup_rereads();
+bool signals_take_hangup(); // true once for each run of SIGHUP since the last call
 // Stops the process as SIGTSTP would have, and returns once it is continued.
 void signals_stop_process();
 

@@ -2,6 +2,8 @@
 #include "screen/operating_screen.h"
 
 #include "platform/console.h"
+#include "screen/screen_text.h"
+#include "screen/text_fit.h"
 
 namespace telvyra {
 
@@ -84,7 +86,7 @@ OperatingScreen::OperatingScreen()
       tape_relay_("", 32, 19, 15, 0), ltr_heading_("AREA GOTO HOME  ID   FREE", 48, 19, 15, 0),
       ltr_area_("", 50, 20, 15, 0), ltr_goto_("", 54, 20, 15, 0), ltr_home_("", 59, 20, 15, 0),
       ltr_id_("", 64, 20, 15, 0), ltr_free_("", 70, 20, 15, 0), emulation_("", 15, 24, 15, 0),
-      store_and_scan_("", 43, 24, 15, 0) {}
+      store_and_scan_("", 43, 24, 15, 0), heard_("", 3, 11, 15, 0) {}
 
 void OperatingScreen::build(const ReceiverPicture& picture) {
     for (const auto& label : LEGEND) {
@@ -253,6 +255,15 @@ void OperatingScreen::show_decoder_choice(DataDecoder decoder) {
 
 void OperatingScreen::show_store_and_scan(bool on) {
     store_and_scan_.set_text(on ? "On" : "Off");
+}
+
+void OperatingScreen::show_heard(const std::string& label, bool watched) {
+    // From column 3 to the frame's inside edge at column 78.
+    constexpr std::size_t WIDTH = 76;
+    const std::string text = label.empty() ? "" : shorten_middle("Heard: " + cp437_text(label), WIDTH);
+    const int16_t color = watched ? 14 : 15;
+    if (text == heard_.text()) return;
+    heard_.set_color_and_text(color, 0, text.c_str());
 }
 
 void OperatingScreen::blank_dtmf_line() {

@@ -3,6 +3,7 @@
 // show as they act.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "receiver/receiver_picture.h"
 #include "screen/field.h"
@@ -27,6 +28,9 @@ class OperatingScreen {
     void show_decoder_choice(DataDecoder decoder);
     void show_store_and_scan(bool on);
     void blank_dtmf_line();
+    // With labels: "Heard: LABEL" on row 11 while a labelled transmission lasts (yellow for a
+    // watched one); an empty label blanks it.
+    void show_heard(const std::string& label, bool watched);
 
     // The emulation value as the field holds it, drawn or not.
     const char* emulation_text() const { return emulation_.text(); }
@@ -60,6 +64,7 @@ class OperatingScreen {
     Field ltr_free_;
     Field emulation_;
     Field store_and_scan_;
+    Field heard_;
 };
 
 } // namespace telvyra

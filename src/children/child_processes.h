@@ -1,0 +1,76 @@
+// Commands the program starts beside itself: each through /bin/sh -c in a process group of its
+// own, its input from /dev/null, never waited for, reaped as it ends, ended on request with
+// SIGTERM to its group and SIGKILL a while later, and never more than a few at a time.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/poll_client.h"
+
+namespace telvyra {
+
+enum class ChildOutput { standard_error, discarded };
+enum class ChildStart { started, too_many, failed };
+
+struct ChildStarted {
+    ChildStart verdict = ChildStart::failed;
+    int id = 0;         // when started
+    std::string reason; // when it failed
+};
+
+// How a child ended: its exit status, or the signal that ended it.
+struct ChildEnded {
+    int id = 0;
+    bool exited = false;
+    int status = 0; // the exit status when it exited, else the signal's number
+};
+
+class ChildProcesses final : public PollClient {
+  public:
+    static constexpr int MOST = 4;
+    static constexpr double KILL_AFTER_SECONDS = 5.0;
+
+    // on_ended: told of each child once it has ended and been reaped.
+    ChildProcesses(ChildOutput output, std::function<void(const ChildEnded&)> on_ended);
+    // Children still running are sent SIGTERM (their groups), not waited for.
+    ~ChildProcesses() override;
+    ChildProcesses(const ChildProcesses&) = delete;
+    ChildProcesses& operator=(const ChildProcesses&) = delete;
+
+    // environment: NAME=VALUE entries set for the child over the program's own; hidden: names of
+    // the program's environment the child must not inherit.
+    ChildStarted start(const std::string& command, const std::vector<std::string>& environment,
+                       const std::vector<std::string>& hidden);
+    // SIGTERM to its group now, SIGKILL after KILL_AFTER_SECONDS; nothing for one that ended.
+    void end(int id);
+    // Ended so at the monotonic time given, if it still runs then.
+    void end_at(int id, double seconds);
+    int running() const { return static_cast<int>(children_.size()); }
+
+    int poll_descriptor() const override { return -1; }
+    Readiness poll_wanted() const override { return Readiness::none; }
+    void poll_ready(Readiness reported) override;
+    double poll_due_in() const override;
+
+  private:
+    struct Child {
+        int id;
+        int pid;
+        double end_at = -1.0;  // when to send SIGTERM; negative: not asked for
+        double kill_at = -1.0; // when to send SIGKILL; negative: not yet
+        bool shell_gone = false; // reaped; what it started may still run in its group
+    };
+    void reap();
+    void send_term(Child& child, double now);
+
+    ChildOutput output_;
+    std::function<void(const ChildEnded&)> on_ended_;
+    std::vector<Child> children_;
+    int next_id_ = 1;
+    double next_look_ = 0.0; // monotonic seconds
+    bool registered_ = false;
+    bool reaping_ = false; // on_ended may start another meanwhile
+};
+
+} // namespace telvyra
