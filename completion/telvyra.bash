@@ -68,18 +68,22 @@ _telvyra() {
         _telvyra_reply $'1\n2\n3\n4'
         return
         ;;
-    --log | --trace | --announce)
+    --log | --trace | --announce | --labels)
         _telvyra_files
         return
         ;;
     --reply-window)
         return
         ;;
+    --on-transmission | --on-watch | --record-command)
+        COMPREPLY=($(compgen -c -- "$cur"))
+        return
+        ;;
     esac
     # A value for an option that takes none.
     [ -n "$value_given" ] && return
     if [[ $cur == -* ]]; then
-        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--headless\n--reply-window\n--help\n--version\n-h\n-V'
+        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--headless\n--reply-window\n--labels\n--on-transmission\n--on-watch\n--record-command\n--record-watched\n--tape-on-watch\n--help\n--version\n-h\n-V'
         return
     fi
     _telvyra_reply "$(_telvyra_devices)"
