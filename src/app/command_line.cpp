@@ -216,15 +216,16 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --headless         run without screen and keyboard
       --reply-window MS  wait MS milliseconds for each reply on a network line
                          (default: 200 plus the measured round trip)
-      --labels FILE      name what is heard from the CSV label file FILE
-                         (frequency_hz,ctcss_hz,dcs,ltr_area,ltr_id,label,watch),
-                         read again whenever it changes
-      --on-transmission CMD  run the shell command CMD at the start and at the
-                         end of each transmission, with what was heard in its
+      --labels FILE      name what is heard from the CSV label file FILE, read
+                         again whenever it changes (see man telvyra)
+      --on-transmission CMD
+                         run the shell command CMD at the start and at the end
+                         of each transmission, with what was heard in its
                          environment (TELVYRA_EVENT, TELVYRA_FREQUENCY_HZ, ...)
       --on-watch CMD     the same for the watched transmissions only
-      --record-command CMD  run CMD while each transmission lasts (it gets
-                         SIGTERM at the end), such as a sound recorder
+      --record-command CMD
+                         run CMD while each transmission lasts (it gets SIGTERM
+                         at the end), such as a sound recorder
       --record-watched   --record-command for watched transmissions only
       --tape-on-watch    switch the tape relay on while a watched transmission
                          lasts

@@ -3,6 +3,7 @@
 #include "children/child_processes.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,7 +21,7 @@ namespace telvyra {
 
 namespace {
 
-// While children run they are looked at this often: reaped within it, ended on time.
+// A child without a pidfd, or a group its shell has left, is looked at this often.
 constexpr double LOOK_SECONDS = 0.2;
 
 std::string name_of(const std::string& entry) {
@@ -44,12 +45,35 @@ std::vector<std::string> child_environment(const std::vector<std::string>& set,
 
 } // namespace
 
+ChildProcesses::Child::Child(ChildProcesses& owner, int child_id, int child_pid)
+    : id(child_id), pid(child_pid), owner_(owner),
+      pidfd_(static_cast<int>(syscall(SYS_pidfd_open, child_pid, 0))) {
+    if (pidfd_ >= 0) {
+        fcntl(pidfd_, F_SETFD, FD_CLOEXEC);
+        poll_clients().add(*this);
+    }
+}
+
+ChildProcesses::Child::~Child() {
+    if (pidfd_ < 0) return;
+    poll_clients().remove(*this);
+    close(pidfd_);
+}
+
 ChildProcesses::ChildProcesses(ChildOutput output, std::function<void(const ChildEnded&)> on_ended)
     : output_(output), on_ended_(std::move(on_ended)) {}
 
 ChildProcesses::~ChildProcesses() {
     if (registered_) poll_clients().remove(*this);
-    for (const Child& child : children_) kill(-child.pid, SIGTERM);
+    for (const std::unique_ptr<Child>& child : children_) kill(-child->pid, SIGTERM);
+}
+
+// Looked at by time only while something is due by time: an end asked for, a SIGKILL to come, a
+// child that cannot be waited on otherwise.
+void ChildProcesses::register_for_time() {
+    if (registered_) return;
+    poll_clients().add(*this);
+    registered_ = true;
 }
 
 ChildStarted ChildProcesses::start(const std::string& command,
@@ -100,12 +124,8 @@ ChildStarted ChildProcesses::start(const std::string& command,
     if (error != 0) return {ChildStart::failed, 0, std::strerror(error)};
 
     const int id = next_id_++;
-    children_.push_back({id, pid});
-    next_look_ = std::min(next_look_, monotonic_seconds() + LOOK_SECONDS);
-    if (!registered_) {
-        poll_clients().add(*this);
-        registered_ = true;
-    }
+    children_.push_back(std::make_unique<Child>(*this, id, pid));
+    if (children_.back()->poll_descriptor() < 0) register_for_time();
     return {ChildStart::started, id, ""};
 }
 
@@ -113,23 +133,27 @@ void ChildProcesses::send_term(Child& child, double now) {
     kill(-child.pid, SIGTERM);
     child.end_at = -1.0;
     child.kill_at = now + KILL_AFTER_SECONDS;
+    register_for_time();
 }
 
 void ChildProcesses::end(int id) {
-    for (Child& child : children_)
-        if (child.id == id && child.kill_at < 0) send_term(child, monotonic_seconds());
+    for (const std::unique_ptr<Child>& child : children_)
+        if (child->id == id && child->kill_at < 0) send_term(*child, monotonic_seconds());
 }
 
 void ChildProcesses::end_at(int id, double seconds) {
-    for (Child& child : children_)
-        if (child.id == id && child.kill_at < 0) child.end_at = seconds;
+    for (const std::unique_ptr<Child>& child : children_)
+        if (child->id == id && child->kill_at < 0) {
+            child->end_at = seconds;
+            register_for_time();
+        }
 }
 
 void ChildProcesses::reap() {
     reaping_ = true;
     for (std::size_t i = 0; i < children_.size();) {
-        Child& child = children_[i];
-        if (!child.shell_gone) {
+        if (!children_[i]->shell_gone) {
+            Child& child = *children_[i];
             int status = 0;
             const pid_t done = waitpid(child.pid, &status, WNOHANG);
             if (done > 0 || (done < 0 && errno == ECHILD)) {
@@ -145,35 +169,48 @@ void ChildProcesses::reap() {
             }
         }
         // What the shell left running in its group still counts, and is ended on time.
-        Child& looked = children_[i];
-        if (looked.shell_gone && kill(-looked.pid, 0) != 0)
+        const Child& looked = *children_[i];
+        if (looked.shell_gone && kill(-looked.pid, 0) != 0) {
             children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
-        else
-            ++i;
+            continue;
+        }
+        if (looked.shell_gone) register_for_time();
+        ++i;
     }
     reaping_ = false;
-    if (children_.empty() && registered_) {
-        poll_clients().remove(*this);
-        registered_ = false;
-    }
 }
 
 void ChildProcesses::poll_ready(Readiness) {
     const double now = monotonic_seconds();
     next_look_ = now + LOOK_SECONDS;
-    for (Child& child : children_) {
-        if (child.end_at >= 0 && now >= child.end_at) send_term(child, now);
-        if (child.kill_at >= 0 && now >= child.kill_at) {
-            kill(-child.pid, SIGKILL);
-            child.kill_at = now + KILL_AFTER_SECONDS;
+    for (const std::unique_ptr<Child>& child : children_) {
+        if (child->end_at >= 0 && now >= child->end_at) send_term(*child, now);
+        if (child->kill_at >= 0 && now >= child->kill_at) {
+            kill(-child->pid, SIGKILL);
+            child->kill_at = now + KILL_AFTER_SECONDS;
         }
     }
     reap();
+    if (poll_due_in() < 0 && registered_) {
+        poll_clients().remove(*this);
+        registered_ = false;
+    }
 }
 
 double ChildProcesses::poll_due_in() const {
-    if (children_.empty()) return -1.0;
-    return std::max(0.0, next_look_ - monotonic_seconds());
+    const double now = monotonic_seconds();
+    double due = -1.0;
+    const auto sooner = [&due, now](double at) {
+        if (at < 0) return;
+        const double in = std::max(0.0, at - now);
+        if (due < 0 || in < due) due = in;
+    };
+    for (const std::unique_ptr<Child>& child : children_) {
+        sooner(child->end_at);
+        sooner(child->kill_at);
+        if (child->shell_gone || child->poll_descriptor() < 0) sooner(next_look_);
+    }
+    return due;
 }
 
 } // namespace telvyra

@@ -3,6 +3,7 @@
 // SIGTERM to its group and SIGKILL a while later, and never more than a few at a time.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,19 +55,35 @@ class ChildProcesses final : public PollClient {
     double poll_due_in() const override;
 
   private:
-    struct Child {
-        int id;
-        int pid;
+    // One child, waited on in the poll loop through a descriptor that becomes readable when it
+    // ends (a pidfd); without one it is looked at by time.
+    class Child final : public PollClient {
+      public:
+        Child(ChildProcesses& owner, int id, int pid);
+        ~Child() override;
+        Child(const Child&) = delete;
+        Child& operator=(const Child&) = delete;
+
+        int poll_descriptor() const override { return shell_gone ? -1 : pidfd_; }
+        Readiness poll_wanted() const override { return Readiness::readable; }
+        void poll_ready(Readiness) override { owner_.reap(); }
+
+        const int id, pid;
         double end_at = -1.0;  // when to send SIGTERM; negative: not asked for
         double kill_at = -1.0; // when to send SIGKILL; negative: not yet
         bool shell_gone = false; // reaped; what it started may still run in its group
+
+      private:
+        ChildProcesses& owner_;
+        int pidfd_ = -1;
     };
     void reap();
     void send_term(Child& child, double now);
+    void register_for_time();
 
     ChildOutput output_;
     std::function<void(const ChildEnded&)> on_ended_;
-    std::vector<Child> children_;
+    std::vector<std::unique_ptr<Child>> children_;
     int next_id_ = 1;
     double next_look_ = 0.0; // monotonic seconds
     bool registered_ = false;
