@@ -67,12 +67,10 @@ void write_labels(const std::string& path) {
 int main() {
     char pattern[] = "/tmp/telvyra-bench-XXXXXX";
     const std::string dir = mkdtemp(pattern);
-    const std::string labels = dir + "/labels.csv", log = dir + "/activity.csv",
-                      ran = dir + "/ran";
+    const std::string labels = dir + "/labels.csv", ran = dir + "/ran";
     write_labels(labels);
     const std::vector<std::string> everything = {
         "--labels",        labels,
-        "--log",           log,
         "--on-transmission", "echo t >> '" + ran + "'",
         "--on-watch",      "echo w >> '" + ran + "'",
         "--record-command", "exec sleep 60",
@@ -112,8 +110,7 @@ int main() {
                 "rate, at most +5%%)\n",
                 100.0 * (on_sum.rate / off_sum.rate - 1.0),
                 100.0 * (on_sum.cpu_per_cycle / off_sum.cpu_per_cycle - 1.0));
-    std::printf("  written: %zu log lines, %zu commands run at a start or an end\n", lines_in(log),
-                lines_in(ran));
+    std::printf("  %zu commands run at a start or an end\n", lines_in(ran));
     const std::string remove = "rm -rf '" + dir + "'";
     return std::system(remove.c_str()) == 0 ? 0 : 1;
 }

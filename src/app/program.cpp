@@ -57,7 +57,7 @@ Program::Program(const ProgramOptions& options)
       records_(record_files(options), labels_ ? &labels_->table() : nullptr,
                actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),
-      link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
+      link_(port_, records_.keeps_files() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
       receiver_(link_) {
     link_.fix_network_window(options_.reply_window_ms);
     if (options_.headless) {

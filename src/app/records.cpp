@@ -40,6 +40,7 @@ Records::Records(const RecordFiles& files, const LabelTable* labels,
     else if (files.announce_on_standard_output)
         sinks_.add(std::make_unique<Announcements>(
             AppendFile::descriptor(STANDARD_OUTPUT, "standard output")));
+    keeps_files_ = !sinks_.empty();
     if (actions) {
         actions_ = actions.get();
         sinks_.add(std::move(actions));

@@ -30,6 +30,8 @@ class Records {
     Records& operator=(const Records&) = delete;
 
     bool active() const { return source_.has_value(); }
+    // A record file is kept: the link's frames and time-outs are told to the sinks.
+    bool keeps_files() const { return keeps_files_; }
     bool labelled() const { return labelled_; }
     // The transmission that has begun and not ended; none between them (or with no records).
     const Transmission* in_progress() const { return source_ ? source_->in_progress() : nullptr; }
@@ -62,6 +64,7 @@ class Records {
     std::string told_labels_, told_command_; // the troubles of those last told
     uint32_t frequency_writes_seen_ = 0; // of the picture, at the cycle before
     bool labelled_ = false;
+    bool keeps_files_ = false;
     TransmissionActions* actions_ = nullptr; // among the sinks
 };
 

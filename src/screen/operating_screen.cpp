@@ -260,10 +260,11 @@ void OperatingScreen::show_store_and_scan(bool on) {
 void OperatingScreen::show_heard(const std::string& label, bool watched) {
     // From column 3 to the frame's inside edge at column 78.
     constexpr std::size_t WIDTH = 76;
+    if (label == heard_label_ && watched == heard_watched_) return;
+    heard_label_ = label;
+    heard_watched_ = watched;
     const std::string text = label.empty() ? "" : shorten_middle("Heard: " + cp437_text(label), WIDTH);
-    const int16_t color = watched ? 14 : 15;
-    if (text == heard_.text()) return;
-    heard_.set_color_and_text(color, 0, text.c_str());
+    heard_.set_color_and_text(watched ? 14 : 15, 0, text.c_str());
 }
 
 void OperatingScreen::blank_dtmf_line() {

@@ -65,6 +65,8 @@ class OperatingScreen {
     Field emulation_;
     Field store_and_scan_;
     Field heard_;
+    std::string heard_label_; // as shown by heard_, before it was fitted
+    bool heard_watched_ = false;
 };
 
 } // namespace telvyra
