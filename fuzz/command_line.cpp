@@ -11,7 +11,7 @@
 
 #include "app/command_line.h"
 #include "fuzz_check.h"
-#include "platform/option_scanner.h"
+#include "host/option_scanner.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool same(const CommandLine& a, const CommandLine& b) {
 void check_program_reading(const std::vector<std::string>& words) {
     const CommandLine line = read_command_line(words);
     FUZZ_CHECK(same(line, read_command_line(words)), "the same words read differently");
-    if (line.verdict == CommandLineVerdict::Mistaken) {
+    if (line.verdict == CommandLineVerdict::mistaken) {
         FUZZ_CHECK(!line.problem.empty(), "a mistake without a word");
         const std::string text = mistake_text(line.problem);
         const std::string hint = "\nTry 'telvyra --help' for more information.\n";

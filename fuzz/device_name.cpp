@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/device_name.h"
+#include "line/device_name.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/screen_model.h"
 #include "program_state.h"
 #include "receiver/frequency_text.h"
+#include "terminal/screen_model.h"
 
 namespace {
 
@@ -44,12 +44,12 @@ void make_text(Input& in, char (&text)[N], std::initializer_list<int> lengths) {
 }
 
 void make_picture(Input& in, ReceiverPicture& p) {
-    int16_t* const flags[] = {&p.remote_control,  &p.dtmf_pending, &p.squelch_status,
-                              &p.ctcss_active,    &p.nrz_active,   &p.tape_control,
-                              &p.speaker_control, &p.audio_status, &p.scan_mode};
+    bool* const flags[] = {&p.remote_control,  &p.dtmf_pending, &p.squelch_status,
+                           &p.ctcss_active,    &p.nrz_active,   &p.tape_control,
+                           &p.speaker_control, &p.audio_status, &p.scan_mode};
     const uint16_t bits = static_cast<uint16_t>(in.byte() | in.byte() << 8);
     for (std::size_t i = 0; i < std::size(flags); ++i)
-        *flags[i] = (bits >> i & 1) != 0 ? static_cast<int16_t>(1 << (i % 7)) : 0;
+        *flags[i] = (bits >> i & 1) != 0;
     p.modulation = in.one_of({Modulation::narrow_fm, Modulation::wide_fm, Modulation::am});
     p.decoder = in.one_of({DataDecoder::dcs, DataDecoder::ltr});
     p.identity = (in.byte() & 1) != 0 ? Identity::emulation : Identity::native;
@@ -94,11 +94,11 @@ std::string shown(int row, int column, int length) {
 void check_pass(const ReceiverPicture& p, const std::string& modulation_before) {
     fuzz::check_screen_shows_state();
     const std::string squelch = shown(19, 11, 6);
-    FUZZ_CHECK(squelch == (p.squelch_status != 0 ? " Open " : "Closed"), "squelch shows \"%s\"",
+    FUZZ_CHECK(squelch == (p.squelch_status ? " Open " : "Closed"), "squelch shows \"%s\"",
                squelch.c_str());
     const Cell& signal_cell = screen_cell(11, 16);
     const std::string strength = shown(16, 11, static_cast<int>(std::strlen(p.signal_strength)));
-    if (p.squelch_status != 0)
+    if (p.squelch_status)
         FUZZ_CHECK(strength == p.signal_strength && cell_foreground(signal_cell) == 15,
                    "signal shows \"%s\" for \"%s\"", strength.c_str(), p.signal_strength);
     else

@@ -15,10 +15,10 @@
 #include "line_protocol.h"
 #include "model/frame_assembler.h"
 #include "model_checks.h"
-#include "platform/screen_model.h"
-#include "platform/terminal_keys.h"
 #include "platform_doubles.h"
 #include "program_state.h"
+#include "terminal/screen_model.h"
+#include "terminal/terminal_keys.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ using namespace telvyra;
 constexpr double PASS_MS = 2.0;
 constexpr double PAUSE_STEP_MS = 5.0;
 constexpr uint16_t CTRL_X = 0x2D18;
-constexpr sim::Scenario SCENARIOS[] = {sim::Scenario::Quiet, sim::Scenario::Lively,
-                                       sim::Scenario::Busy, sim::Scenario::Scan};
+constexpr sim::Scenario SCENARIOS[] = {sim::Scenario::quiet, sim::Scenario::lively,
+                                       sim::Scenario::busy, sim::Scenario::scan};
 // Keys without an ASCII character, as the keyboard service delivers them: the cursor keys,
 // Page Up and Down (the steps by ten), Home, End, Delete, Insert, F1, F10, Shift-Tab, and two
 // letters of code page 437.
@@ -42,9 +42,9 @@ uint16_t key_for(uint8_t byte) {
 
 // The simulated receiver on the in-process line: it takes the program's frames as its own
 // line would, checks each, and answers at once.
-class Line {
+class SimulatedLine {
   public:
-    explicit Line(const sim::ModelOptions& options) : peer_(options, {}, {}) {}
+    explicit SimulatedLine(const sim::ModelOptions& options) : peer_(options, {}, {}) {}
 
     void take(uint8_t byte) {
         if (!assembler_.push(byte)) return;
@@ -128,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     options.seed = data[0] >> 2;
     fuzz::reset_program(false);
     manual_clock_set_idle_step_ms(PASS_MS);
-    Line line(options);
+    SimulatedLine line(options);
     Typist typist(data + 1, size - 1);
     serial_double_attach([&](uint8_t byte) { line.take(byte); });
     set_idle_hook([&] {

@@ -29,7 +29,7 @@ const fuzz::Bytes QUERIES[] = {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     sim::ModelOptions options;
-    options.scenario = sim::Scenario::Quiet;
+    options.scenario = sim::Scenario::quiet;
     sim::Peer peer(options, {}, {});
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     double now = 0;

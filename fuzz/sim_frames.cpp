@@ -15,8 +15,8 @@ namespace {
 using namespace telvyra;
 
 constexpr double BYTES_PER_SECOND = 960.0; // 9600 baud, 10 bits a byte
-constexpr sim::Scenario SCENARIOS[] = {sim::Scenario::Quiet, sim::Scenario::Lively,
-                                       sim::Scenario::Busy, sim::Scenario::Scan};
+constexpr sim::Scenario SCENARIOS[] = {sim::Scenario::quiet, sim::Scenario::lively,
+                                       sim::Scenario::busy, sim::Scenario::scan};
 
 void check_frame(const fuzz::Bytes& frame) {
     FUZZ_CHECK(frame.size() >= 4 && frame.size() <= sim::FrameAssembler::MAX_BODY + 3,
@@ -27,7 +27,7 @@ void check_frame(const fuzz::Bytes& frame) {
         FUZZ_CHECK(frame[i] != 0xFE && frame[i] != 0xFD, "FE or FD in the body of %s",
                    fuzz::hex(frame).c_str());
     const std::string line =
-        format_trace_line(0.0, Direction::FromProgram, frame.data(), frame.size());
+        format_trace_line(0.0, Direction::from_program, frame.data(), frame.size());
     const std::string bytes = " " + fuzz::hex(frame);
     FUZZ_CHECK(line.size() > bytes.size() &&
                    line.compare(line.size() - bytes.size(), bytes.size(), bytes) == 0,

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/telnet_session.h"
+#include "line/telnet_session.h"
 
 namespace {
 

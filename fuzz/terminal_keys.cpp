@@ -18,9 +18,9 @@
 
 #include "fuzz_check.h"
 #include "keyboard/key_buffer.h"
-#include "platform/terminal.h"
-#include "platform/terminal_curses.h"
-#include "platform/terminal_keys.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_curses.h"
+#include "terminal/terminal_keys.h"
 
 namespace {
 

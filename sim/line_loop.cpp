@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "model/bus.h"
 #include "model/control_commands.h"
 #include "model/frame_assembler.h"
 #include "model/line_intake.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr std::size_t CONTROL_LINE_LIMIT = 1024;
 constexpr double FOREGROUND_LOOK = 0.5; // seconds
-constexpr uint8_t END_OF_FRAME = 0xFD;
+using bus::END_OF_FRAME;
 
 double monotonic_seconds() {
     timespec now{};
@@ -61,7 +62,7 @@ class LineLoop {
             if (!assembler_.push(next.byte)) continue;
             std::vector<Outgoing> outgoing = setup_.peer->on_frame(assembler_.frame(), next.at);
             const char* unanswered = setup_.peer->unanswered();
-            trace(next.at, Direction::FromProgram, assembler_.frame(),
+            trace(next.at, Direction::from_program, assembler_.frame(),
                   unanswered != nullptr ? std::string("no answer: ") + unanswered : "");
             for (Outgoing& out : outgoing)
                 sending_.push_back(std::move(out));
@@ -78,7 +79,7 @@ class LineLoop {
         while (!sending_.empty() && head_due() <= now) {
             Outgoing& chunk = sending_.front();
             if (sent_in_chunk_ == 0)
-                trace(head_due_ - BYTE_SECONDS, Direction::ToProgram, chunk.bytes, chunk.note);
+                trace(head_due_ - BYTE_SECONDS, Direction::to_program, chunk.bytes, chunk.note);
             ssize_t written = write(reply_fd_, &chunk.bytes[sent_in_chunk_], 1);
             if (written < 0) {
                 // The program's side is full (nobody reads): wait until it drains.
@@ -116,24 +117,24 @@ class LineLoop {
         double wake = frame_end >= 0 ? frame_end : INFINITY;
         if (!sending_.empty() && !waiting_to_write_) wake = std::min(wake, head_due());
 
-        enum { LINE, WATCH, CONTROL, LISTENER, CLIENT, COUNT };
-        pollfd fds[COUNT] = {};
-        fds[LINE].fd = setup_.terminal->master;
-        fds[CLIENT].fd = setup_.listener != nullptr ? setup_.listener->client() : -1;
-        fds[LISTENER].fd = setup_.listener != nullptr ? setup_.listener->descriptor() : -1;
-        fds[LISTENER].events = POLLIN;
-        for (const int end : {LINE, CLIENT}) {
+        enum Slot { line_slot, watch_slot, control_slot, listener_slot, client_slot, slot_count };
+        pollfd fds[slot_count] = {};
+        fds[line_slot].fd = setup_.terminal->master;
+        fds[client_slot].fd = setup_.listener != nullptr ? setup_.listener->client() : -1;
+        fds[listener_slot].fd = setup_.listener != nullptr ? setup_.listener->descriptor() : -1;
+        fds[listener_slot].events = POLLIN;
+        for (const int end : {line_slot, client_slot}) {
             const bool waiting = waiting_to_write_ && fds[end].fd == reply_fd_;
             fds[end].events = static_cast<short>(POLLIN | (waiting ? POLLOUT : 0));
         }
-        fds[WATCH].fd = setup_.watch != nullptr ? setup_.watch->descriptor() : -1;
-        fds[WATCH].events = POLLIN;
+        fds[watch_slot].fd = setup_.watch != nullptr ? setup_.watch->descriptor() : -1;
+        fds[watch_slot].events = POLLIN;
         bool control_waits = !control_ended_ && setup_.control != ControlInput::None;
         bool control_now = control_waits && reading_control();
-        fds[CONTROL].fd = control_now ? STDIN_FILENO : -1;
+        fds[control_slot].fd = control_now ? STDIN_FILENO : -1;
         // Nothing tells a background job that it was brought to the foreground: look now and then.
         if (control_waits && !control_now) wake = std::min(wake, now + FOREGROUND_LOOK);
-        fds[CONTROL].events = POLLIN;
+        fds[control_slot].events = POLLIN;
         timespec timeout{};
         timespec* timeout_pointer = nullptr;
         if (std::isfinite(wake)) {
@@ -143,22 +144,23 @@ class LineLoop {
                 static_cast<long>((seconds - static_cast<double>(timeout.tv_sec)) * 1e9);
             timeout_pointer = &timeout;
         }
-        int ready = ppoll(fds, COUNT, timeout_pointer, setup_.sleep_mask);
+        int ready = ppoll(fds, slot_count, timeout_pointer, setup_.sleep_mask);
         if (ready <= 0) return;
         // Opens and closes first: bytes read after a fresh open belong to the new user.
-        if ((fds[WATCH].revents & POLLIN) && setup_.watch->service()) forget_line();
-        if ((fds[LISTENER].revents & POLLIN) && setup_.listener->accept_waiting()) {
+        if ((fds[watch_slot].revents & POLLIN) && setup_.watch->service()) forget_line();
+        if ((fds[listener_slot].revents & POLLIN) && setup_.listener->accept_waiting()) {
             forget_line();
             reply_fd_ = setup_.listener->client();
         }
-        if (fds[LINE].revents & POLLIN) read_line(fds[LINE].fd);
-        if ((fds[CLIENT].revents & (POLLIN | POLLHUP | POLLERR)) && !read_line(fds[CLIENT].fd)) {
+        if (fds[line_slot].revents & POLLIN) read_line(fds[line_slot].fd);
+        if ((fds[client_slot].revents & (POLLIN | POLLHUP | POLLERR)) &&
+            !read_line(fds[client_slot].fd)) {
             // The client has gone: the line is the pseudo-terminal's alone again.
             setup_.listener->drop_client();
             forget_line();
             reply_fd_ = setup_.terminal->master;
         }
-        if (fds[CONTROL].revents & (POLLIN | POLLHUP | POLLERR)) read_control();
+        if (fds[control_slot].revents & (POLLIN | POLLHUP | POLLERR)) read_control();
     }
 
     // A new user of the line: the reply that was on its way to the last one is lost with it.

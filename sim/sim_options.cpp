@@ -47,7 +47,7 @@ uint64_t seed_from_clock() {
 } // namespace
 
 bool parse_options(int argc, char** argv, SimOptions& options, std::string& error) {
-    options.model.scenario = Scenario::Lively;
+    options.model.scenario = Scenario::lively;
     options.model.seed = seed_from_clock();
     for (int i = 1; i < argc; ++i) {
         std::string_view word = argv[i];

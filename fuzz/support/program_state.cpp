@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz_check.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "terminal/console.h"
+#include "terminal/screen_model.h"
 
 namespace telvyra::fuzz {
 

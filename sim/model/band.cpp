@@ -16,10 +16,10 @@ struct ScenarioPlan {
 };
 
 constexpr ScenarioPlan PLANS[] = {
-    {Scenario::Quiet, "quiet", 0, 0, 0, 0, 0},
-    {Scenario::Lively, "lively", 1, 0.5, 2.0, 1.5, 6.0},
-    {Scenario::Busy, "busy", 2, 0.2, 1.0, 0.3, 2.5},
-    {Scenario::Scan, "scan", 3, 0.3, 1.5, 1.0, 4.0},
+    {Scenario::quiet, "quiet", 0, 0, 0, 0, 0},
+    {Scenario::lively, "lively", 1, 0.5, 2.0, 1.5, 6.0},
+    {Scenario::busy, "busy", 2, 0.2, 1.0, 0.3, 2.5},
+    {Scenario::scan, "scan", 3, 0.3, 1.5, 1.0, 4.0},
 };
 
 const ScenarioPlan& plan_of(Scenario scenario) {
@@ -63,9 +63,10 @@ const char* scenario_names() {
 Band::Band(Scenario scenario, uint64_t seed) : scenario_(scenario), random_(seed) {
     // Every band has the usual mix: most stations with a tone, some with a digital code, a
     // trunked system or two, a few without any, and a third of them keying DTMF now and then.
-    enum Signalling { TONE, CODE, TRUNK, PLAIN };
-    constexpr Signalling MIX[STATION_COUNT] = {TONE, TONE, TONE,  TONE,  TONE,  CODE,
-                                               CODE, CODE, TRUNK, TRUNK, PLAIN, PLAIN};
+    enum class Signalling { tone, code, trunk, plain };
+    using enum Signalling;
+    constexpr Signalling MIX[STATION_COUNT] = {tone, tone, tone,  tone,  tone,  code,
+                                               code, code, trunk, trunk, plain, plain};
     constexpr int DTMF_TALKERS = STATION_COUNT / 3;
     for (int i = 0; i < STATION_COUNT; ++i) {
         Station station{};
@@ -74,16 +75,16 @@ Band::Band(Scenario scenario, uint64_t seed) : scenario_(scenario), random_(seed
                         : strength < 0.7 ? random_.between(76, 100)
                                          : random_.between(101, 118);
         switch (MIX[i]) {
-        case TONE:
+        case tone:
             station.ctcss_tenths = CTCSS_TONES[random_.next() % CTCSS_TONE_COUNT];
             break;
-        case CODE:
+        case code:
             station.dcs_code = DCS_CODES[random_.next() % DCS_CODE_COUNT];
             break;
-        case TRUNK:
+        case trunk:
             station.ltr = true;
             break;
-        case PLAIN:
+        case plain:
             break;
         }
         station.ltr_data.area = random_.between(0, 1);

@@ -11,7 +11,7 @@
 
 namespace telvyra::sim {
 
-enum class Scenario { Quiet, Lively, Busy, Scan };
+enum class Scenario { quiet, lively, busy, scan };
 
 bool parse_scenario(std::string_view name, Scenario& scenario);
 const char* scenario_name(Scenario scenario);

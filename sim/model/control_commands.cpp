@@ -53,11 +53,11 @@ bool dtmf_code_of(char key, uint8_t& code) {
 // "auto", "off" or a value that `parse` accepts.
 template <typename Parse> bool parse_forced(std::string_view word, Force& force, Parse parse) {
     if (word == "auto")
-        force = Force::Auto;
+        force = Force::automatic;
     else if (word == "off")
-        force = Force::Off;
+        force = Force::off;
     else if (parse(word))
-        force = Force::On;
+        force = Force::on;
     else
         return false;
     return true;
@@ -65,7 +65,7 @@ template <typename Parse> bool parse_forced(std::string_view word, Force& force,
 
 ControlReply set_ltr(ReceiverModel& model, const Words& words) {
     if (words.size() == 2) {
-        Force force = Force::Auto;
+        Force force = Force::automatic;
         if (!parse_forced(words[1], force, [](std::string_view) { return false; }))
             return failure("ltr: expected AREA GOTO HOME ID FREE, off or auto");
         model.force_ltr(force);
@@ -76,7 +76,7 @@ ControlReply set_ltr(ReceiverModel& model, const Words& words) {
         !parse_integer(words[2], 0, 99, go_to) || !parse_integer(words[3], 0, 99, home) ||
         !parse_integer(words[4], 0, 999, id) || !parse_integer(words[5], 0, 99, free))
         return failure("ltr: expected AREA(0-9) GOTO(0-99) HOME(0-99) ID(0-999) FREE(0-99)");
-    model.force_ltr(Force::On,
+    model.force_ltr(Force::on,
                     {static_cast<int>(area), static_cast<int>(go_to), static_cast<int>(home),
                      static_cast<int>(id), static_cast<int>(free)});
     return done();
@@ -129,11 +129,11 @@ ControlReply run_control_command(Peer& peer, std::string_view line, double now) 
     if (name == "squelch" && one_arg) {
         long level = 0;
         if (arg == "open")
-            model.force_squelch(Force::On);
+            model.force_squelch(Force::on);
         else if (arg == "closed")
-            model.force_squelch(Force::Off);
+            model.force_squelch(Force::off);
         else if (arg == "auto")
-            model.force_squelch(Force::Auto);
+            model.force_squelch(Force::automatic);
         else if (parse_integer(arg, 0, 99, level))
             model.set_knobs(model.knob_volume(), static_cast<int>(level));
         else
@@ -175,7 +175,7 @@ ControlReply run_control_command(Peer& peer, std::string_view line, double now) 
         return done();
     }
     if (name == "ctcss") {
-        Force force = Force::Auto;
+        Force force = Force::automatic;
         int tenths = 0;
         if (!one_arg ||
             !parse_forced(arg, force, [&](std::string_view w) { return parse_ctcss(w, tenths); }))
@@ -184,7 +184,7 @@ ControlReply run_control_command(Peer& peer, std::string_view line, double now) 
         return done();
     }
     if (name == "dcs") {
-        Force force = Force::Auto;
+        Force force = Force::automatic;
         int code = 0;
         if (!one_arg ||
             !parse_forced(arg, force, [&](std::string_view w) { return parse_dcs(w, code); }))
@@ -212,9 +212,9 @@ ControlReply run_control_command(Peer& peer, std::string_view line, double now) 
     }
     if (name == "decoder") {
         if (one_arg && arg == "dcs")
-            model.set_decoder(Decoder::DCS);
+            model.set_decoder(Decoder::dcs);
         else if (one_arg && arg == "ltr")
-            model.set_decoder(Decoder::LTR);
+            model.set_decoder(Decoder::ltr);
         else
             return failure("decoder: expected dcs or ltr");
         return done();
@@ -256,7 +256,7 @@ ControlReply run_control_command(Peer& peer, std::string_view line, double now) 
         return done();
     }
     if (name == "scenario") {
-        Scenario scenario = Scenario::Quiet;
+        Scenario scenario = Scenario::quiet;
         if (!one_arg || !parse_scenario(arg, scenario))
             return failure(std::string("scenario: expected ") + scenario_names());
         model.set_scenario(scenario);
@@ -287,7 +287,7 @@ std::string describe_state(const Peer& peer) {
         frequency_text(model.frequency_hz()).c_str(), mode_name(model.mode()), model.volume(),
         model.squelch(), model.remote() ? "remote" : "local", model.knob_volume(),
         model.knob_squelch(), model.speaker() ? "on" : "off", model.tape_relay() ? "on" : "off",
-        model.decoder() == Decoder::DCS ? "DCS" : "LTR", model.scanning() ? "on" : "off",
+        model.decoder() == Decoder::dcs ? "DCS" : "LTR", model.scanning() ? "on" : "off",
         model.scan_channel(), model.store_count(), model.squelch_open() ? "open" : "closed",
         model.signal_level(), model.modulation_present() ? "present" : "none",
         model.ctcss_tenths() != 0 ? ctcss_text(model.ctcss_tenths()).c_str() : "-",

@@ -1,10 +1,15 @@
 #include "model/faults.h"
 
+#include "model/bus.h"
+
 namespace telvyra::sim {
 
 namespace {
 
-constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD, ACK = 0xFB, REFUSAL = 0xFA;
+using bus::ACK;
+using bus::END_OF_FRAME;
+using bus::PREAMBLE;
+using bus::REFUSAL;
 constexpr std::size_t BODY_START = 4; // after FE FE and the two addresses
 
 // Damage shows: a damaged byte never becomes a framing byte, an acknowledgement or a refusal,
@@ -24,17 +29,17 @@ uint8_t ordinary_byte(Random& random) {
 
 const char* garble_name(Garble garble) {
     switch (garble) {
-    case Garble::WrongByte:
+    case Garble::wrong_byte:
         return "wrong byte";
-    case Garble::BadNibble:
+    case Garble::bad_nibble:
         return "nibble above 9";
-    case Garble::LostByte:
+    case Garble::lost_byte:
         return "lost byte";
-    case Garble::StrayPreamble:
+    case Garble::stray_preamble:
         return "stray FE";
-    case Garble::StrayEnd:
+    case Garble::stray_end:
         return "stray FD";
-    case Garble::Noise:
+    case Garble::noise:
         return "line noise";
     }
     return "";
@@ -63,26 +68,26 @@ bool Faults::garble(std::vector<uint8_t>& reply, Garble& how) {
         return reply.begin() + static_cast<std::ptrdiff_t>(index);
     };
     switch (how) {
-    case Garble::WrongByte:
-    case Garble::BadNibble: {
+    case Garble::wrong_byte:
+    case Garble::bad_nibble: {
         uint8_t byte = reply[at];
         while (byte == reply[at] || meaningful(byte))
-            byte = how == Garble::WrongByte
+            byte = how == Garble::wrong_byte
                        ? ordinary_byte(random)
                        : static_cast<uint8_t>((reply[at] & 0xF0) | random.between(0x0A, 0x0F));
         reply[at] = byte;
         break;
     }
-    case Garble::LostByte:
+    case Garble::lost_byte:
         reply.erase(position(random.next() % reply.size()));
         break;
-    case Garble::StrayPreamble:
+    case Garble::stray_preamble:
         reply.insert(position(at), PREAMBLE);
         break;
-    case Garble::StrayEnd:
+    case Garble::stray_end:
         reply.insert(position(at), END_OF_FRAME);
         break;
-    case Garble::Noise:
+    case Garble::noise:
         for (int count = random.between(1, 4); count > 0; --count)
             reply.insert(reply.begin(), ordinary_byte(random));
         break;

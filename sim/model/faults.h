@@ -19,7 +19,7 @@ struct FaultOptions {
     long outage_frame_count = 0;
 };
 
-enum class Garble { WrongByte, BadNibble, LostByte, StrayPreamble, StrayEnd, Noise };
+enum class Garble { wrong_byte, bad_nibble, lost_byte, stray_preamble, stray_end, noise };
 const char* garble_name(Garble garble);
 
 class Faults {

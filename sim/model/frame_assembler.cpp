@@ -1,10 +1,13 @@
 #include "model/frame_assembler.h"
 
+#include "model/bus.h"
+
 namespace telvyra::sim {
 
 namespace {
-constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD;
-}
+using bus::END_OF_FRAME;
+using bus::PREAMBLE;
+} // namespace
 
 void FrameAssembler::restart() {
     preamble_ = 0;

@@ -7,7 +7,7 @@ namespace {
 // Where the destination stands: behind the preamble, however long it is.
 std::size_t destination_at(const std::vector<uint8_t>& frame) {
     std::size_t at = 0;
-    while (at < frame.size() && frame[at] == 0xFE)
+    while (at < frame.size() && frame[at] == bus::PREAMBLE)
         ++at;
     return at;
 }
@@ -25,7 +25,7 @@ bool long_enough(const std::vector<uint8_t>& frame) {
 
 std::vector<uint8_t> refusal_to(const std::vector<uint8_t>& frame) {
     const uint8_t sender = frame[destination_at(frame) + 1];
-    return {0xFE, 0xFE, sender, RECEIVER_ADDRESS, 0xFA, 0xFD};
+    return {bus::PREAMBLE, bus::PREAMBLE, sender, RECEIVER_ADDRESS, bus::REFUSAL, bus::END_OF_FRAME};
 }
 
 void add_note(std::string& notes, const std::string& note) {

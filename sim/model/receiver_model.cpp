@@ -6,14 +6,17 @@
 #include <limits>
 
 #include "model/bcd.h"
-#include "receiver/switch_guard.h"
 
 namespace telvyra::sim {
 
 namespace {
 
-constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD, ACK = 0xFB, REFUSAL = 0xFA;
-constexpr uint8_t VENDOR = 0x7F;
+using bus::ACK;
+using bus::END_OF_FRAME;
+using bus::PREAMBLE;
+using bus::REFUSAL;
+using bus::SWITCH_GUARD;
+using bus::VENDOR;
 constexpr double NEVER = std::numeric_limits<double>::infinity();
 
 // The scanner looks at 25 channels a second and stays 2 s after a transmission ends, so that
@@ -51,12 +54,12 @@ ReceiverModel::ReceiverModel(const ModelOptions& options)
     for (int channel = 0; channel < MEMORY_CHANNELS; ++channel)
         memory_[channel] = preset_memory_channel(channel);
     if (options.memory0_hz != 0) memory_[0] = {options.memory0_hz, options.mode};
-    if (options.scenario == Scenario::Scan) set_scanning(true);
+    if (options.scenario == Scenario::scan) set_scanning(true);
 }
 
 void ReceiverModel::set_scenario(Scenario scenario) {
     band_.set_scenario(scenario, now_);
-    if (scenario == Scenario::Scan) set_scanning(true);
+    if (scenario == Scenario::scan) set_scanning(true);
 }
 
 void ReceiverModel::set_remote(bool on) {
@@ -115,7 +118,7 @@ const Transmission* ReceiverModel::heard() const {
 }
 
 bool ReceiverModel::squelch_open() const {
-    if (squelch_force_ != Force::Auto) return squelch_force_ == Force::On;
+    if (squelch_force_ != Force::automatic) return squelch_force_ == Force::on;
     const Transmission* transmission = heard();
     int level = transmission != nullptr ? Band::level_at(*transmission, now_) : noise_level(now_);
     return level <= squelch_threshold(squelch());
@@ -133,26 +136,26 @@ bool ReceiverModel::modulation_present() const {
 }
 
 int ReceiverModel::ctcss_tenths() const {
-    if (ctcss_force_ != Force::Auto) return ctcss_force_ == Force::On ? ctcss_forced_ : 0;
+    if (ctcss_force_ != Force::automatic) return ctcss_force_ == Force::on ? ctcss_forced_ : 0;
     const Transmission* transmission = heard();
     if (transmission == nullptr || !squelch_open()) return 0;
     return now_ >= transmission->start + CTCSS_DECODE_TIME ? transmission->ctcss_tenths : 0;
 }
 
 int ReceiverModel::dcs_code() const {
-    if (dcs_force_ != Force::Auto) return dcs_force_ == Force::On ? dcs_forced_ : 0;
+    if (dcs_force_ != Force::automatic) return dcs_force_ == Force::on ? dcs_forced_ : 0;
     const Transmission* transmission = heard();
-    if (decoder_ != Decoder::DCS || transmission == nullptr || !squelch_open()) return 0;
+    if (decoder_ != Decoder::dcs || transmission == nullptr || !squelch_open()) return 0;
     return now_ >= transmission->start + DCS_DECODE_TIME ? transmission->dcs_code : 0;
 }
 
 bool ReceiverModel::ltr_decoded(LtrData& data) const {
-    if (ltr_force_ != Force::Auto) {
+    if (ltr_force_ != Force::automatic) {
         data = ltr_forced_;
-        return ltr_force_ == Force::On;
+        return ltr_force_ == Force::on;
     }
     const Transmission* transmission = heard();
-    if (decoder_ != Decoder::LTR || transmission == nullptr || !transmission->has_ltr ||
+    if (decoder_ != Decoder::ltr || transmission == nullptr || !transmission->has_ltr ||
         !squelch_open() || now_ < transmission->start + LTR_DECODE_TIME)
         return false;
     data = transmission->ltr;
@@ -161,7 +164,7 @@ bool ReceiverModel::ltr_decoded(LtrData& data) const {
 
 std::vector<uint8_t> ReceiverModel::status_bytes() const {
     LtrData ltr;
-    bool data_decoded = decoder_ == Decoder::DCS ? dcs_code() != 0 : ltr_decoded(ltr);
+    bool data_decoded = decoder_ == Decoder::dcs ? dcs_code() != 0 : ltr_decoded(ltr);
     uint8_t byte1 = static_cast<uint8_t>(
         (remote_ && !emulation_ ? 0x01 : 0) | (!dtmf_queue_.empty() ? 0x02 : 0) |
         (dtmf_overrun_ ? 0x04 : 0) | (squelch_open() ? 0x10 : 0) |
@@ -172,13 +175,13 @@ std::vector<uint8_t> ReceiverModel::status_bytes() const {
     uint8_t byte3 =
         static_cast<uint8_t>((frequency_received_ ? 0x01 : 0) | (mode_received_ ? 0x02 : 0));
     if (emulation_) return {byte1, byte2, byte3};
-    return {byte1, byte2, byte3, static_cast<uint8_t>(decoder_ == Decoder::LTR ? 0x01 : 0x00)};
+    return {byte1, byte2, byte3, static_cast<uint8_t>(decoder_ == Decoder::ltr ? 0x01 : 0x00)};
 }
 
 // ---- time ----
 
 Tuning ReceiverModel::tuning() const {
-    return {scanning_, frequency_hz_, mode_, decoder_ == Decoder::LTR, memory_};
+    return {scanning_, frequency_hz_, mode_, decoder_ == Decoder::ltr, memory_};
 }
 
 double ReceiverModel::next_dtmf_time() const {
@@ -354,7 +357,7 @@ std::vector<uint8_t> ReceiverModel::answer_vendor(const uint8_t* data, std::size
         return ACK_BODY;
     case 0x11:
         if (!flag) return REFUSAL_BODY;
-        decoder_ = args[0] == 0x01 ? Decoder::LTR : Decoder::DCS;
+        decoder_ = args[0] == 0x01 ? Decoder::ltr : Decoder::dcs;
         return ACK_BODY;
     case 0x12: {
         if (!plain) return REFUSAL_BODY;

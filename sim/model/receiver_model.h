@@ -9,10 +9,11 @@
 
 #include "model/band.h"
 #include "model/band_tables.h"
+#include "model/bus.h"
 
 namespace telvyra::sim {
 
-constexpr uint8_t RECEIVER_ADDRESS = 0x80;
+using bus::RECEIVER_ADDRESS;
 
 struct ModelOptions {
     bool emulation = false; // start as an emulated ZR418
@@ -20,13 +21,13 @@ struct ModelOptions {
     uint64_t frequency_hz = 146'520'000;
     uint8_t mode = MODE_NFM;
     uint64_t memory0_hz = 0; // 0: channel 0 stays empty
-    Scenario scenario = Scenario::Quiet;
+    Scenario scenario = Scenario::quiet;
     uint64_t seed = 1;
 };
 
-enum class Decoder { DCS, LTR };
+enum class Decoder { dcs, ltr };
 // What the operator forces on the receiver from the control channel; Auto leaves it to the band.
-enum class Force { Auto, Off, On };
+enum class Force { automatic, off, on };
 
 class ReceiverModel {
   public:
@@ -117,7 +118,7 @@ class ReceiverModel {
     bool remote_ = false;
     bool speaker_ = true;
     bool tape_relay_ = false;
-    Decoder decoder_ = Decoder::DCS;
+    Decoder decoder_ = Decoder::dcs;
     bool scanning_ = false;
     int scan_channel_ = 0;
     double scan_next_step_ = 0;
@@ -136,13 +137,13 @@ class ReceiverModel {
     std::deque<uint8_t> dtmf_queue_;
     bool dtmf_overrun_ = false;
 
-    Force squelch_force_ = Force::Auto;
+    Force squelch_force_ = Force::automatic;
     int signal_force_ = -1;
-    Force ctcss_force_ = Force::Auto;
+    Force ctcss_force_ = Force::automatic;
     int ctcss_forced_ = 0;
-    Force dcs_force_ = Force::Auto;
+    Force dcs_force_ = Force::automatic;
     int dcs_forced_ = 0;
-    Force ltr_force_ = Force::Auto;
+    Force ltr_force_ = Force::automatic;
     LtrData ltr_forced_;
 };
 

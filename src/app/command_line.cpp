@@ -5,29 +5,29 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/device_name.h"
-#include "platform/option_scanner.h"
+#include "host/option_scanner.h"
+#include "line/device_name.h"
 
 namespace telvyra {
 
 namespace {
 
 enum class Option {
-    Help,
-    Version,
-    ListDevices,
-    Port,
-    Log,
-    Trace,
-    Announce,
-    Headless,
-    ReplyWindow,
-    Labels,
-    OnTransmission,
-    OnWatch,
-    RecordCommand,
-    RecordWatched,
-    TapeOnWatch,
+    help,
+    version,
+    list_devices,
+    port,
+    log,
+    trace,
+    announce,
+    headless,
+    reply_window,
+    labels,
+    on_transmission,
+    on_watch,
+    record_command,
+    record_watched,
+    tape_on_watch,
 };
 
 struct OptionEntry {
@@ -36,21 +36,21 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry OPTIONS[] = {
-    {Option::Help, {"help", 'h', OptionArgument::None}},
-    {Option::Version, {"version", 'V', OptionArgument::None}},
-    {Option::ListDevices, {"list-devices", 0, OptionArgument::None}},
-    {Option::Port, {"port", 0, OptionArgument::Required}},
-    {Option::Log, {"log", 0, OptionArgument::Required}},
-    {Option::Trace, {"trace", 0, OptionArgument::Required}},
-    {Option::Announce, {"announce", 0, OptionArgument::Required}},
-    {Option::Headless, {"headless", 0, OptionArgument::None}},
-    {Option::ReplyWindow, {"reply-window", 0, OptionArgument::Required}},
-    {Option::Labels, {"labels", 0, OptionArgument::Required}},
-    {Option::OnTransmission, {"on-transmission", 0, OptionArgument::Required}},
-    {Option::OnWatch, {"on-watch", 0, OptionArgument::Required}},
-    {Option::RecordCommand, {"record-command", 0, OptionArgument::Required}},
-    {Option::RecordWatched, {"record-watched", 0, OptionArgument::None}},
-    {Option::TapeOnWatch, {"tape-on-watch", 0, OptionArgument::None}},
+    {Option::help, {"help", 'h', OptionArgument::None}},
+    {Option::version, {"version", 'V', OptionArgument::None}},
+    {Option::list_devices, {"list-devices", 0, OptionArgument::None}},
+    {Option::port, {"port", 0, OptionArgument::Required}},
+    {Option::log, {"log", 0, OptionArgument::Required}},
+    {Option::trace, {"trace", 0, OptionArgument::Required}},
+    {Option::announce, {"announce", 0, OptionArgument::Required}},
+    {Option::headless, {"headless", 0, OptionArgument::None}},
+    {Option::reply_window, {"reply-window", 0, OptionArgument::Required}},
+    {Option::labels, {"labels", 0, OptionArgument::Required}},
+    {Option::on_transmission, {"on-transmission", 0, OptionArgument::Required}},
+    {Option::on_watch, {"on-watch", 0, OptionArgument::Required}},
+    {Option::record_command, {"record-command", 0, OptionArgument::Required}},
+    {Option::record_watched, {"record-watched", 0, OptionArgument::None}},
+    {Option::tape_on_watch, {"tape-on-watch", 0, OptionArgument::None}},
 };
 
 constexpr const char* PROBLEM_WORDING[] = {
@@ -105,46 +105,46 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
         return true;
     };
     switch (option) {
-    case Option::Help:
-        return choose(ProgramAction::ShowHelp);
-    case Option::Version:
-        return choose(ProgramAction::ShowVersion);
-    case Option::ListDevices:
-        return choose(ProgramAction::ListDevices);
-    case Option::Port:
+    case Option::help:
+        return choose(ProgramAction::show_help);
+    case Option::version:
+        return choose(ProgramAction::show_version);
+    case Option::list_devices:
+        return choose(ProgramAction::list_devices);
+    case Option::port:
         if (!read_number(value, 1, 4, options.port)) {
             problem = "invalid port " + quoted(value) + " (choose 1, 2, 3 or 4)";
             return false;
         }
         return true;
-    case Option::Log:
+    case Option::log:
         return path(options.log_path, "log");
-    case Option::Trace:
+    case Option::trace:
         return path(options.trace_path, "trace");
-    case Option::Announce:
+    case Option::announce:
         return path(options.announce_path, "announce");
-    case Option::Headless:
+    case Option::headless:
         options.headless = true;
         return true;
-    case Option::ReplyWindow:
+    case Option::reply_window:
         if (!read_number(value, 1, REPLY_WINDOW_MAX_MS, options.reply_window_ms)) {
             problem = "invalid reply window " + quoted(value) + " (milliseconds, 1 to " +
                       std::to_string(REPLY_WINDOW_MAX_MS) + ")";
             return false;
         }
         return true;
-    case Option::Labels:
+    case Option::labels:
         return path(options.labels_path, "labels");
-    case Option::OnTransmission:
+    case Option::on_transmission:
         return command(options.on_transmission, "on-transmission");
-    case Option::OnWatch:
+    case Option::on_watch:
         return command(options.on_watch, "on-watch");
-    case Option::RecordCommand:
+    case Option::record_command:
         return command(options.record_command, "record-command");
-    case Option::RecordWatched:
+    case Option::record_watched:
         options.record_watched = true;
         return true;
-    case Option::TapeOnWatch:
+    case Option::tape_on_watch:
         options.tape_on_watch = true;
         return true;
     }
@@ -153,7 +153,7 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
 
 CommandLine mistaken(std::string problem) {
     CommandLine line;
-    line.verdict = CommandLineVerdict::Mistaken;
+    line.verdict = CommandLineVerdict::mistaken;
     line.problem = std::move(problem);
     return line;
 }

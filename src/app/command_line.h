@@ -8,10 +8,10 @@ namespace telvyra {
 
 // What the run is for; without any option it is the operating program, as always. In rising
 // precedence: asking for help beats asking for the version, which beats the device list.
-enum class ProgramAction { Operate, ListDevices, ShowVersion, ShowHelp };
+enum class ProgramAction { operate, list_devices, show_version, show_help };
 
 struct ProgramOptions {
-    ProgramAction action = ProgramAction::Operate;
+    ProgramAction action = ProgramAction::operate;
     // The receiver's line as named on the command line (a path, tcp:HOST:PORT or
     // rfc2217:HOST:PORT); empty: none named.
     std::string device;
@@ -28,10 +28,10 @@ struct ProgramOptions {
     bool tape_on_watch = false;  // --tape-on-watch: the tape relay on while a watched one lasts
 };
 
-enum class CommandLineVerdict { Accepted, Mistaken };
+enum class CommandLineVerdict { accepted, mistaken };
 
 struct CommandLine {
-    CommandLineVerdict verdict = CommandLineVerdict::Accepted;
+    CommandLineVerdict verdict = CommandLineVerdict::accepted;
     ProgramOptions options;
     std::string problem; // for a mistake: what is wrong, such as "unrecognized option '--x'"
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/serial_inventory.h"
+#include "line/serial_inventory.h"
 
 namespace telvyra {
 

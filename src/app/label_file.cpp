@@ -2,7 +2,7 @@
 #include "app/label_file.h"
 
 #include "labels/label_reader.h"
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace telvyra {
 

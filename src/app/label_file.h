@@ -7,8 +7,8 @@
 
 #include "events/troubles.h"
 #include "labels/label_table.h"
-#include "platform/poll_client.h"
-#include "platform/whole_file.h"
+#include "host/poll_client.h"
+#include "host/whole_file.h"
 
 namespace telvyra {
 

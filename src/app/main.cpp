@@ -7,28 +7,28 @@
 #include "app/command_line.h"
 #include "app/device_listing.h"
 #include "app/program.h"
-#include "platform/serial_inventory.h"
+#include "line/serial_inventory.h"
 
 namespace telvyra {
 namespace {
 
 // The runs that print and end: help, version, the device list, a mistake.
 int answer(const CommandLine& line) {
-    if (line.verdict == CommandLineVerdict::Mistaken) {
+    if (line.verdict == CommandLineVerdict::mistaken) {
         std::fputs(mistake_text(line.problem).c_str(), stderr);
         return 2;
     }
     switch (line.options.action) {
-    case ProgramAction::ShowHelp:
+    case ProgramAction::show_help:
         std::fputs(help_text(), stdout);
         break;
-    case ProgramAction::ShowVersion:
+    case ProgramAction::show_version:
         std::fputs(version_text(), stdout);
         break;
-    case ProgramAction::ListDevices:
+    case ProgramAction::list_devices:
         std::fputs(device_listing_text(list_serial_devices()).c_str(), stdout);
         break;
-    case ProgramAction::Operate:
+    case ProgramAction::operate:
         break;
     }
     return 0;
@@ -40,7 +40,8 @@ int answer(const CommandLine& line) {
 int main(int argc, char** argv) {
     using namespace telvyra;
     const CommandLine line = read_command_line(std::vector<std::string>(argv + 1, argv + argc));
-    if (line.verdict == CommandLineVerdict::Mistaken || line.options.action != ProgramAction::Operate)
+    if (line.verdict == CommandLineVerdict::mistaken ||
+        line.options.action != ProgramAction::operate)
         return answer(line);
     Program program(line.options);
     return program.run();

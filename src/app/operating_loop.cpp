@@ -1,8 +1,8 @@
 // The operating loop and its poll cycle.
 #include "app/operating_loop.h"
 
-#include "platform/clock.h"
-#include "platform/terminal.h"
+#include "host/clock.h"
+#include "terminal/terminal.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
 #include "receiver/tones.h"
@@ -30,13 +30,13 @@ CommandResult OperatingLoop::start_sequence() {
     picture.dtmf_line.last_addition = tick_count();
     picture.dtmf_line.empty();
     clear_working_areas();
-    if (lost(Read_frequency(rx_)) || lost(Read_mode(rx_))) return CommandResult::link_failed;
+    if (lost(read_frequency(rx_)) || lost(read_mode(rx_))) return CommandResult::link_failed;
     const int32_t tuned = static_cast<int32_t>(picture.frequency_hz);
-    if (lost(Check_cellular(rx_)) || lost(Write_frequency(rx_, tuned)) || lost(Read_status(rx_)))
+    if (lost(check_cellular(rx_)) || lost(write_frequency(rx_, tuned)) || lost(read_status(rx_)))
         return CommandResult::link_failed;
-    const CommandResult memory = Read_memory(rx_, 0);
+    const CommandResult memory = read_memory(rx_, 0);
     if (lost(memory)) return memory;
-    picture.memory_zero_empty = picture.frequency_hz == 0 ? 1 : 0;
+    picture.memory_zero_empty = picture.frequency_hz == 0;
     return memory;
 }
 
@@ -58,21 +58,21 @@ CommandResult OperatingLoop::poll_cycle() {
         result = command(rx_);
         return !lost(result);
     };
-    if (!query(Read_status) || !query(Read_frequency) || !query(Read_volume_setting) ||
-        !query(Read_squelch_setting))
+    if (!query(read_status) || !query(read_frequency) || !query(read_volume_setting) ||
+        !query(read_squelch_setting))
         return result;
     // While the receiver scans, its modulation can change.
-    if (picture.scan_mode != 0 && !query(Read_mode)) return result;
-    if (picture.squelch_status == 0) return result;
+    if (picture.scan_mode && !query(read_mode)) return result;
+    if (!picture.squelch_status) return result;
 
-    if (!query(Read_signal_strength)) return result;
-    if (picture.ctcss_active != 0 && !query(Read_CTCSS)) return result;
-    const bool data = picture.nrz_active != 0;
-    if (data && picture.decoder == DataDecoder::dcs && !query(Read_DCS)) return result;
-    if (data && picture.decoder == DataDecoder::ltr && !query(Read_LTR_data)) return result;
-    if (picture.dtmf_pending == 0) return result;
+    if (!query(read_signal_strength)) return result;
+    if (picture.ctcss_active && !query(read_ctcss)) return result;
+    const bool data = picture.nrz_active;
+    if (data && picture.decoder == DataDecoder::dcs && !query(read_dcs)) return result;
+    if (data && picture.decoder == DataDecoder::ltr && !query(read_ltr_data)) return result;
+    if (!picture.dtmf_pending) return result;
 
-    result = Read_DTMF_digit(rx_);
+    result = read_dtmf_digit(rx_);
     if (result == CommandResult::valid) add_dtmf_digit();
     return result;
 }

@@ -1,10 +1,10 @@
 // The keys of the port dialog.
 #include "app/port_choice.h"
 
-#include "platform/console.h"
-#include "platform/port_devices.h"
+#include "line/port_devices.h"
 #include "screen/operating_frame.h"
 #include "screen/port_dialog_view.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 

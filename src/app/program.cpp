@@ -7,13 +7,13 @@
 #include "app/operating_loop.h"
 #include "app/port_choice.h"
 #include "app/search.h"
-#include "platform/console.h"
-#include "platform/port_devices.h"
-#include "platform/terminal.h"
-#include "platform/terminal_signals.h"
+#include "line/port_devices.h"
 #include "screen/console_exit.h"
 #include "screen/search_view.h"
 #include "screen/title_box.h"
+#include "terminal/console.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_signals.h"
 
 namespace telvyra {
 
@@ -53,7 +53,7 @@ Program::Program(const ProgramOptions& options)
                               if (records_.actions() != nullptr)
                                   records_.actions()->child_ended(ended);
                           })),
-      wait_pass_(keys_),
+      lines_(poll_clients()), port_(lines_), wait_pass_(keys_),
       records_(record_files(options), labels_ ? &labels_->table() : nullptr,
                actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),
@@ -84,7 +84,7 @@ void Program::show_problems() {
     }
     const SerialPort& port = link_.port();
     const std::string port_problem =
-        port_problem_text(PortProblem{port.name(), port.problem_name(), port.problem_reason()});
+        port_problem_text(PortProblem{port.name(), port.line().problem_name(), port.line().problem_reason()});
     if (port_problem != port_problem_told_ && !port_problem.empty())
         errors_->append("telvyra: " + port_problem + "\n");
     port_problem_told_ = port_problem;
@@ -116,8 +116,17 @@ int Program::read_labels_at_start() {
     return start == LabelStart::unreadable ? 1 : 2;
 }
 
+// The order of the end, however it comes: the terminal given back, the records written, the
+// lines released.
+void Program::finish() {
+    terminal_stop();
+    records_.program_ended();
+    lines_.release_all();
+}
+
 int Program::run() {
     if (const int status = read_labels_at_start()) return status;
+    terminal_set_release_handler([this] { lines_.release_all(); });
     if (options_.headless) return run_headless();
     // A transmission in progress is written also when a signal ends the program.
     terminal_set_end_handler([this](int signal_number) {
@@ -134,8 +143,8 @@ int Program::run() {
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
-    records_.program_ended();
     restore_console_at_exit();
+    finish();
     return 0;
 }
 

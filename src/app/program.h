@@ -9,13 +9,14 @@
 #include "app/recording_observer.h"
 #include "app/records.h"
 #include "app/wait_pass_observer.h"
+#include "host/append_file.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
+#include "line/serial_device.h"
 #include "link/link.h"
 #include "children/child_processes.h"
 #include "events/troubles.h"
 #include "link/serial_port.h"
-#include "platform/append_file.h"
 #include "receiver/receiver.h"
 #include "screen/operating_screen.h"
 #include "screen/problem_line.h"
@@ -42,6 +43,8 @@ class Program {
     // and the port's on standard error.
     void show_problems();
     int run_headless();
+    // Gives the terminal back, writes the records' ends and releases the lines.
+    void finish();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
     int chosen_com() const;
     // The label file's first reading: 0 when read (or none is named), else the exit status,
@@ -52,6 +55,7 @@ class Program {
     Troubles troubles_;
     std::unique_ptr<LabelFile> labels_;     // with --labels
     std::unique_ptr<ChildProcesses> children_; // with an action asked for
+    SerialDevices lines_;
     SerialPort port_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;

@@ -3,13 +3,14 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
+#include "host/clock.h"
+#include "line/frame_bytes.h"
 
 namespace telvyra {
 
 namespace {
 
-constexpr uint8_t PREAMBLE = 0xFE;
+using frame_byte::PREAMBLE;
 constexpr std::size_t FRAME_MAX = 256;
 
 // Frames are stamped with the monotonic clock only: the trace counts from its start.

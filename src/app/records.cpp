@@ -5,10 +5,10 @@
 #include "events/activity_log.h"
 #include "events/announcements.h"
 #include "events/frame_trace.h"
-#include "platform/append_file.h"
-#include "platform/clock.h"
-#include "platform/local_time.h"
-#include "platform/whole_file.h"
+#include "host/append_file.h"
+#include "host/clock.h"
+#include "host/local_time.h"
+#include "host/whole_file.h"
 
 namespace telvyra {
 

@@ -10,7 +10,7 @@
 #include "events/event_sinks.h"
 #include "events/event_source.h"
 #include "events/troubles.h"
-#include "platform/line_output.h"
+#include "host/line_output.h"
 #include "receiver/receiver_picture.h"
 
 namespace telvyra {

@@ -28,8 +28,8 @@ SearchOutcome search_for_product(Receiver& rx, KeyBuffer& keys, ProblemLine& pro
     rx.address = SEARCH_ADDRESS;
     const CommandResult result = query_identity_once(rx);
     const SerialPort& port = rx.link.port();
-    if (port.problem_reason()[0] != '\0')
-        problem_line.show({port.name(), port.problem_name(), port.problem_reason()});
+    if (port.line().problem_reason()[0] != '\0')
+        problem_line.show({port.name(), port.line().problem_name(), port.line().problem_reason()});
     else
         problem_line.show({"", "", other_problem});
     if (result == CommandResult::valid) {

@@ -6,7 +6,7 @@
 
 #include "events/activity_log.h"
 #include "events/iso_time.h"
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace telvyra {
 

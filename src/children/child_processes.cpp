@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 extern char** environ;
 

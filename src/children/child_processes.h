@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/poll_client.h"
+#include "host/poll_client.h"
 
 namespace telvyra {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "events/event_sink.h"
-#include "platform/line_output.h"
+#include "host/line_output.h"
 
 namespace telvyra {
 

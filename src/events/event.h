@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "events/receiver_snapshot.h"
-#include "platform/local_time.h"
+#include "host/local_time.h"
 
 namespace telvyra {
 

@@ -18,8 +18,8 @@ void FrameTrace::on_event(const Event& event) {
     case EventKind::frame_sent:
     case EventKind::frame_received:
         append_trace_line(gathered_, seconds,
-                          event.kind == EventKind::frame_sent ? Direction::FromProgram
-                                                              : Direction::ToProgram,
+                          event.kind == EventKind::frame_sent ? Direction::from_program
+                                                              : Direction::to_program,
                           event.frame.data(), event.frame.size());
         break;
     case EventKind::attempt_timed_out:

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "platform/local_time.h"
+#include "host/local_time.h"
 
 namespace telvyra {
 

@@ -19,14 +19,6 @@ KeyOutcome outcome_of(CommandResult result) {
     return lost(result) ? KeyOutcome::link_failed : KeyOutcome::handled;
 }
 
-// The level as the last setting query left it: its leading decimal digits.
-int16_t level_of(const char* setting) {
-    int16_t value = 0;
-    for (int i = 0; setting[i] >= '0' && setting[i] <= '9'; ++i)
-        value = static_cast<int16_t>(value * 10 + (setting[i] - '0'));
-    return value;
-}
-
 } // namespace
 
 const HotKeys::Binding HotKeys::BINDINGS[] = {
@@ -70,30 +62,30 @@ KeyOutcome HotKeys::leave() {
 
 KeyOutcome HotKeys::select_modulation(Modulation wanted, CommandResult (*command)(Receiver&)) {
     ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode != 0 || picture.modulation == wanted) return KeyOutcome::handled;
+    if (picture.scan_mode || picture.modulation == wanted) return KeyOutcome::handled;
     if (lost(command(rx_))) return KeyOutcome::link_failed;
     picture.modulation = wanted;
     return KeyOutcome::handled;
 }
 
 KeyOutcome HotKeys::narrow_fm() {
-    return select_modulation(Modulation::narrow_fm, Enable_NFM_mode);
+    return select_modulation(Modulation::narrow_fm, enable_nfm_mode);
 }
 
 KeyOutcome HotKeys::wide_fm() {
-    return select_modulation(Modulation::wide_fm, Enable_WFM_mode);
+    return select_modulation(Modulation::wide_fm, enable_wfm_mode);
 }
 
 KeyOutcome HotKeys::am() {
-    return select_modulation(Modulation::am, Enable_AM_mode);
+    return select_modulation(Modulation::am, enable_am_mode);
 }
 
 KeyOutcome HotKeys::toggle_tape_relay() {
-    return set_tape_relay(rx_.picture.tape_control == 0);
+    return set_tape_relay(!rx_.picture.tape_control);
 }
 
 KeyOutcome HotKeys::set_tape_relay(bool on) {
-    if (lost(on ? Enable_tape_recorder(rx_) : Disable_tape_recorder(rx_)))
+    if (lost(on ? enable_tape_recorder(rx_) : disable_tape_recorder(rx_)))
         return KeyOutcome::link_failed;
     screen_.show_tape_relay(on);
     return KeyOutcome::handled;
@@ -102,19 +94,19 @@ KeyOutcome HotKeys::set_tape_relay(bool on) {
 // The receiver keeps its levels: the ones last read are sent back once control is remote.
 KeyOutcome HotKeys::take_remote_control() {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.remote_control != 0) return KeyOutcome::handled;
-    if (lost(Enable_remote_volume_squelch(rx_))) return KeyOutcome::link_failed;
-    if (lost(Write_volume(rx_, level_of(picture.volume_setting)))) return KeyOutcome::link_failed;
-    return outcome_of(Write_squelch(rx_, level_of(picture.squelch_setting)));
+    if (picture.remote_control) return KeyOutcome::handled;
+    if (lost(enable_remote_volume_squelch(rx_))) return KeyOutcome::link_failed;
+    if (lost(write_volume(rx_, picture.volume))) return KeyOutcome::link_failed;
+    return outcome_of(write_squelch(rx_, picture.squelch));
 }
 
 KeyOutcome HotKeys::give_local_control() {
-    if (rx_.picture.remote_control == 0) return KeyOutcome::handled;
-    return outcome_of(Enable_local_volume_squelch(rx_));
+    if (!rx_.picture.remote_control) return KeyOutcome::handled;
+    return outcome_of(enable_local_volume_squelch(rx_));
 }
 
 void HotKeys::select_level(LevelControl level) {
-    if (rx_.picture.remote_control != 0) rx_.picture.selected_level = level;
+    if (rx_.picture.remote_control) rx_.picture.selected_level = level;
 }
 
 KeyOutcome HotKeys::select_volume() {
@@ -130,12 +122,11 @@ KeyOutcome HotKeys::select_squelch() {
 // Volume or squelch, as the marker selects, stepped and sent when it stays within 0 to 99.
 KeyOutcome HotKeys::step_level(int16_t step) {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.remote_control == 0) return KeyOutcome::handled;
+    if (!picture.remote_control) return KeyOutcome::handled;
     const bool volume = picture.selected_level == LevelControl::volume;
-    const int16_t value = static_cast<int16_t>(
-        level_of(volume ? picture.volume_setting : picture.squelch_setting) + step);
+    const int16_t value = static_cast<int16_t>((volume ? picture.volume : picture.squelch) + step);
     if (value < 0 || value > 99) return KeyOutcome::handled;
-    return outcome_of(volume ? Write_volume(rx_, value) : Write_squelch(rx_, value));
+    return outcome_of(volume ? write_volume(rx_, value) : write_squelch(rx_, value));
 }
 
 KeyOutcome HotKeys::step_up() {
@@ -155,7 +146,7 @@ KeyOutcome HotKeys::step_down_ten() {
 }
 
 KeyOutcome HotKeys::open_frequency_entry() {
-    if (rx_.picture.scan_mode != 0) return KeyOutcome::handled;
+    if (rx_.picture.scan_mode) return KeyOutcome::handled;
     entry_.open();
     blank_typed_text();
     return KeyOutcome::handled;
@@ -163,13 +154,12 @@ KeyOutcome HotKeys::open_frequency_entry() {
 
 KeyOutcome HotKeys::toggle_decoder() {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode != 0 || picture.identity == Identity::emulation)
-        return KeyOutcome::handled;
+    if (picture.scan_mode || picture.identity == Identity::emulation) return KeyOutcome::handled;
     if (picture.decoder == DataDecoder::dcs) {
-        if (lost(Enable_LTR_mode(rx_))) return KeyOutcome::link_failed;
+        if (lost(enable_ltr_mode(rx_))) return KeyOutcome::link_failed;
         screen_.show_decoder_choice(DataDecoder::ltr);
     } else if (picture.decoder == DataDecoder::ltr) {
-        if (lost(Enable_DCS_mode(rx_))) return KeyOutcome::link_failed;
+        if (lost(enable_dcs_mode(rx_))) return KeyOutcome::link_failed;
         screen_.show_decoder_choice(DataDecoder::dcs);
     }
     return KeyOutcome::handled;
@@ -183,9 +173,9 @@ KeyOutcome HotKeys::clear_dtmf_line() {
 
 KeyOutcome HotKeys::toggle_speaker() {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode != 0) return KeyOutcome::handled;
-    const bool on = picture.speaker_control != 0;
-    if (lost(on ? Disable_speaker_audio(rx_) : Enable_speaker_audio(rx_)))
+    if (picture.scan_mode) return KeyOutcome::handled;
+    const bool on = picture.speaker_control;
+    if (lost(on ? disable_speaker_audio(rx_) : enable_speaker_audio(rx_)))
         return KeyOutcome::link_failed;
     screen_.show_speaker(!on);
     return KeyOutcome::handled;
@@ -193,19 +183,19 @@ KeyOutcome HotKeys::toggle_speaker() {
 
 KeyOutcome HotKeys::switch_emulation() {
     const ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode != 0 || picture.decoder == DataDecoder::ltr) return KeyOutcome::handled;
-    return outcome_of(Switch_Telvyra_mode(rx_));
+    if (picture.scan_mode || picture.decoder == DataDecoder::ltr) return KeyOutcome::handled;
+    return outcome_of(switch_telvyra_mode(rx_));
 }
 
 // The scan flag changes before the commands go, as the operator asked for it.
 KeyOutcome HotKeys::toggle_store_and_scan() {
     ReceiverPicture& picture = rx_.picture;
-    const bool scanning = picture.scan_mode != 0;
+    const bool scanning = picture.scan_mode;
     if (!scanning && picture.identity == Identity::emulation) return KeyOutcome::handled;
-    picture.scan_mode = scanning ? 0 : 1;
-    if (lost(scanning ? Disable_scan_mode(rx_) : Enable_scan_mode(rx_)))
+    picture.scan_mode = !scanning;
+    if (lost(scanning ? disable_scan_mode(rx_) : enable_scan_mode(rx_)))
         return KeyOutcome::link_failed;
-    if (lost(Store_operating_parameters(rx_))) return KeyOutcome::link_failed;
+    if (lost(store_operating_parameters(rx_))) return KeyOutcome::link_failed;
     screen_.show_store_and_scan(!scanning);
     return KeyOutcome::handled;
 }

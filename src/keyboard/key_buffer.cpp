@@ -1,7 +1,7 @@
 // The keyboard buffer between the keyboard service and the operating screen's keys.
 #include "keyboard/key_buffer.h"
 
-#include "platform/keyboard_service.h"
+#include "terminal/keyboard_service.h"
 
 namespace telvyra {
 

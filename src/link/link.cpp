@@ -1,15 +1,14 @@
 // The exchange attempts with the receiver and the failure count across them.
 #include "link/link.h"
 
-#include "platform/clock.h"
-#include "platform/idle.h"
+#include "host/clock.h"
+#include "host/idle.h"
+#include "line/frame_bytes.h"
 
 namespace telvyra {
 
-namespace {
-constexpr uint8_t PREAMBLE = 0xFE, END_OF_FRAME = 0xFD, REFUSED = 0xFA, TO_PROGRAM = 0xE0;
-
-} // namespace
+using frame_byte::END_OF_FRAME;
+using frame_byte::PREAMBLE;
 
 const char* name_of(AttemptResult result) {
     switch (result) {
@@ -37,7 +36,7 @@ AttemptResult Link::attempt() {
     start_attempt_clock();
     for (;;) {
         observer_.waiting_pass();
-        send_next_byte();
+        const bool sent = send_next_byte();
         if (take_byte()) {
             observer_.reply_received({received_, static_cast<std::size_t>(received_count_)});
             return AttemptResult::reply;
@@ -46,7 +45,9 @@ AttemptResult Link::attempt() {
             observer_.attempt_timed_out();
             return AttemptResult::timed_out;
         }
-        platform_idle(attempt_due_tick_);
+        // A pass that sent a byte has more to send, and bytes taken from the line wait for the
+        // passes that consume them, one a pass: neither sleeps.
+        platform_idle(!sent && !port_.line().has_byte(), attempt_due_tick_);
     }
 }
 
@@ -81,18 +82,21 @@ void Link::preset(int failed_attempts, std::optional<AttemptResult> previous) {
     previous_ = previous;
 }
 
-void Link::send_next_byte() {
-    if (!port_.can_send()) return;
-    if (outgoing_[sent_count_] == FRAME_END_MARK) return;
-    port_.send(outgoing_[sent_count_]);
+bool Link::send_next_byte() {
+    if (outgoing_[sent_count_] == FRAME_END_MARK) return false;
+    Line& line = port_.line();
+    if (!line.can_send()) return false;
+    line.send(outgoing_[sent_count_]);
     ++sent_count_;
     if (outgoing_[sent_count_] == FRAME_END_MARK)
         observer_.frame_sent({outgoing_, static_cast<std::size_t>(sent_count_)});
+    return true;
 }
 
 bool Link::take_byte() {
-    if (port_.has_byte()) {
-        const uint8_t byte = port_.receive();
+    Line& line = port_.line();
+    if (line.has_byte()) {
+        const uint8_t byte = line.take_byte();
         if (received_count_ < FRAME_BUFFER_SIZE)
             received_[received_count_++] = byte;
         else if (byte == PREAMBLE)
@@ -107,9 +111,10 @@ bool Link::take_byte() {
 bool Link::reply_complete() const {
     const int held = received_count_;
     if (held < ACK_LENGTH || received_[held - 1] != END_OF_FRAME) return false;
-    if (received_[0] != TO_PROGRAM || received_[1] != wanted_.source) return false;
+    if (received_[0] != frame_byte::PROGRAM_ADDRESS || received_[1] != wanted_.source) return false;
     // An acknowledgement or a refusal names no command; a refusal also ends a data query.
-    if (held == ACK_LENGTH) return wanted_.length == ACK_LENGTH || received_[2] == REFUSED;
+    if (held == ACK_LENGTH)
+        return wanted_.length == ACK_LENGTH || received_[2] == frame_byte::REFUSAL;
     if (held != wanted_.length) return false;
     for (int i = 0; i < wanted_.echoed_count; ++i)
         if (received_[2 + i] != wanted_.echoed[i]) return false;
@@ -140,9 +145,10 @@ bool Link::time_is_up(int32_t elapsed_ticks) const {
 // A reply over a network comes back a round trip later than over a local line: at 200 ms of
 // round trip no exchange could finish within the local line's window.
 double Link::attempt_window_seconds() const {
-    if (!port_.is_network()) return ATTEMPT_SECONDS;
+    const Line& line = port_.line();
+    if (!line.is_network()) return ATTEMPT_SECONDS;
     if (network_window_ms_ > 0) return network_window_ms_ / 1000.0;
-    return ATTEMPT_SECONDS + port_.round_trip_seconds();
+    return ATTEMPT_SECONDS + line.round_trip_seconds();
 }
 
 } // namespace telvyra

@@ -67,7 +67,7 @@ class Link {
     double attempt_window_seconds() const;
 
     // The three steps of a pass, in the order a pass takes them.
-    void send_next_byte();
+    bool send_next_byte(); // true when it sent one
     bool take_byte();           // true when the reply is complete
     bool attempt_time_is_up();  // takes the time of this check
     void start_attempt_clock(); // the attempt's time starts now

@@ -15,50 +15,52 @@ CommandResult write_level(Receiver& rx, uint8_t sub_command, int16_t value) {
 }
 
 // The two digits of the BCD byte are written before they are checked, so a rejected reply leaves
-// its text behind.
-Verdict decode_setting(const uint8_t* reply, char* text) {
-    text[0] = static_cast<char>('0' + (reply[4] >> 4));
-    text[1] = static_cast<char>('0' + (reply[4] & 0x0F));
+// its text behind; the level is the value of the text's leading digits.
+Verdict decode_setting(const uint8_t* reply, char* text, int16_t& level) {
+    const int tens = reply[4] >> 4, units = reply[4] & 0x0F;
+    text[0] = static_cast<char>('0' + tens);
+    text[1] = static_cast<char>('0' + units);
     text[2] = '\0';
-    if (text[0] > '9' || text[1] > '9') return Verdict::bad_data;
+    level = static_cast<int16_t>(tens > 9 ? 0 : units > 9 ? tens : tens * 10 + units);
+    if (tens > 9 || units > 9) return Verdict::bad_data;
     return Verdict::valid;
 }
 
 } // namespace
 
-CommandResult Enable_speaker_audio(Receiver& rx) {
-    return vendor_command(rx, 0x0A);
+CommandResult enable_speaker_audio(Receiver& rx) {
+    return vendor_command(rx, sub_command::SPEAKER_ON);
 }
-CommandResult Disable_speaker_audio(Receiver& rx) {
-    return vendor_command(rx, 0x0B);
+CommandResult disable_speaker_audio(Receiver& rx) {
+    return vendor_command(rx, sub_command::SPEAKER_OFF);
 }
-CommandResult Enable_remote_volume_squelch(Receiver& rx) {
-    return vendor_command(rx, 0x13, 0x01);
+CommandResult enable_remote_volume_squelch(Receiver& rx) {
+    return vendor_command(rx, sub_command::LEVEL_CONTROL, setting::REMOTE);
 }
-CommandResult Enable_local_volume_squelch(Receiver& rx) {
-    return vendor_command(rx, 0x13, 0x00);
+CommandResult enable_local_volume_squelch(Receiver& rx) {
+    return vendor_command(rx, sub_command::LEVEL_CONTROL, setting::LOCAL);
 }
-CommandResult Write_volume(Receiver& rx, int16_t value) {
-    return write_level(rx, 0x15, value);
+CommandResult write_volume(Receiver& rx, int16_t value) {
+    return write_level(rx, sub_command::WRITE_VOLUME, value);
 }
-CommandResult Write_squelch(Receiver& rx, int16_t value) {
-    return write_level(rx, 0x17, value);
+CommandResult write_squelch(Receiver& rx, int16_t value) {
+    return write_level(rx, sub_command::WRITE_SQUELCH, value);
 }
 
-CommandResult Read_volume_setting(Receiver& rx) {
+CommandResult read_volume_setting(Receiver& rx) {
     return vendor_query(
-        rx, 0x14, SETTING_REPLY,
+        rx, sub_command::READ_VOLUME, SETTING_REPLY,
         [](const uint8_t* reply, ReceiverPicture& p) {
-            return decode_setting(reply, p.volume_setting);
+            return decode_setting(reply, p.volume_setting, p.volume);
         },
         CommandResult::refused);
 }
 
-CommandResult Read_squelch_setting(Receiver& rx) {
+CommandResult read_squelch_setting(Receiver& rx) {
     return vendor_query(
-        rx, 0x16, SETTING_REPLY,
+        rx, sub_command::READ_SQUELCH, SETTING_REPLY,
         [](const uint8_t* reply, ReceiverPicture& p) {
-            return decode_setting(reply, p.squelch_setting);
+            return decode_setting(reply, p.squelch_setting, p.squelch);
         },
         CommandResult::refused);
 }

@@ -7,13 +7,13 @@
 
 namespace telvyra {
 
-CommandResult Enable_speaker_audio(Receiver& rx);
-CommandResult Disable_speaker_audio(Receiver& rx);
-CommandResult Enable_remote_volume_squelch(Receiver& rx);
-CommandResult Enable_local_volume_squelch(Receiver& rx);
-CommandResult Write_volume(Receiver& rx, int16_t value);
-CommandResult Write_squelch(Receiver& rx, int16_t value);
-CommandResult Read_volume_setting(Receiver& rx);
-CommandResult Read_squelch_setting(Receiver& rx);
+CommandResult enable_speaker_audio(Receiver& rx);
+CommandResult disable_speaker_audio(Receiver& rx);
+CommandResult enable_remote_volume_squelch(Receiver& rx);
+CommandResult enable_local_volume_squelch(Receiver& rx);
+CommandResult write_volume(Receiver& rx, int16_t value);
+CommandResult write_squelch(Receiver& rx, int16_t value);
+CommandResult read_volume_setting(Receiver& rx);
+CommandResult read_squelch_setting(Receiver& rx);
 
 } // namespace telvyra

@@ -1,16 +1,20 @@
 // The frame template and the attempt rules of the receiver's commands.
 #include "receiver/command_rules.h"
 
+#include "line/frame_bytes.h"
+
 namespace telvyra {
 
 namespace {
 
-constexpr uint8_t PREAMBLE = 0xFE, PROGRAM_ADDRESS = 0xE0, END_OF_FRAME = 0xFD;
+using frame_byte::END_OF_FRAME;
+using frame_byte::PREAMBLE;
+using frame_byte::PROGRAM_ADDRESS;
 
 // The command codes whose data replies repeat the sub-command after the code: the receiver's own
 // command set (7F) and read level (15, sub-command 02). The others (03, 04) start their data
 // right after the code.
-constexpr uint8_t CODES_WITH_SUB_COMMAND[] = {VENDOR_CODE, 0x15};
+constexpr uint8_t CODES_WITH_SUB_COMMAND[] = {command_code::VENDOR, command_code::READ_LEVEL};
 
 // A reply comes from the receiver the frame went to; a data reply repeats the frame's command
 // code and sub-command, so a late reply to another command cannot pass for this one's.
@@ -58,8 +62,8 @@ CommandResult acknowledged_command(Receiver& rx, const uint8_t* body, int length
         rx.link.exchange();
         if (rx.link.failed()) return CommandResult::link_failed;
         const uint8_t answer = rx.link.reply_byte(REPLY_BODY);
-        if (answer == REPLY_ACK) return CommandResult::acknowledged;
-        if (answer != REPLY_REFUSED) return CommandResult::invalid;
+        if (answer == frame_byte::ACK) return CommandResult::acknowledged;
+        if (answer != frame_byte::REFUSAL) return CommandResult::invalid;
         if (++attempts >= MAX_ATTEMPTS) return CommandResult::refused;
     }
 }
@@ -68,7 +72,7 @@ CommandResult query_exchange(Receiver& rx, const uint8_t* body, int length, int 
     load_command_frame(rx, body, length, reply_length);
     rx.link.exchange();
     if (rx.link.failed()) return CommandResult::link_failed;
-    if (rx.link.reply_byte(REPLY_BODY) == REPLY_REFUSED) return CommandResult::refused;
+    if (rx.link.reply_byte(REPLY_BODY) == frame_byte::REFUSAL) return CommandResult::refused;
     return CommandResult::valid;
 }
 
@@ -92,18 +96,18 @@ CommandResult data_query(Receiver& rx, const uint8_t* body, int length, int repl
 }
 
 CommandResult vendor_command(Receiver& rx, uint8_t sub_command) {
-    const uint8_t body[] = {VENDOR_CODE, sub_command};
+    const uint8_t body[] = {command_code::VENDOR, sub_command};
     return acknowledged_command(rx, body, sizeof body);
 }
 
 CommandResult vendor_command(Receiver& rx, uint8_t sub_command, uint8_t data) {
-    const uint8_t body[] = {VENDOR_CODE, sub_command, data};
+    const uint8_t body[] = {command_code::VENDOR, sub_command, data};
     return acknowledged_command(rx, body, sizeof body);
 }
 
 CommandResult vendor_query(Receiver& rx, uint8_t sub_command, int reply_length, ReplyDecoder decode,
                            CommandResult bad_data_result) {
-    const uint8_t body[] = {VENDOR_CODE, sub_command};
+    const uint8_t body[] = {command_code::VENDOR, sub_command};
     return data_query(rx, body, sizeof body, reply_length, decode, bad_data_result);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "receiver/command_codes.h"
 #include "receiver/receiver.h"
 #include "receiver/results.h"
 
@@ -9,8 +10,6 @@ namespace telvyra {
 
 constexpr int MAX_ATTEMPTS = 4; // every command allows four attempts against refusals and bad data
 
-constexpr uint8_t REPLY_ACK = 0xFB;
-constexpr uint8_t REPLY_REFUSED = 0xFA;
 // The replies carry their body from this byte on: E0, the receiver's address, then the body.
 constexpr int REPLY_BODY = 2;
 
@@ -24,7 +23,6 @@ void load_command_frame(Receiver& rx, const uint8_t* body, int length, int reply
 CommandResult acknowledged_command(Receiver& rx, const uint8_t* body, int length);
 
 // The receiver's own command set, code 7F: a sub-command and at most one data byte.
-constexpr uint8_t VENDOR_CODE = 0x7F;
 CommandResult vendor_command(Receiver& rx, uint8_t sub_command);
 CommandResult vendor_command(Receiver& rx, uint8_t sub_command, uint8_t data);
 

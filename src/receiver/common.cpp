@@ -22,8 +22,9 @@ constexpr int SIGNAL_REPLY = 7;
 constexpr struct {
     uint8_t code;
     Modulation modulation;
-} MODULATION_CODES[] = {
-    {0x02, Modulation::am}, {0x05, Modulation::narrow_fm}, {0x06, Modulation::wide_fm}};
+} MODULATION_CODES[] = {{mode_byte::AM, Modulation::am},
+                        {mode_byte::NARROW_FM, Modulation::narrow_fm},
+                        {mode_byte::WIDE_FM, Modulation::wide_fm}};
 
 // A wrong digit anywhere, the 1 Hz and 10 Hz byte included, would make the frequency wrong.
 Verdict decode_frequency_reply(const uint8_t* reply, ReceiverPicture& picture) {
@@ -52,19 +53,19 @@ Verdict decode_status_reply(const uint8_t* reply, ReceiverPicture& picture) {
     const uint8_t first = reply[4];
     const uint8_t second = reply[5];
     const bool native = picture.identity != Identity::emulation;
-    if (native) picture.remote_control = first & 0x01;
-    picture.dtmf_pending = first & 0x02;
-    picture.squelch_status = first & 0x10;
-    picture.ctcss_active = first & 0x20;
-    picture.nrz_active = first & 0x40;
-    picture.tape_control = second & 0x01;
-    picture.speaker_control = second & 0x02;
-    picture.audio_status = second & 0x10;
+    if (native) picture.remote_control = (first & 0x01) != 0;
+    picture.dtmf_pending = (first & 0x02) != 0;
+    picture.squelch_status = (first & 0x10) != 0;
+    picture.ctcss_active = (first & 0x20) != 0;
+    picture.nrz_active = (first & 0x40) != 0;
+    picture.tape_control = (second & 0x01) != 0;
+    picture.speaker_control = (second & 0x02) != 0;
+    picture.audio_status = (second & 0x10) != 0;
     if (native) {
-        picture.scan_mode = second & 0x40;
+        picture.scan_mode = (second & 0x40) != 0;
         const uint8_t decoder = reply[7] & 0x07;
-        if (decoder == 0x00) picture.decoder = DataDecoder::dcs;
-        if (decoder == 0x01) picture.decoder = DataDecoder::ltr;
+        if (decoder == setting::DCS_DECODER) picture.decoder = DataDecoder::dcs;
+        if (decoder == setting::LTR_DECODER) picture.decoder = DataDecoder::ltr;
     }
     return Verdict::valid;
 }
@@ -75,6 +76,12 @@ Verdict decode_signal_reply(const uint8_t* reply, ReceiverPicture& picture) {
     signal[1] = static_cast<char>('0' + (reply[5] >> 4));
     signal[2] = static_cast<char>('0' + (reply[5] & 0x0F));
     signal[3] = '\0';
+    const bool digits = signal[0] <= '9' && signal[1] <= '9' && signal[2] <= '9';
+    if (digits)
+        picture.signal_dbm = static_cast<int16_t>(
+            -((signal[0] - '0') * 100 + (signal[1] - '0') * 10 + (signal[2] - '0')));
+    else
+        picture.signal_dbm.reset();
     const bool valid =
         (signal[0] == '0' || signal[0] == '1') && signal[1] <= '9' && signal[2] <= '9';
     if (!valid) return Verdict::bad_data;
@@ -102,9 +109,9 @@ bool frequency_blocked(int64_t freq) {
     return frequency_out_of_range(freq) || !frequency_on_raster(freq);
 }
 
-CommandResult Write_frequency(Receiver& rx, int32_t freq) {
+CommandResult write_frequency(Receiver& rx, int32_t freq) {
     if (frequency_blocked(freq)) return CommandResult::invalid;
-    uint8_t body[1 + FREQUENCY_BYTES] = {0x05};
+    uint8_t body[1 + FREQUENCY_BYTES] = {command_code::WRITE_FREQUENCY};
     pack_frequency(freq, &body[1]);
     const CommandResult result = acknowledged_command(rx, body, sizeof body);
     if (result == CommandResult::acknowledged) {
@@ -114,40 +121,41 @@ CommandResult Write_frequency(Receiver& rx, int32_t freq) {
     return result;
 }
 
-CommandResult Read_frequency(Receiver& rx) {
-    static constexpr uint8_t body[] = {0x03};
+CommandResult read_frequency(Receiver& rx) {
+    static constexpr uint8_t body[] = {command_code::READ_FREQUENCY};
     return data_query(rx, body, sizeof body, FREQUENCY_REPLY, decode_frequency_reply,
                       CommandResult::refused, AttemptCounters::apart);
 }
 
-CommandResult Read_memory(Receiver& rx, int16_t ml) {
+CommandResult read_memory(Receiver& rx, int16_t ml) {
     // Outside 0 to 99 the channel byte would not be BCD, and -1 would even be the end mark.
     if (ml < 0 || ml > 99) return CommandResult::invalid;
     const uint8_t channel = static_cast<uint8_t>((ml / 10) << 4 | ml % 10);
-    const uint8_t body[] = {VENDOR_CODE, 0x19, channel};
+    const uint8_t body[] = {command_code::VENDOR, sub_command::MEMORY, channel};
     return data_query(rx, body, sizeof body, MEMORY_REPLY, decode_memory_reply,
                       CommandResult::refused);
 }
 
-CommandResult Read_mode(Receiver& rx) {
-    static constexpr uint8_t body[] = {0x04};
+CommandResult read_mode(Receiver& rx) {
+    static constexpr uint8_t body[] = {command_code::READ_MODE};
     return data_query(rx, body, sizeof body, MODE_REPLY, decode_mode_reply, CommandResult::refused);
 }
 
-CommandResult Read_status(Receiver& rx) {
+CommandResult read_status(Receiver& rx) {
     const int length =
         rx.picture.identity == Identity::emulation ? STATUS_REPLY_EMULATION : STATUS_REPLY_NATIVE;
-    return vendor_query(rx, 0x05, length, decode_status_reply, CommandResult::refused);
+    return vendor_query(rx, sub_command::STATUS, length, decode_status_reply,
+                        CommandResult::refused);
 }
 
-CommandResult Read_signal_strength(Receiver& rx) {
-    static constexpr uint8_t body[] = {0x15, 0x02};
+CommandResult read_signal_strength(Receiver& rx) {
+    static constexpr uint8_t body[] = {command_code::READ_LEVEL, sub_command::SIGNAL_STRENGTH};
     return data_query(rx, body, sizeof body, SIGNAL_REPLY, decode_signal_reply,
                       CommandResult::refused);
 }
 
-CommandResult Check_cellular(Receiver& rx) {
-    return Write_frequency(rx, CELLULAR_PROBE_HZ);
+CommandResult check_cellular(Receiver& rx) {
+    return write_frequency(rx, CELLULAR_PROBE_HZ);
 }
 
 } // namespace telvyra

@@ -14,12 +14,12 @@ bool frequency_on_raster(int64_t freq);
 // True when the program never tunes to freq: out of range, or off the channel raster.
 bool frequency_blocked(int64_t freq);
 
-CommandResult Write_frequency(Receiver& rx, int32_t freq);
-CommandResult Read_frequency(Receiver& rx);
-CommandResult Read_memory(Receiver& rx, int16_t ml);
-CommandResult Read_mode(Receiver& rx);
-CommandResult Read_status(Receiver& rx);
-CommandResult Read_signal_strength(Receiver& rx);
-CommandResult Check_cellular(Receiver& rx);
+CommandResult write_frequency(Receiver& rx, int32_t freq);
+CommandResult read_frequency(Receiver& rx);
+CommandResult read_memory(Receiver& rx, int16_t ml);
+CommandResult read_mode(Receiver& rx);
+CommandResult read_status(Receiver& rx);
+CommandResult read_signal_strength(Receiver& rx);
+CommandResult check_cellular(Receiver& rx);
 
 } // namespace telvyra

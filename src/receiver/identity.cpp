@@ -7,7 +7,7 @@ namespace telvyra {
 
 namespace {
 
-constexpr uint8_t IDENTITY_QUERY[2] = {VENDOR_CODE, 0x09};
+constexpr uint8_t IDENTITY_QUERY[2] = {command_code::VENDOR, sub_command::IDENTITY};
 constexpr int IDENTITY_REPLY_LENGTH = 10;
 
 // The identities by the three bytes that name them; the version bytes are not interpreted.

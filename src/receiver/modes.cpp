@@ -9,48 +9,45 @@ namespace telvyra {
 
 namespace {
 
-constexpr uint8_t SET_MODE = 0x06;
-constexpr uint8_t SWITCH_SUB_COMMAND = 0xD2;
-constexpr uint8_t TO_EMULATION = 0x01, TO_NATIVE = 0x00;
-
-CommandResult set_modulation(Receiver& rx, uint8_t mode_byte) {
-    const uint8_t body[] = {SET_MODE, mode_byte};
+CommandResult set_modulation(Receiver& rx, uint8_t mode) {
+    const uint8_t body[] = {command_code::WRITE_MODE, mode};
     return acknowledged_command(rx, body, sizeof body);
 }
 
 } // namespace
 
-CommandResult Enable_AM_mode(Receiver& rx) {
-    return set_modulation(rx, 0x02);
+CommandResult enable_am_mode(Receiver& rx) {
+    return set_modulation(rx, mode_byte::AM);
 }
-CommandResult Enable_NFM_mode(Receiver& rx) {
-    return set_modulation(rx, 0x05);
+CommandResult enable_nfm_mode(Receiver& rx) {
+    return set_modulation(rx, mode_byte::NARROW_FM);
 }
-CommandResult Enable_WFM_mode(Receiver& rx) {
-    return set_modulation(rx, 0x06);
+CommandResult enable_wfm_mode(Receiver& rx) {
+    return set_modulation(rx, mode_byte::WIDE_FM);
 }
-CommandResult Enable_DCS_mode(Receiver& rx) {
-    return vendor_command(rx, 0x11, 0x00);
+CommandResult enable_dcs_mode(Receiver& rx) {
+    return vendor_command(rx, sub_command::DATA_DECODER, setting::DCS_DECODER);
 }
-CommandResult Enable_LTR_mode(Receiver& rx) {
-    return vendor_command(rx, 0x11, 0x01);
+CommandResult enable_ltr_mode(Receiver& rx) {
+    return vendor_command(rx, sub_command::DATA_DECODER, setting::LTR_DECODER);
 }
-CommandResult Enable_scan_mode(Receiver& rx) {
-    return vendor_command(rx, 0x18, 0x01);
+CommandResult enable_scan_mode(Receiver& rx) {
+    return vendor_command(rx, sub_command::SCAN, setting::ON);
 }
-CommandResult Disable_scan_mode(Receiver& rx) {
-    return vendor_command(rx, 0x18, 0x00);
-}
-
-CommandResult Store_operating_parameters(Receiver& rx) {
-    return vendor_command(rx, 0xD3);
+CommandResult disable_scan_mode(Receiver& rx) {
+    return vendor_command(rx, sub_command::SCAN, setting::OFF);
 }
 
-CommandResult Switch_Telvyra_mode(Receiver& rx) {
-    uint8_t body[2 + sizeof SWITCH_GUARD + 1] = {VENDOR_CODE, SWITCH_SUB_COMMAND};
+CommandResult store_operating_parameters(Receiver& rx) {
+    return vendor_command(rx, sub_command::STORE);
+}
+
+CommandResult switch_telvyra_mode(Receiver& rx) {
+    uint8_t body[2 + sizeof SWITCH_GUARD + 1] = {command_code::VENDOR, sub_command::SWITCH_MODE};
     for (unsigned i = 0; i < sizeof SWITCH_GUARD; ++i)
         body[2 + i] = SWITCH_GUARD[i];
-    body[sizeof body - 1] = rx.picture.identity == Identity::native ? TO_EMULATION : TO_NATIVE;
+    body[sizeof body - 1] =
+        rx.picture.identity == Identity::native ? setting::TO_EMULATION : setting::TO_NATIVE;
     const CommandResult result = acknowledged_command(rx, body, sizeof body);
     if (result != CommandResult::acknowledged) return result;
     return read_identity(rx);

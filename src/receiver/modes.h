@@ -6,15 +6,15 @@
 
 namespace telvyra {
 
-CommandResult Enable_AM_mode(Receiver& rx);
-CommandResult Enable_NFM_mode(Receiver& rx);
-CommandResult Enable_WFM_mode(Receiver& rx);
-CommandResult Enable_DCS_mode(Receiver& rx);
-CommandResult Enable_LTR_mode(Receiver& rx);
-CommandResult Enable_scan_mode(Receiver& rx);
-CommandResult Disable_scan_mode(Receiver& rx);
-CommandResult Store_operating_parameters(Receiver& rx);
+CommandResult enable_am_mode(Receiver& rx);
+CommandResult enable_nfm_mode(Receiver& rx);
+CommandResult enable_wfm_mode(Receiver& rx);
+CommandResult enable_dcs_mode(Receiver& rx);
+CommandResult enable_ltr_mode(Receiver& rx);
+CommandResult enable_scan_mode(Receiver& rx);
+CommandResult disable_scan_mode(Receiver& rx);
+CommandResult store_operating_parameters(Receiver& rx);
 // After an acknowledged switch the receiver's new identity is read, which sets the picture's.
-CommandResult Switch_Telvyra_mode(Receiver& rx);
+CommandResult switch_telvyra_mode(Receiver& rx);
 
 } // namespace telvyra

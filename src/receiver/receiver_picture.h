@@ -3,6 +3,7 @@
 // zero-terminated, of fixed size.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 namespace telvyra {
 
@@ -31,16 +32,16 @@ struct DtmfLine {
 struct ReceiverPicture {
     Identity identity = Identity::unknown;
 
-    // Status flags: 0, or the value of their bit in the status reply.
-    int16_t remote_control = 0; // the program, not the knobs, sets volume and squelch
-    int16_t dtmf_pending = 0;
-    int16_t squelch_status = 0; // open
-    int16_t ctcss_active = 0;
-    int16_t nrz_active = 0;
-    int16_t tape_control = 0;
-    int16_t speaker_control = 0;
-    int16_t audio_status = 0; // modulation present
-    int16_t scan_mode = 0;
+    // Status flags, each from its bit of the status reply.
+    bool remote_control = false; // the program, not the knobs, sets volume and squelch
+    bool dtmf_pending = false;
+    bool squelch_status = false; // open
+    bool ctcss_active = false;
+    bool nrz_active = false;
+    bool tape_control = false;
+    bool speaker_control = false;
+    bool audio_status = false; // modulation present
+    bool scan_mode = false;
     DataDecoder decoder = DataDecoder::dcs;
 
     uint32_t frequency_hz = 0;
@@ -50,10 +51,17 @@ struct ReceiverPicture {
     char frequency_text[20] = ""; // " 146.5200 MHz"
     Modulation modulation = Modulation::narrow_fm;
 
+    // The levels as shown, and as numbers: the value of the text's leading digits, which is what
+    // the hot keys step (a rejected reply's "3:" stands for 3, an empty text for 0).
     char volume_setting[4] = "";
+    int16_t volume = 0;
     char squelch_setting[5] = "";
+    int16_t squelch = 0;
     LevelControl selected_level = LevelControl::volume;
     char signal_strength[4] = ""; // dBm without the minus sign
+    // The signal with its sign, as -95, while its text is all digits (a rejected reply's "200"
+    // included); none before the first reply, or while the text holds something else.
+    std::optional<int16_t> signal_dbm;
 
     char ctcss[6] = "";
     char dcs[4] = "";
@@ -65,7 +73,7 @@ struct ReceiverPicture {
     char dtmf_digit = 0; // the digit the latest DTMF query read
     DtmfLine dtmf_line;
 
-    int16_t memory_zero_empty = 0;
+    bool memory_zero_empty = false;
 };
 
 } // namespace telvyra

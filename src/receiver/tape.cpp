@@ -5,11 +5,11 @@
 
 namespace telvyra {
 
-CommandResult Enable_tape_recorder(Receiver& rx) {
-    return vendor_command(rx, 0x03);
+CommandResult enable_tape_recorder(Receiver& rx) {
+    return vendor_command(rx, sub_command::TAPE_ON);
 }
-CommandResult Disable_tape_recorder(Receiver& rx) {
-    return vendor_command(rx, 0x04);
+CommandResult disable_tape_recorder(Receiver& rx) {
+    return vendor_command(rx, sub_command::TAPE_OFF);
 }
 
 } // namespace telvyra

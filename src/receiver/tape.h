@@ -6,7 +6,7 @@
 
 namespace telvyra {
 
-CommandResult Enable_tape_recorder(Receiver& rx);
-CommandResult Disable_tape_recorder(Receiver& rx);
+CommandResult enable_tape_recorder(Receiver& rx);
+CommandResult disable_tape_recorder(Receiver& rx);
 
 } // namespace telvyra

@@ -97,17 +97,18 @@ Verdict decode_ltr(const uint8_t* reply, ReceiverPicture& p) {
 
 } // namespace
 
-CommandResult Read_CTCSS(Receiver& rx) {
-    return vendor_query(rx, 0x06, CTCSS_REPLY, decode_ctcss, CommandResult::refused);
+CommandResult read_ctcss(Receiver& rx) {
+    return vendor_query(rx, sub_command::CTCSS, CTCSS_REPLY, decode_ctcss, CommandResult::refused);
 }
-CommandResult Read_DCS(Receiver& rx) {
-    return vendor_query(rx, 0x07, DCS_REPLY, decode_dcs, CommandResult::refused);
+CommandResult read_dcs(Receiver& rx) {
+    return vendor_query(rx, sub_command::DCS, DCS_REPLY, decode_dcs, CommandResult::refused);
 }
-CommandResult Read_DTMF_digit(Receiver& rx) {
-    return vendor_query(rx, 0x08, DTMF_REPLY, decode_dtmf_digit, CommandResult::invalid);
+CommandResult read_dtmf_digit(Receiver& rx) {
+    return vendor_query(rx, sub_command::DTMF_DIGIT, DTMF_REPLY, decode_dtmf_digit,
+                        CommandResult::invalid);
 }
-CommandResult Read_LTR_data(Receiver& rx) {
-    return vendor_query(rx, 0x12, LTR_REPLY, decode_ltr, CommandResult::refused);
+CommandResult read_ltr_data(Receiver& rx) {
+    return vendor_query(rx, sub_command::LTR_DATA, LTR_REPLY, decode_ltr, CommandResult::refused);
 }
 
 } // namespace telvyra

@@ -6,9 +6,9 @@
 
 namespace telvyra {
 
-CommandResult Read_CTCSS(Receiver& rx);
-CommandResult Read_DCS(Receiver& rx);
-CommandResult Read_DTMF_digit(Receiver& rx);
-CommandResult Read_LTR_data(Receiver& rx);
+CommandResult read_ctcss(Receiver& rx);
+CommandResult read_dcs(Receiver& rx);
+CommandResult read_dtmf_digit(Receiver& rx);
+CommandResult read_ltr_data(Receiver& rx);
 
 } // namespace telvyra

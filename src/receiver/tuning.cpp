@@ -26,18 +26,18 @@ Modulation band_modulation(int64_t hertz) {
 
 CommandResult tune(Receiver& rx, int64_t hertz) {
     rx.picture.frequency_hz = static_cast<uint32_t>(hertz);
-    if (Enable_NFM_mode(rx) == CommandResult::link_failed) return CommandResult::link_failed;
+    if (enable_nfm_mode(rx) == CommandResult::link_failed) return CommandResult::link_failed;
     rx.picture.modulation = Modulation::narrow_fm;
     const Modulation wanted = band_modulation(hertz);
     if (wanted == Modulation::wide_fm) {
-        if (Enable_WFM_mode(rx) == CommandResult::link_failed) return CommandResult::link_failed;
+        if (enable_wfm_mode(rx) == CommandResult::link_failed) return CommandResult::link_failed;
         rx.picture.modulation = wanted;
     }
     if (wanted == Modulation::am) {
-        if (Enable_AM_mode(rx) == CommandResult::link_failed) return CommandResult::link_failed;
+        if (enable_am_mode(rx) == CommandResult::link_failed) return CommandResult::link_failed;
         rx.picture.modulation = wanted;
     }
-    return Write_frequency(rx, static_cast<int32_t>(hertz));
+    return write_frequency(rx, static_cast<int32_t>(hertz));
 }
 
 } // namespace telvyra

@@ -1,7 +1,7 @@
 // The console's last state before the program ends.
 #include "screen/console_exit.h"
 
-#include "platform/console.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 

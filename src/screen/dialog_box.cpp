@@ -1,7 +1,7 @@
 // The dialog box behind the title and the port dialog.
 #include "screen/dialog_box.h"
 
-#include "platform/console.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 

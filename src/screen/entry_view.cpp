@@ -1,7 +1,7 @@
 // The frequency entry's line and messages.
 #include "screen/entry_view.h"
 
-#include "platform/console.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 

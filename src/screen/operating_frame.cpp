@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/console.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 

@@ -1,9 +1,9 @@
 // The operating screen's building, refresh and hot-key values.
 #include "screen/operating_screen.h"
 
-#include "platform/console.h"
 #include "screen/screen_text.h"
 #include "screen/text_fit.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 
@@ -96,11 +96,11 @@ void OperatingScreen::build(const ReceiverPicture& picture) {
     }
     if (picture.identity == Identity::native) emulation_.set_text("Telvyra");
     if (picture.identity == Identity::emulation) emulation_.set_text("ZR418  ");
-    store_and_scan_.set_text(picture.scan_mode != 0 ? "On" : "Off");
+    store_and_scan_.set_text(picture.scan_mode ? "On" : "Off");
 
     // New in every operating loop, so an alert of an earlier loop is not blanked.
     Field memory_zero_alert("", 48, 24, 12, 0);
-    memory_zero_alert.set_text(picture.memory_zero_empty != 0 ? "Memory Zero is Empty" : "");
+    memory_zero_alert.set_text(picture.memory_zero_empty ? "Memory Zero is Empty" : "");
 
     Field controls("Controls", 3, 5, 10, 0);
     Field exit_key("CTRL-X", 3, 7, 7, 0);
@@ -116,8 +116,8 @@ void OperatingScreen::build(const ReceiverPicture& picture) {
 
     Field dtmf_label("DTMF:", 3, 22, 15, 0);
 
-    speaker_.set_text(picture.speaker_control != 0 ? " On " : "Muted");
-    tape_relay_.set_text(picture.tape_control != 0 ? "On " : "Off");
+    speaker_.set_text(picture.speaker_control ? " On " : "Muted");
+    tape_relay_.set_text(picture.tape_control ? "On " : "Off");
 
     if (picture.decoder == DataDecoder::dcs) {
         ltr_choice.set_color(UNUSED_DECODER_COLOR, 0);
@@ -131,7 +131,7 @@ void OperatingScreen::build(const ReceiverPicture& picture) {
 
 // Written directly in the colours the settings' fields left selected (white on black).
 void OperatingScreen::show_marker(const ReceiverPicture& picture) {
-    if (picture.remote_control != 0) {
+    if (picture.remote_control) {
         if (picture.selected_level == LevelControl::volume) {
             console_goto(27, 17);
             console_put(UP_ARROW);
@@ -159,7 +159,7 @@ void OperatingScreen::show_dcs(const ReceiverPicture& picture) {
     ltr_home_.remove();
     ltr_id_.remove();
     ltr_free_.remove();
-    if (picture.nrz_active != 0)
+    if (picture.nrz_active)
         show_value(dcs_, PRESENT, picture.dcs);
     else
         show_value(dcs_, ABSENT, "---");
@@ -170,7 +170,7 @@ void OperatingScreen::show_ltr(const ReceiverPicture& picture) {
     ctcss_.remove();
     ctcss_heading_.set_color(ABSENT, 0);
     ltr_heading_.show();
-    if (picture.nrz_active != 0) {
+    if (picture.nrz_active) {
         show_value(ltr_area_, PRESENT, picture.ltr_area);
         show_value(ltr_goto_, PRESENT, picture.ltr_goto);
         show_value(ltr_home_, PRESENT, picture.ltr_home);
@@ -200,22 +200,22 @@ void OperatingScreen::update(const ReceiverPicture& picture, bool entry_open) {
     if (const char* text = modulation_text(picture.modulation)) modulation_.set_text(text);
 
     emulation_.set_text(picture.identity == Identity::native ? "Telvyra" : "ZR418");
-    modulation_present_.set_text(picture.audio_status != 0 ? "Present" : " None  ");
-    control_.set_text(picture.remote_control != 0 ? "Remote" : "Local");
+    modulation_present_.set_text(picture.audio_status ? "Present" : " None  ");
+    control_.set_text(picture.remote_control ? "Remote" : "Local");
     volume_.set_text(picture.volume_setting);
     squelch_level_.set_text(picture.squelch_setting);
     show_marker(picture);
 
-    if (picture.squelch_status != 0)
+    if (picture.squelch_status)
         show_value(signal_, PRESENT, picture.signal_strength);
     else
         show_value(signal_, ABSENT, "---");
-    squelch_.set_text(picture.squelch_status != 0 ? " Open " : "Closed");
+    squelch_.set_text(picture.squelch_status ? " Open " : "Closed");
 
     // While scanning the speaker value follows the status poll; otherwise the hot keys draw it.
-    if (picture.scan_mode != 0) show_speaker(picture.speaker_control != 0);
+    if (picture.scan_mode) show_speaker(picture.speaker_control);
 
-    if (picture.ctcss_active != 0) {
+    if (picture.ctcss_active) {
         show_value(ctcss_, PRESENT, picture.ctcss);
         hertz_label_.set_color(PRESENT, 0);
     } else if (picture.decoder == DataDecoder::dcs) {

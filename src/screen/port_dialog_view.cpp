@@ -1,9 +1,9 @@
 // The drawing of the port dialog.
 #include "screen/port_dialog_view.h"
 
-#include "platform/console.h"
 #include "screen/dialog_box.h"
 #include "screen/text_fit.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 

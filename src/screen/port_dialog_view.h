@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "platform/uart_registers.h"
+#include "line/com_ports.h"
 
 namespace telvyra {
 

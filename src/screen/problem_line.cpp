@@ -1,8 +1,8 @@
 // The problem line of the search screen: the text composed to fit, and drawn when it changes.
 #include "screen/problem_line.h"
 
-#include "platform/console.h"
 #include "screen/text_fit.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 

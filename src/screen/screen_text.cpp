@@ -1,7 +1,7 @@
 // UTF-8 to code page 437.
 #include "screen/screen_text.h"
 
-#include "platform/cp437.h"
+#include "terminal/cp437.h"
 
 namespace telvyra {
 

@@ -1,9 +1,9 @@
 // The drawing of the search screen.
 #include "screen/search_view.h"
 
-#include "platform/console.h"
 #include "screen/field.h"
 #include "screen/operating_frame.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 

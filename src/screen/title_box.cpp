@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "platform/console.h"
 #include "screen/dialog_box.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 

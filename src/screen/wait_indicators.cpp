@@ -1,8 +1,8 @@
 // The spinner and the clock of the wait loop.
 #include "screen/wait_indicators.h"
 
-#include "platform/clock.h"
-#include "platform/console.h"
+#include "host/clock.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 

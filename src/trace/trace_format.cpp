@@ -42,7 +42,7 @@ void append_line(std::string& out, double seconds, const char* direction, const 
 }
 
 const char* arrow(Direction direction) {
-    return direction == Direction::FromProgram ? "<-" : "->";
+    return direction == Direction::from_program ? "<-" : "->";
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace telvyra {
 
-enum class Direction { FromProgram, ToProgram };
+enum class Direction { from_program, to_program };
 
 std::string format_trace_line(double seconds, Direction direction, const uint8_t* bytes,
                               std::size_t length, const char* note = nullptr);

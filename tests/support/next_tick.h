@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 
 namespace telvyra {
 

@@ -1,10 +1,13 @@
-// Test doubles of the platform: a manual tick clock, a scripted keyboard and an in-process
-// serial line. The unit tests link them in place of the host's clocks, keyboard service, idle
-// and serial lines; the program is never built with them.
+// Test doubles of the ground: a manual tick clock, a scripted keyboard and an in-process serial
+// line. The unit tests link the first two in place of the host's clocks, keyboard service and
+// idle; the line is handed to the port under test. The program is never built with them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
+
+#include "line/line.h"
 
 namespace telvyra {
 
@@ -26,13 +29,51 @@ void keyboard_double_push(uint16_t code);
 void keyboard_double_clear();
 std::size_t keyboard_double_pending();
 
-// In-process serial line, shared by every COM base: bytes the program writes go to the peer
-// function; bytes queued with serial_double_to_program() are what the program reads.
 using SerialPeerFunction = std::function<void(uint8_t byte_from_program)>;
+
+// In-process serial line, behind every COM port: bytes the program writes go to the peer
+// function; bytes queued with to_program() are what the program reads.
+class LineDouble final : public Line, public PortLines {
+  public:
+    void configure(const LineSettings& settings) override { settings_ = settings; }
+    bool can_send() const override { return true; }
+    void send(uint8_t byte) override {
+        if (peer_) peer_(byte);
+    }
+    bool has_byte() const override { return !to_program_.empty(); }
+    uint8_t take_byte() override;
+    const char* problem_reason() override { return ""; }
+    const char* problem_name() override { return ""; }
+    bool is_network() const override { return network_; }
+    double round_trip_seconds() const override { return round_trip_seconds_; }
+    Line& line(int) override { return *this; }
+
+    void attach(SerialPeerFunction peer) { peer_ = std::move(peer); }
+    void to_program(const uint8_t* bytes, std::size_t count) {
+        to_program_.insert(to_program_.end(), bytes, bytes + count);
+    }
+    void reset();
+    const LineSettings& settings() const { return settings_; }
+    void set_network(double round_trip_seconds) {
+        network_ = true;
+        round_trip_seconds_ = round_trip_seconds;
+    }
+
+  private:
+    SerialPeerFunction peer_;
+    std::deque<uint8_t> to_program_;
+    LineSettings settings_;
+    bool network_ = false;
+    double round_trip_seconds_ = 0.0;
+};
+
+// The one line double of the unit tests, which their program rig's port is built on; the
+// functions below work on it.
+LineDouble& line_double();
 void serial_double_attach(SerialPeerFunction peer);
 void serial_double_to_program(const uint8_t* bytes, std::size_t count);
 void serial_double_reset(); // detaches the peer, empties both directions, a local line again
-// The line settings the program last programmed, as the device would see them.
+// The line settings the program last set, as the device would see them.
 long serial_double_baud();
 bool serial_double_dtr();
 bool serial_double_rts();

@@ -12,6 +12,7 @@
 #include "keyboard/key_outcome.h"
 #include "link/link.h"
 #include "link/serial_port.h"
+#include "platform_doubles.h"
 #include "receiver/receiver.h"
 #include "receiver/results.h"
 #include "screen/operating_screen.h"
@@ -39,7 +40,7 @@ inline void PrintTo(SearchOutcome outcome, std::ostream* os) {
 namespace test {
 
 struct ProgramRig {
-    SerialPort port;
+    SerialPort port{line_double()};
     KeyBuffer keys;
     WaitPassObserver wait_pass{keys};
     Link link{port, wait_pass};

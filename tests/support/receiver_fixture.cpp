@@ -13,17 +13,20 @@ template <std::size_t N> void fill(char (&text)[N]) {
 }
 } // namespace
 
-void scramble_receiver_state() {
+void scramble_receiver_state(bool flags) {
     ReceiverPicture& p = pic();
-    p.remote_control = p.dtmf_pending = p.squelch_status = p.ctcss_active = p.nrz_active = -1;
-    p.tape_control = p.speaker_control = p.audio_status = p.scan_mode = -1;
+    p.remote_control = p.dtmf_pending = p.squelch_status = p.ctcss_active = p.nrz_active = flags;
+    p.tape_control = p.speaker_control = p.audio_status = p.scan_mode = flags;
     p.decoder = static_cast<DataDecoder>(-1);
     p.frequency_hz = 12345u;
     fill(p.frequency_text);
     p.modulation = static_cast<Modulation>(-1);
     fill(p.volume_setting);
+    p.volume = -1;
     fill(p.squelch_setting);
+    p.squelch = -1;
     fill(p.signal_strength);
+    p.signal_dbm = -1;
     fill(p.ctcss);
     fill(p.dcs);
     fill(p.ltr_area);

@@ -1,9 +1,10 @@
 // Puts the receiver state into values no reply under test produces, so a test sees what a
-// command wrote and what it left alone.
+// command wrote and what it left alone. The status flags, which every reply can set or clear,
+// take the value given.
 #pragma once
 
 namespace telvyra::test {
 
-void scramble_receiver_state();
+void scramble_receiver_state(bool flags = true);
 
 } // namespace telvyra::test

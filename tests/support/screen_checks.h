@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "terminal/console.h"
+#include "terminal/screen_model.h"
 
 namespace telvyra::test {
 

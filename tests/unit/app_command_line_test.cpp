@@ -34,16 +34,16 @@ const GoodLine GOOD_LINES[] = {
     {{"--port", "1"}, with([](ProgramOptions& o) { o.port = 1; })},
     {{"--port=4"}, with([](ProgramOptions& o) { o.port = 4; })},
     {{"--port", "2", "--port", "3"}, with([](ProgramOptions& o) { o.port = 3; })},
-    {{"-h"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
-    {{"--help"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
-    {{"--hel"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
-    {{"-V"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowVersion; })},
-    {{"--version"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowVersion; })},
-    {{"--list-devices"}, with([](ProgramOptions& o) { o.action = ProgramAction::ListDevices; })},
+    {{"-h"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_help; })},
+    {{"--help"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_help; })},
+    {{"--hel"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_help; })},
+    {{"-V"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_version; })},
+    {{"--version"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_version; })},
+    {{"--list-devices"}, with([](ProgramOptions& o) { o.action = ProgramAction::list_devices; })},
     // Help beats the version, which beats the device list, whatever their order.
-    {{"--list-devices", "-V", "-h"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
-    {{"-V", "--list-devices"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowVersion; })},
-    {{"-hV"}, with([](ProgramOptions& o) { o.action = ProgramAction::ShowHelp; })},
+    {{"--list-devices", "-V", "-h"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_help; })},
+    {{"-V", "--list-devices"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_version; })},
+    {{"-hV"}, with([](ProgramOptions& o) { o.action = ProgramAction::show_help; })},
     {{"--log", "heard.csv", "--trace=frames.txt", "--announce", "/dev/fd/3"},
      with([](ProgramOptions& o) {
          o.log_path = "heard.csv";
@@ -80,7 +80,7 @@ class GoodCommandLine : public ::testing::TestWithParam<GoodLine> {};
 TEST_P(GoodCommandLine, MakesItsChoices) {
     const GoodLine& line = GetParam();
     const CommandLine read = read_command_line(line.words);
-    ASSERT_EQ(read.verdict, CommandLineVerdict::Accepted) << read.problem;
+    ASSERT_EQ(read.verdict, CommandLineVerdict::accepted) << read.problem;
     const ProgramOptions& got = read.options;
     const ProgramOptions& want = line.expected;
     EXPECT_EQ(static_cast<int>(got.action), static_cast<int>(want.action));
@@ -161,7 +161,7 @@ class BadCommandLine : public ::testing::TestWithParam<BadLine> {};
 TEST_P(BadCommandLine, NamesTheMistake) {
     const BadLine& line = GetParam();
     const CommandLine read = read_command_line(line.words);
-    EXPECT_EQ(read.verdict, CommandLineVerdict::Mistaken);
+    EXPECT_EQ(read.verdict, CommandLineVerdict::mistaken);
     EXPECT_EQ(read.problem, line.problem);
 }
 

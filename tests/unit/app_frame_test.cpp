@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/port_choice.h"
-#include "platform/screen_model.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "screen/operating_frame.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
+#include "terminal/screen_model.h"
 
 using namespace telvyra;
 using namespace telvyra::test;
@@ -62,7 +62,7 @@ TEST_F(FrameTest, InitializeDrawsTheHeadingAfterThePortDialog) {
     reset_link();
     keyboard_double_push(0x1C0D); // Enter keeps COM1
     set_up_port_and_frame(rig().port);
-    EXPECT_EQ(rig().port.base(), 0x3F8);
+    EXPECT_EQ(rig().port.com(), 0);
     EXPECT_EQ(serial_double_baud(), 9600);
     EXPECT_EQ(screen_cell(1, 1).ch, 201);
     EXPECT_EQ(text_at(40, 12, 1), " ") << "the screen was cleared";

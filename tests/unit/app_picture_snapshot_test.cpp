@@ -14,11 +14,12 @@ ReceiverPicture heard() {
     ReceiverPicture p;
     p.frequency_hz = 146520000;
     p.modulation = Modulation::wide_fm;
-    p.squelch_status = 16;
-    p.ctcss_active = 32;
-    p.nrz_active = 64;
+    p.squelch_status = true;
+    p.ctcss_active = true;
+    p.nrz_active = true;
     p.decoder = DataDecoder::dcs;
     std::strcpy(p.signal_strength, "55");
+    p.signal_dbm = -55;
     std::strcpy(p.ctcss, "71.9");
     std::strcpy(p.dcs, "023");
     std::strcpy(p.ltr_area, "1");
@@ -46,8 +47,8 @@ TEST(PictureSnapshotTest, AnOpenSquelchWithItsDecoders) {
 TEST(PictureSnapshotTest, TheLtrDecoderInPlaceOfTheDcs) {
     ReceiverPicture p = heard();
     p.decoder = DataDecoder::ltr;
-    p.ctcss_active = 0;
-    p.scan_mode = 64;
+    p.ctcss_active = false;
+    p.scan_mode = true;
     p.identity = Identity::emulation;
     const ReceiverSnapshot s = snapshot_of(p, "");
     EXPECT_EQ(s.dcs, "");
@@ -63,7 +64,7 @@ TEST(PictureSnapshotTest, TheLtrDecoderInPlaceOfTheDcs) {
 
 TEST(PictureSnapshotTest, AClosedSquelchCarriesNoneOfTheTextsLeftInThePicture) {
     ReceiverPicture p = heard();
-    p.squelch_status = 0;
+    p.squelch_status = false;
     const ReceiverSnapshot s = snapshot_of(p, "");
     EXPECT_FALSE(s.squelch_open);
     EXPECT_FALSE(s.signal_dbm.has_value());
@@ -74,9 +75,9 @@ TEST(PictureSnapshotTest, AClosedSquelchCarriesNoneOfTheTextsLeftInThePicture) {
 
 TEST(PictureSnapshotTest, ASignalNotYetReadIsNoSample) {
     ReceiverPicture p = heard();
-    p.signal_strength[0] = '\0';
+    p.signal_dbm.reset();
     EXPECT_FALSE(snapshot_of(p, "").signal_dbm.has_value());
-    std::strcpy(p.signal_strength, "103");
+    p.signal_dbm = -103;
     EXPECT_EQ(snapshot_of(p, "").signal_dbm, -103);
 }
 

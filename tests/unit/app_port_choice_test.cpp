@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "app/port_choice.h"
+#include "line/port_devices.h"
 #include "link/serial_port.h"
-#include "platform/console.h"
-#include "platform/port_devices.h"
-#include "platform/screen_model.h"
-#include "platform/uart.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "scripted_peer.h"
+#include "terminal/console.h"
+#include "terminal/screen_model.h"
 
 using namespace telvyra;
 using namespace telvyra::test;
@@ -31,7 +30,7 @@ std::string screen_row(int row, int first, int last) {
 struct PortCase {
     const char* name;
     std::vector<uint16_t> keys;
-    uint16_t base;
+    int com; // 0 to 3 for COM1 to COM4
 };
 
 class PortDialog : public ::testing::TestWithParam<PortCase> {
@@ -40,19 +39,19 @@ class PortDialog : public ::testing::TestWithParam<PortCase> {
     void TearDown() override { console_window(1, 1, 80, 25); }
 };
 
-TEST_P(PortDialog, ChoosesTheBase) {
+TEST_P(PortDialog, ChoosesThePort) {
     for (const uint16_t key : GetParam().keys)
         keyboard_double_push(key);
     choose_port(rig().port);
-    EXPECT_EQ(rig().port.base(), GetParam().base);
+    EXPECT_EQ(rig().port.com(), GetParam().com);
     EXPECT_EQ(keyboard_double_pending(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PortDialog,
-    ::testing::Values(PortCase{"EnterKeepsCom1", {kEnter}, 0x3F8}, PortCase{"Com2", {'2'}, 0x2F8},
-                      PortCase{"Com3", {'3'}, 0x3E8},
-                      PortCase{"OtherKeysIgnoredThenCom4", {'5', 'x', kEsc, 0x3B00, '4'}, 0x2E8}),
+    ::testing::Values(PortCase{"EnterKeepsCom1", {kEnter}, 0}, PortCase{"Com2", {'2'}, 1},
+                      PortCase{"Com3", {'3'}, 2},
+                      PortCase{"OtherKeysIgnoredThenCom4", {'5', 'x', kEsc, 0x3B00, '4'}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PortDialogScreen, ShowsTheChoicesInTheDialogBox) {
@@ -102,15 +101,15 @@ TEST(PortDialogScreen, ShowsTheDeviceOfEachPort) {
 TEST(PortChosenBeforehand, TakesTheDialogsPlace) {
     const struct {
         int com;
-        uint16_t base;
-    } cases[] = {{0, 0x3F8}, {2, 0x3E8}, {3, 0x2E8}};
+    } cases[] = {{0}, {2}, {3}};
     for (const auto& c : cases) {
         SCOPED_TRACE("COM" + std::to_string(c.com + 1));
         reset_link();
-        outportb(c.base + 4, 0x03); // DTR and RTS on, as another program may have left them
+        // DTR and RTS on, as another program may have left them
+        line_double().configure(LineSettings{0, true, true});
         ASSERT_TRUE(serial_double_dtr());
         set_up_port_and_frame(rig().port, c.com);
-        EXPECT_EQ(rig().port.base(), c.base);
+        EXPECT_EQ(rig().port.com(), c.com);
         EXPECT_EQ(serial_double_baud(), 9600);
         EXPECT_FALSE(serial_double_dtr());
         EXPECT_NE(screen_row(2, 22, 44).find("Telvyra Control Program"), std::string::npos);
@@ -122,7 +121,8 @@ TEST(PortChosenBeforehand, TakesTheDialogsPlace) {
 
 TEST(PortProgramming, NineThousandSixHundredBaudWithModemLinesOff) {
     reset_link();
-    outportb(0x3F8 + 4, 0x03); // DTR and RTS on, as another program may have left them
+    // DTR and RTS on, as another program may have left them
+    line_double().configure(LineSettings{0, true, true});
     ASSERT_TRUE(serial_double_dtr());
     keyboard_double_push(kEnter);
     choose_port(rig().port);

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "app/search.h"
-#include "platform/console.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "receiver/identity.h"
 #include "screen/problem_line.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
+#include "terminal/console.h"
 
 using namespace telvyra;
 using namespace telvyra::test;

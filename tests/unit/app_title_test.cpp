@@ -1,10 +1,10 @@
 // The title box: its texts at their places on the screen.
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/screen_model.h"
 #include "screen/title_box.h"
 #include "screen_checks.h"
+#include "terminal/console.h"
+#include "terminal/screen_model.h"
 
 using namespace telvyra;
 using namespace telvyra::test;

@@ -14,7 +14,7 @@
 
 #include "app/transmission_actions.h"
 #include "children/child_processes.h"
-#include "platform/clock.h"
+#include "host/clock.h"
 
 using namespace telvyra;
 

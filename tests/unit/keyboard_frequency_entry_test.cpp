@@ -7,13 +7,13 @@
 
 #include "keyboard/frequency_entry.h"
 #include "keyboard/line_editor.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "receiver/identity.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
+#include "terminal/console.h"
+#include "terminal/screen_model.h"
 
 using namespace telvyra;
 using namespace telvyra::test;

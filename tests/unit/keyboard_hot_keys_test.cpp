@@ -1,20 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/screen_model.h"
+#include "host/clock.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "receiver/identity.h"
 #include "receiver/tones.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
+#include "terminal/console.h"
+#include "terminal/screen_model.h"
 
 using namespace telvyra;
 using namespace telvyra::test;
@@ -56,8 +55,8 @@ struct State {
     int16_t speaker = 2;
     int16_t remote = 0;
     LevelControl indicator = LevelControl::volume;
-    const char* volume = "50";
-    const char* squelch = "20";
+    int16_t volume = 50; // as the last setting queries left them
+    int16_t squelch = 20;
     DataDecoder nrz = DataDecoder::dcs;
     Identity device = Identity::native;
 };
@@ -105,8 +104,8 @@ class HotKeyTest : public ::testing::Test {
         pic().speaker_control = s.speaker;
         pic().remote_control = s.remote;
         pic().selected_level = s.indicator;
-        std::strcpy(pic().volume_setting, s.volume);
-        std::strcpy(pic().squelch_setting, s.squelch);
+        pic().volume = s.volume;
+        pic().squelch = s.squelch;
         pic().decoder = s.nrz;
         pic().identity = s.device;
     }
@@ -175,12 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt,
                    LevelControl::volume},
         HotKeyCase{"RightWithRemoteOff", {}, RIGHT, {}},
-        HotKeyCase{"UpFrom95", {.remote = 1, .volume = "95"}, UP, {volume("96")}},
-        HotKeyCase{"UpTenFrom95", {.remote = 1, .volume = "95"}, UP_TEN, {}},
-        HotKeyCase{"UpTenFrom89", {.remote = 1, .volume = "89"}, UP_TEN, {volume("99")}},
-        HotKeyCase{"DownFrom0", {.remote = 1, .volume = "00"}, DOWN, {}},
-        HotKeyCase{"DownTenFrom0", {.remote = 1, .volume = "00"}, DOWN_TEN, {}},
-        HotKeyCase{"DownTenFrom15", {.remote = 1, .volume = "15"}, DOWN_TEN, {volume("05")}},
+        HotKeyCase{"UpFrom95", {.remote = 1, .volume = 95}, UP, {volume("96")}},
+        HotKeyCase{"UpTenFrom95", {.remote = 1, .volume = 95}, UP_TEN, {}},
+        HotKeyCase{"UpTenFrom89", {.remote = 1, .volume = 89}, UP_TEN, {volume("99")}},
+        HotKeyCase{"DownFrom0", {.remote = 1, .volume = 0}, DOWN, {}},
+        HotKeyCase{"DownTenFrom0", {.remote = 1, .volume = 0}, DOWN_TEN, {}},
+        HotKeyCase{"DownTenFrom15", {.remote = 1, .volume = 15}, DOWN_TEN, {volume("05")}},
         HotKeyCase{
             "UpSquelch", {.remote = 1, .indicator = LevelControl::squelch}, UP, {squelch("21")}},
         HotKeyCase{"DownSquelch",

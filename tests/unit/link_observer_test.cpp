@@ -39,7 +39,7 @@ class LinkReports : public ::testing::Test {
         const Bytes frame = hex("FE FE 80 E0 7F 0A FD");
         link.load_frame(frame.data(), static_cast<int>(frame.size()), {Link::ACK_LENGTH, 0x80});
     }
-    SerialPort port;
+    SerialPort port{line_double()};
     Recorder recorder;
     Link link{port, recorder};
 };

@@ -1,7 +1,7 @@
 // The attempt clock: an attempt ends once the tick count has advanced by 4 (more than 0.2 s).
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "scripted_peer.h"

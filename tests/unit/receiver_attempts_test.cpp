@@ -60,7 +60,7 @@ const AttemptCase kCases[] = {
     {"SetRefusedThenAcknowledged", set_command, {refusal(), ack()}, 2, CommandResult::acknowledged},
     {"SetOtherReplyAtOnce", set_command, {kOther}, 1, CommandResult::invalid},
     {"ModulationRefusedFourTimes",
-     [] { return Enable_NFM_mode(rx()); },
+     [] { return enable_nfm_mode(rx()); },
      {refusal(), refusal(), refusal(), refusal()},
      4,
      CommandResult::refused},
@@ -81,39 +81,39 @@ const AttemptCase kCases[] = {
      4,
      CommandResult::invalid},
     {"DtmfNoDigitAtOnce",
-     [] { return Read_DTMF_digit(rx()); },
+     [] { return read_dtmf_digit(rx()); },
      {reply("7F 08 99")},
      1,
      CommandResult::no_digit},
     {"DtmfUnknownCodeFourTimes",
-     [] { return Read_DTMF_digit(rx()); },
+     [] { return read_dtmf_digit(rx()); },
      {reply("7F 08 0A"), reply("7F 08 0A"), reply("7F 08 0A"), reply("7F 08 0A")},
      4,
      CommandResult::invalid},
     {"DtmfFourthRefused",
-     [] { return Read_DTMF_digit(rx()); },
+     [] { return read_dtmf_digit(rx()); },
      {reply("7F 08 0A"), reply("7F 08 0A"), reply("7F 08 0A"), refusal()},
      4,
      CommandResult::refused},
     {"ModeUnknownByteAtOnce",
-     [] { return Read_mode(rx()); },
+     [] { return read_mode(rx()); },
      {reply("04 03")},
      1,
      CommandResult::invalid},
     // The frequency query counts refusals and bad data apart: three of each still go on.
     {"FrequencyCountersApart",
-     [] { return Read_frequency(rx()); },
+     [] { return read_frequency(rx()); },
      {refusal(), reply("03 00 00 9A 46 01"), refusal(), reply("03 00 00 9A 46 01"), refusal(),
       reply("03 00 00 9A 46 01"), reply("03 00 00 52 46 01")},
      7,
      CommandResult::valid},
     {"FrequencyRefusedFourTimes",
-     [] { return Read_frequency(rx()); },
+     [] { return read_frequency(rx()); },
      {refusal(), refusal(), refusal(), refusal()},
      4,
      CommandResult::refused},
     {"FrequencyBadFourTimes",
-     [] { return Read_frequency(rx()); },
+     [] { return read_frequency(rx()); },
      {reply("03 00 00 9A 46 01"), reply("03 00 00 9A 46 01"), reply("03 00 00 9A 46 01"),
       reply("03 00 00 9A 46 01")},
      4,
@@ -151,10 +151,10 @@ TEST(FailedLink, NoCommandSendsOnceCountIsFive) {
     const std::function<CommandResult()> operations[] = {
         set_command,
         query,
-        [] { return Write_frequency(rx(), 146'520'000); },
-        [] { return Read_status(rx()); },
-        [] { return Read_DTMF_digit(rx()); },
-        [] { return Switch_Telvyra_mode(rx()); }};
+        [] { return write_frequency(rx(), 146'520'000); },
+        [] { return read_status(rx()); },
+        [] { return read_dtmf_digit(rx()); },
+        [] { return switch_telvyra_mode(rx()); }};
     for (const auto& operation : operations)
         EXPECT_EQ(operation(), CommandResult::link_failed);
     EXPECT_TRUE(peer.frames().empty());
@@ -165,7 +165,7 @@ TEST(FailedLink, SilentReceiverEndsTheCommandWithTimeout) {
     ScriptedPeer peer;
     link().preset(link().failed_attempts(), AttemptResult::reply);
     scramble_receiver_state();
-    EXPECT_EQ(Read_frequency(rx()), CommandResult::link_failed);
+    EXPECT_EQ(read_frequency(rx()), CommandResult::link_failed);
     EXPECT_EQ(link().failed_attempts(), 5);
     EXPECT_EQ(peer.frames().size(), 5u);
     EXPECT_EQ(pic().frequency_hz, 12345u) << "nothing is decoded from a failed link";
@@ -177,7 +177,7 @@ TEST(FailedLink, SwitchAcknowledgedButIdentityLostKeepsDevice) {
     peer.then(ack());
     link().preset(link().failed_attempts(), AttemptResult::reply);
     pic().identity = Identity::native;
-    EXPECT_EQ(Switch_Telvyra_mode(rx()), CommandResult::link_failed);
+    EXPECT_EQ(switch_telvyra_mode(rx()), CommandResult::link_failed);
     EXPECT_EQ(pic().identity, Identity::native);
 }
 

@@ -24,7 +24,7 @@ TEST_P(BlockedBands, BlockedFrequenciesAreNeverSent) {
     EXPECT_EQ(frequency_blocked(c.hertz), c.blocked);
     ScriptedPeer peer;
     peer.otherwise([](const Bytes&) { return ack(); });
-    EXPECT_EQ(Write_frequency(rx(), c.hertz),
+    EXPECT_EQ(write_frequency(rx(), c.hertz),
               c.blocked ? CommandResult::invalid : CommandResult::acknowledged);
     EXPECT_EQ(peer.frames().size(), c.blocked ? 0u : 1u);
 }

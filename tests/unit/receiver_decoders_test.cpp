@@ -4,10 +4,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
-#include "platform/clock.h"
+#include "host/clock.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
 #include "receiver/audio.h"
@@ -54,63 +55,63 @@ void PrintTo(const TextCase& c, std::ostream* os) {
 }
 
 const TextCase kTexts[] = {
-    {"Ctcss67", [] { return Read_CTCSS(rx()); }, "7F 06 06 70", CommandResult::valid, 1,
+    {"Ctcss67", [] { return read_ctcss(rx()); }, "7F 06 06 70", CommandResult::valid, 1,
      [] { return +pic().ctcss; }, "67.0"},
-    {"Ctcss254", [] { return Read_CTCSS(rx()); }, "7F 06 25 41", CommandResult::valid, 1,
+    {"Ctcss254", [] { return read_ctcss(rx()); }, "7F 06 25 41", CommandResult::valid, 1,
      [] { return +pic().ctcss; }, "254.1"},
-    {"Ctcss100KeepsItsDigits", [] { return Read_CTCSS(rx()); }, "7F 06 10 00", CommandResult::valid,
+    {"Ctcss100KeepsItsDigits", [] { return read_ctcss(rx()); }, "7F 06 10 00", CommandResult::valid,
      1, [] { return +pic().ctcss; }, "100.0"},
-    {"CtcssTenthsNotChecked", [] { return Read_CTCSS(rx()); }, "7F 06 06 7A", CommandResult::valid,
+    {"CtcssTenthsNotChecked", [] { return read_ctcss(rx()); }, "7F 06 06 7A", CommandResult::valid,
      1, [] { return +pic().ctcss; }, "67.:"},
-    {"CtcssBadHundreds", [] { return Read_CTCSS(rx()); }, "7F 06 A6 70", CommandResult::refused, 4,
+    {"CtcssBadHundreds", [] { return read_ctcss(rx()); }, "7F 06 A6 70", CommandResult::refused, 4,
      [] { return +pic().ctcss; }, ":67.0"},
-    {"DcsLeadingZeroKept", [] { return Read_DCS(rx()); }, "7F 07 00 23", CommandResult::valid, 1,
+    {"DcsLeadingZeroKept", [] { return read_dcs(rx()); }, "7F 07 00 23", CommandResult::valid, 1,
      [] { return +pic().dcs; }, "023"},
-    {"DcsHighNibbleIgnored", [] { return Read_DCS(rx()); }, "7F 07 70 23", CommandResult::valid, 1,
+    {"DcsHighNibbleIgnored", [] { return read_dcs(rx()); }, "7F 07 70 23", CommandResult::valid, 1,
      [] { return +pic().dcs; }, "023"},
-    {"DcsBadDigit", [] { return Read_DCS(rx()); }, "7F 07 01 2A", CommandResult::refused, 4,
+    {"DcsBadDigit", [] { return read_dcs(rx()); }, "7F 07 01 2A", CommandResult::refused, 4,
      [] { return +pic().dcs; }, "12:"},
-    {"Signal95", [] { return Read_signal_strength(rx()); }, "15 02 00 95", CommandResult::valid, 1,
+    {"Signal95", [] { return read_signal_strength(rx()); }, "15 02 00 95", CommandResult::valid, 1,
      [] { return +pic().signal_strength; }, "95"},
-    {"Signal120", [] { return Read_signal_strength(rx()); }, "15 02 01 20", CommandResult::valid, 1,
+    {"Signal120", [] { return read_signal_strength(rx()); }, "15 02 01 20", CommandResult::valid, 1,
      [] { return +pic().signal_strength; }, "120"},
-    {"Signal05", [] { return Read_signal_strength(rx()); }, "15 02 00 05", CommandResult::valid, 1,
+    {"Signal05", [] { return read_signal_strength(rx()); }, "15 02 00 05", CommandResult::valid, 1,
      [] { return +pic().signal_strength; }, "05"},
-    {"SignalHighNibbleIgnored", [] { return Read_signal_strength(rx()); }, "15 02 F1 99",
+    {"SignalHighNibbleIgnored", [] { return read_signal_strength(rx()); }, "15 02 F1 99",
      CommandResult::valid, 1, [] { return +pic().signal_strength; }, "199"},
-    {"Signal200Bad", [] { return Read_signal_strength(rx()); }, "15 02 02 00",
+    {"Signal200Bad", [] { return read_signal_strength(rx()); }, "15 02 02 00",
      CommandResult::refused, 4, [] { return +pic().signal_strength; }, "200"},
-    {"SignalBadUnits", [] { return Read_signal_strength(rx()); }, "15 02 00 9A",
+    {"SignalBadUnits", [] { return read_signal_strength(rx()); }, "15 02 00 9A",
      CommandResult::refused, 4, [] { return +pic().signal_strength; }, "09:"},
-    {"Volume35", [] { return Read_volume_setting(rx()); }, "7F 14 35", CommandResult::valid, 1,
+    {"Volume35", [] { return read_volume_setting(rx()); }, "7F 14 35", CommandResult::valid, 1,
      [] { return +pic().volume_setting; }, "35"},
-    {"VolumeBad", [] { return Read_volume_setting(rx()); }, "7F 14 3A", CommandResult::refused, 4,
+    {"VolumeBad", [] { return read_volume_setting(rx()); }, "7F 14 3A", CommandResult::refused, 4,
      [] { return +pic().volume_setting; }, "3:"},
-    {"Squelch00", [] { return Read_squelch_setting(rx()); }, "7F 16 00", CommandResult::valid, 1,
+    {"Squelch00", [] { return read_squelch_setting(rx()); }, "7F 16 00", CommandResult::valid, 1,
      [] { return +pic().squelch_setting; }, "00"},
-    {"SquelchRefusedKeepsText", [] { return Read_squelch_setting(rx()); }, "FA",
+    {"SquelchRefusedKeepsText", [] { return read_squelch_setting(rx()); }, "FA",
      CommandResult::refused, 4, [] { return +pic().squelch_setting; }, "~~~~"},
-    {"Frequency146", [] { return Read_frequency(rx()); }, "03 00 00 52 46 01", CommandResult::valid,
+    {"Frequency146", [] { return read_frequency(rx()); }, "03 00 00 52 46 01", CommandResult::valid,
      1, [] { return +pic().frequency_text; }, " 146.5200 MHz"},
-    {"Frequency46", [] { return Read_frequency(rx()); }, "03 00 00 52 46 00", CommandResult::valid,
+    {"Frequency46", [] { return read_frequency(rx()); }, "03 00 00 52 46 00", CommandResult::valid,
      1, [] { return +pic().frequency_text; }, "  46.5200 MHz"},
-    {"Frequency1296", [] { return Read_frequency(rx()); }, "03 00 00 00 96 12",
+    {"Frequency1296", [] { return read_frequency(rx()); }, "03 00 00 00 96 12",
      CommandResult::valid, 1, [] { return +pic().frequency_text; }, "1296.0000 MHz"},
-    {"FrequencyOnlyTheFirstTwoZerosBlank", [] { return Read_frequency(rx()); }, "03 00 00 00 05 00",
+    {"FrequencyOnlyTheFirstTwoZerosBlank", [] { return read_frequency(rx()); }, "03 00 00 00 05 00",
      CommandResult::valid, 1, [] { return +pic().frequency_text; }, "  05.0000 MHz"},
-    {"FrequencySecondZeroShownAfterADigit", [] { return Read_frequency(rx()); },
+    {"FrequencySecondZeroShownAfterADigit", [] { return read_frequency(rx()); },
      "03 00 00 00 00 01", CommandResult::valid, 1, [] { return +pic().frequency_text; },
      " 100.0000 MHz"},
-    {"FrequencyBadByte", [] { return Read_frequency(rx()); }, "03 00 00 9A 46 01",
+    {"FrequencyBadByte", [] { return read_frequency(rx()); }, "03 00 00 9A 46 01",
      CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
     // A nibble above 9 in a byte below 9A, and one in the 1 Hz / 10 Hz byte, are bad data too.
-    {"FrequencyBadNibble", [] { return Read_frequency(rx()); }, "03 00 00 1A 46 01",
+    {"FrequencyBadNibble", [] { return read_frequency(rx()); }, "03 00 00 1A 46 01",
      CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
-    {"FrequencyBadHertzDigit", [] { return Read_frequency(rx()); }, "03 0A 00 52 46 01",
+    {"FrequencyBadHertzDigit", [] { return read_frequency(rx()); }, "03 0A 00 52 46 01",
      CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
-    {"MemoryEmpty", [] { return Read_memory(rx(), 0); }, "7F 19 00 00 00 00 00 00 00 00",
+    {"MemoryEmpty", [] { return read_memory(rx(), 0); }, "7F 19 00 00 00 00 00 00 00 00",
      CommandResult::valid, 1, [] { return +pic().frequency_text; }, "  00.0000 MHz"},
-    {"MemoryBadDigit", [] { return Read_memory(rx(), 0); }, "7F 19 00 00 0A 00 00 00 00 00",
+    {"MemoryBadDigit", [] { return read_memory(rx(), 0); }, "7F 19 00 00 0A 00 00 00 00 00",
      CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
 };
 
@@ -127,31 +128,88 @@ TEST_P(DecoderTexts, BuildTheirTexts) {
 INSTANTIATE_TEST_SUITE_P(Payloads, DecoderTexts, ::testing::ValuesIn(kTexts),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The numbers beside the texts: the levels the hot keys step, the signal the records sample.
+struct NumberCase {
+    const char* name;
+    std::function<CommandResult()> operation;
+    const char* reply_body;
+    std::function<std::optional<int>()> state;
+    std::optional<int> number;
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::optional<int> volume_number() {
+    return pic().volume;
+}
+std::optional<int> squelch_number() {
+    return pic().squelch;
+}
+std::optional<int> signal_number() {
+    if (!pic().signal_dbm) return std::nullopt;
+    return *pic().signal_dbm;
+}
+
+const NumberCase kNumbers[] = {
+    {"Volume35", [] { return read_volume_setting(rx()); }, "7F 14 35", volume_number, 35},
+    {"Volume07", [] { return read_volume_setting(rx()); }, "7F 14 07", volume_number, 7},
+    {"VolumeBadUnitsStandsForItsTens", [] { return read_volume_setting(rx()); }, "7F 14 3A",
+     volume_number, 3},
+    {"VolumeBadTensStandsForNothing", [] { return read_volume_setting(rx()); }, "7F 14 A3",
+     volume_number, 0},
+    {"Squelch99", [] { return read_squelch_setting(rx()); }, "7F 16 99", squelch_number, 99},
+    {"SquelchRefusedKeepsItsNumber", [] { return read_squelch_setting(rx()); }, "FA",
+     squelch_number, -1},
+    {"Signal95", [] { return read_signal_strength(rx()); }, "15 02 00 95", signal_number, -95},
+    {"Signal120", [] { return read_signal_strength(rx()); }, "15 02 01 20", signal_number, -120},
+    {"Signal05", [] { return read_signal_strength(rx()); }, "15 02 00 05", signal_number, -5},
+    {"Signal200BadButAllDigits", [] { return read_signal_strength(rx()); }, "15 02 02 00",
+     signal_number, -200},
+    {"SignalBadUnitsIsNone", [] { return read_signal_strength(rx()); }, "15 02 00 9A",
+     signal_number, std::nullopt},
+    {"SignalRefusedKeepsItsNumber", [] { return read_signal_strength(rx()); }, "FA", signal_number,
+     -1},
+};
+
+class DecoderNumbers : public DecoderTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(DecoderNumbers, StandBesideTheirTexts) {
+    const NumberCase& c = GetParam();
+    answer_always(c.reply_body);
+    c.operation();
+    EXPECT_EQ(c.state(), c.number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Payloads, DecoderNumbers, ::testing::ValuesIn(kNumbers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DecoderTest, BadFrequencyDataLeavesTheHertzValue) {
     answer_always("03 0A 00 52 46 01");
-    EXPECT_EQ(Read_frequency(rx()), CommandResult::refused);
+    EXPECT_EQ(read_frequency(rx()), CommandResult::refused);
     EXPECT_EQ(pic().frequency_hz, 12345u);
 }
 
 TEST_F(DecoderTest, BadMemoryDataCannotPassForAnEmptyChannel) {
     pic().frequency_hz = 0;
     answer_always("7F 19 00 00 A0 00 00 00 00 00");
-    EXPECT_EQ(Read_memory(rx(), 0), CommandResult::refused);
+    EXPECT_EQ(read_memory(rx(), 0), CommandResult::refused);
     EXPECT_EQ(pic().frequency_hz, 0u);
     pic().frequency_hz = 146'520'000;
-    EXPECT_EQ(Read_memory(rx(), 0), CommandResult::refused);
+    EXPECT_EQ(read_memory(rx(), 0), CommandResult::refused);
     EXPECT_EQ(pic().frequency_hz, 146'520'000u);
 }
 
 TEST_F(DecoderTest, MemoryChannelOutsideItsRangeSendsNothing) {
-    EXPECT_EQ(Read_memory(rx(), -1), CommandResult::invalid);
-    EXPECT_EQ(Read_memory(rx(), 100), CommandResult::invalid);
+    EXPECT_EQ(read_memory(rx(), -1), CommandResult::invalid);
+    EXPECT_EQ(read_memory(rx(), 100), CommandResult::invalid);
     EXPECT_EQ(frames_sent(), 0u);
 }
 
 TEST_F(DecoderTest, LtrTexts) {
     answer_always("7F 12 F1 05 05 F1 23 12");
-    EXPECT_EQ(Read_LTR_data(rx()), CommandResult::valid);
+    EXPECT_EQ(read_ltr_data(rx()), CommandResult::valid);
     EXPECT_STREQ(pic().ltr_area, "1");
     EXPECT_STREQ(pic().ltr_goto, "05");
     EXPECT_STREQ(pic().ltr_home, "05");
@@ -161,7 +219,7 @@ TEST_F(DecoderTest, LtrTexts) {
 
 TEST_F(DecoderTest, LtrBadFreeRepeaterIsAskedAgain) {
     answer_always("7F 12 01 05 05 01 23 1B");
-    EXPECT_EQ(Read_LTR_data(rx()), CommandResult::refused);
+    EXPECT_EQ(read_ltr_data(rx()), CommandResult::refused);
     EXPECT_EQ(frames_sent(), 4u);
     EXPECT_STREQ(pic().ltr_free, "1;");
 }
@@ -178,7 +236,7 @@ class DtmfDigits : public DecoderTest, public ::testing::WithParamInterface<Digi
 TEST_P(DtmfDigits, DecodeTheirCode) {
     const DigitCase& c = GetParam();
     answer_always(std::string("7F 08 ") + c.code);
-    EXPECT_EQ(Read_DTMF_digit(rx()), c.result);
+    EXPECT_EQ(read_dtmf_digit(rx()), c.result);
     EXPECT_EQ(frames_sent(), c.frames);
     EXPECT_EQ(pic().dtmf_digit, c.digit);
 }

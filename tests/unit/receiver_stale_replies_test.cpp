@@ -92,8 +92,8 @@ TEST_P(StaleReplies, TheScreenGetsOnlyTheReceiversAnswerToEachQuery) {
     for (const Bytes& r : c.replies)
         peer.then(r);
 
-    const CommandResult results[] = {Write_volume(rx(), 36), Read_volume_setting(rx()),
-                                     Read_squelch_setting(rx()), Read_frequency(rx())};
+    const CommandResult results[] = {write_volume(rx(), 36), read_volume_setting(rx()),
+                                     read_squelch_setting(rx()), read_frequency(rx())};
     const CommandResult wanted[] = {CommandResult::acknowledged, CommandResult::valid,
                                     CommandResult::valid, CommandResult::valid};
     for (size_t i = 0; i < std::size(results); ++i)
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, StaleReplies, ::testing::ValuesIn(kCases),
 TEST_F(StaleReplies, TheSignalStrengthIsReadOnlyFromTheSignalsReply) {
     ScriptedPeer peer;
     peer.then(reply("15 01 00 12") + reply("15 02 00 47"));
-    EXPECT_EQ(Read_signal_strength(rx()), CommandResult::valid);
+    EXPECT_EQ(read_signal_strength(rx()), CommandResult::valid);
     EXPECT_STREQ(pic().signal_strength, "47");
     EXPECT_EQ(peer.frames().size(), 1u);
 }

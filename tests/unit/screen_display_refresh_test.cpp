@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "program_rig.h"
 #include "screen/operating_screen.h"
 #include "screen_checks.h"
+#include "terminal/console.h"
 
 using namespace telvyra;
 using namespace telvyra::test;

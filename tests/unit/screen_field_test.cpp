@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "platform/console.h"
-#include "platform/screen_model.h"
 #include "screen/field.h"
 #include "screen_checks.h"
+#include "terminal/console.h"
+#include "terminal/screen_model.h"
 
 using namespace telvyra;
 using namespace telvyra::test;

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/screen_model.h"
 #include "platform_doubles.h"
 #include "screen/wait_indicators.h"
 #include "screen_checks.h"
+#include "terminal/console.h"
+#include "terminal/screen_model.h"
 
 using namespace telvyra;
 using namespace telvyra::test;

@@ -45,7 +45,7 @@ std::vector<Look> watch(ReceiverModel& model, double seconds) {
 
 TEST(SimActivityTest, LivelyBandOpensTheSquelchWithinSeconds) {
     for (uint64_t seed = 1; seed <= 50; ++seed) {
-        ReceiverModel model(band(Scenario::Lively, seed));
+        ReceiverModel model(band(Scenario::lively, seed));
         double first_open = -1;
         for (const Look& look : watch(model, 10.0))
             if (look.open && first_open < 0) first_open = look.time;
@@ -55,19 +55,19 @@ TEST(SimActivityTest, LivelyBandOpensTheSquelchWithinSeconds) {
 }
 
 TEST(SimActivityTest, QuietBandStaysClosed) {
-    ReceiverModel model(band(Scenario::Quiet, 7));
+    ReceiverModel model(band(Scenario::quiet, 7));
     for (const Look& look : watch(model, 120.0))
         ASSERT_FALSE(look.open) << look.time;
     EXPECT_EQ(model.dtmf_waiting(), 0u);
 }
 
 TEST(SimActivityTest, SquelchKnobSetsTheThreshold) {
-    ReceiverModel wide_open(band(Scenario::Lively, 3));
+    ReceiverModel wide_open(band(Scenario::lively, 3));
     wide_open.set_knobs(35, 0);
     for (const Look& look : watch(wide_open, 60.0))
         EXPECT_TRUE(look.open) << look.time;
 
-    ReceiverModel tight(band(Scenario::Lively, 3));
+    ReceiverModel tight(band(Scenario::lively, 3));
     tight.set_knobs(35, 99);
     for (const Look& look : watch(tight, 60.0)) {
         if (look.open) {
@@ -79,7 +79,7 @@ TEST(SimActivityTest, SquelchKnobSetsTheThreshold) {
 TEST(SimActivityTest, OpenSquelchCarriesPlausibleSignalsAndStandardTones) {
     std::set<int> tones, codes;
     for (uint64_t seed = 1; seed <= 5; ++seed) {
-        ReceiverModel model(band(Scenario::Busy, seed));
+        ReceiverModel model(band(Scenario::busy, seed));
         for (double time = 0; time < 120.0; time += STEP) {
             model.advance(time);
             if (!model.squelch_open()) {
@@ -101,7 +101,7 @@ TEST(SimActivityTest, OpenSquelchCarriesPlausibleSignalsAndStandardTones) {
 }
 
 TEST(SimActivityTest, DtmfDigitsComeInBurstsAndThenTheQueueReads99) {
-    ReceiverModel model(band(Scenario::Lively, 11));
+    ReceiverModel model(band(Scenario::lively, 11));
     model.set_knobs(35, 0); // nothing lost to a closing squelch
     std::vector<double> times;
     for (double time = 0; time < 300.0; time += STEP) {
@@ -126,7 +126,7 @@ TEST(SimActivityTest, DtmfDigitsComeInBurstsAndThenTheQueueReads99) {
 
 TEST(SimActivityTest, SameSeedSameBandOtherSeedOtherBand) {
     auto timeline = [](uint64_t seed) {
-        ReceiverModel model(band(Scenario::Lively, seed));
+        ReceiverModel model(band(Scenario::lively, seed));
         std::vector<bool> open;
         for (const Look& look : watch(model, 60.0))
             open.push_back(look.open);
@@ -137,7 +137,7 @@ TEST(SimActivityTest, SameSeedSameBandOtherSeedOtherBand) {
 }
 
 TEST(SimActivityTest, ScannerStepsThroughMemoryAndStopsOnActivity) {
-    ReceiverModel model(band(Scenario::Scan, 3));
+    ReceiverModel model(band(Scenario::scan, 3));
     ASSERT_TRUE(model.scanning());
     std::vector<Look> looks = watch(model, 120.0);
     std::set<uint64_t> frequencies;
@@ -157,7 +157,7 @@ TEST(SimActivityTest, ScannerStepsThroughMemoryAndStopsOnActivity) {
 }
 
 TEST(SimActivityTest, ScannerStaysWhereItWasStopped) {
-    ReceiverModel model(band(Scenario::Scan, 3));
+    ReceiverModel model(band(Scenario::scan, 3));
     model.advance(30.0);
     model.set_scanning(false);
     uint64_t frequency = model.frequency_hz();
@@ -166,8 +166,8 @@ TEST(SimActivityTest, ScannerStaysWhereItWasStopped) {
 }
 
 TEST(SimActivityTest, LtrDataOnlyWithTheLtrDecoder) {
-    for (Decoder decoder : {Decoder::DCS, Decoder::LTR}) {
-        ReceiverModel model(band(Scenario::Lively, 5));
+    for (Decoder decoder : {Decoder::dcs, Decoder::ltr}) {
+        ReceiverModel model(band(Scenario::lively, 5));
         model.set_decoder(decoder);
         int decoded = 0;
         for (double time = 0; time < 120.0; time += STEP) {
@@ -181,7 +181,7 @@ TEST(SimActivityTest, LtrDataOnlyWithTheLtrDecoder) {
             EXPECT_GE(data.id, 1);
             EXPECT_LE(data.id, 254);
         }
-        if (decoder == Decoder::DCS) {
+        if (decoder == Decoder::dcs) {
             EXPECT_EQ(decoded, 0);
         } else {
             EXPECT_GT(decoded, 0);
@@ -190,7 +190,7 @@ TEST(SimActivityTest, LtrDataOnlyWithTheLtrDecoder) {
 }
 
 TEST(SimActivityTest, RetuningLeavesTheTransmissionBehind) {
-    ReceiverModel model(band(Scenario::Lively, 2));
+    ReceiverModel model(band(Scenario::lively, 2));
     double time = 0;
     while (!model.squelch_open() && time < 10.0)
         model.advance(time += STEP);

@@ -38,7 +38,7 @@ const Effect EFFECTS[] = {
      }},
     {"dtmf 12*#D", [](Peer& p) { return p.model().dtmf_waiting() == 5; }},
     {"scan on", [](Peer& p) { return p.model().scanning(); }},
-    {"decoder ltr", [](Peer& p) { return p.model().decoder() == Decoder::LTR; }},
+    {"decoder ltr", [](Peer& p) { return p.model().decoder() == Decoder::ltr; }},
     {"memory 0 145.5 am",
      [](Peer& p) {
          return p.model().memory(0).frequency_hz == 145'500'000 &&
@@ -53,9 +53,9 @@ const Effect EFFECTS[] = {
     {"garble-rate 10%", [](Peer& p) { return p.faults_options().garble_rate == 0.1; }},
     {"outage 3",
      [](Peer& p) { return p.faults().in_outage(3.9, 0) && !p.faults().in_outage(4.0, 0); }},
-    {"scenario busy", [](Peer& p) { return p.model().scenario() == Scenario::Busy; }},
+    {"scenario busy", [](Peer& p) { return p.model().scenario() == Scenario::busy; }},
     {"scenario scan",
-     [](Peer& p) { return p.model().scenario() == Scenario::Scan && p.model().scanning(); }},
+     [](Peer& p) { return p.model().scenario() == Scenario::scan && p.model().scanning(); }},
     {"  # a comment", [](Peer& p) { return p.model().frequency_hz() == 146'520'000; }},
 };
 

@@ -114,19 +114,19 @@ bool damage_as_named(Garble how, const Bytes& clean, const Bytes& damaged) {
         return std::count(bytes.begin(), bytes.end(), value);
     };
     switch (how) {
-    case Garble::WrongByte:
+    case Garble::wrong_byte:
         return damaged.size() == clean.size() && differing() == 1;
-    case Garble::BadNibble:
+    case Garble::bad_nibble:
         return damaged.size() == clean.size() && differing() == 1 &&
                std::any_of(damaged.begin(), damaged.end(),
                            [](uint8_t b) { return (b & 0x0F) > 9 && b != 0xFD && b != 0xFE; });
-    case Garble::LostByte:
+    case Garble::lost_byte:
         return damaged.size() + 1 == clean.size();
-    case Garble::StrayPreamble:
+    case Garble::stray_preamble:
         return damaged.size() == clean.size() + 1 && count_of(damaged, 0xFE) == 3;
-    case Garble::StrayEnd:
+    case Garble::stray_end:
         return damaged.size() == clean.size() + 1 && count_of(damaged, 0xFD) == 2;
-    case Garble::Noise:
+    case Garble::noise:
         return damaged.size() > clean.size() &&
                std::equal(clean.rbegin(), clean.rend(), damaged.rbegin()) &&
                count_of(damaged, 0xFE) == 2 && count_of(damaged, 0xFD) == 1;
@@ -143,7 +143,7 @@ TEST(SimFaultsTest, GarbleDamagesInEveryNamedWay) {
         bool seen[6] = {};
         for (int i = 0; i < 600; ++i) {
             Bytes reply = clean;
-            Garble how = Garble::WrongByte;
+            Garble how = Garble::wrong_byte;
             ASSERT_TRUE(faults.garble(reply, how));
             seen[static_cast<int>(how)] = true;
             EXPECT_TRUE(damage_as_named(how, clean, reply)) << garble_name(how);

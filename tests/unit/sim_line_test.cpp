@@ -122,10 +122,10 @@ TEST(SimLineTest, BurstFasterThanTheLineIsCutAndTheLineIsFreeAgainAtOnce) {
 }
 
 TEST(SimLineTest, TraceLineShowsTimeDirectionAndBytes) {
-    EXPECT_EQ(format_trace_line(12.345678, Direction::FromProgram, STATUS.data(), STATUS.size()),
+    EXPECT_EQ(format_trace_line(12.345678, Direction::from_program, STATUS.data(), STATUS.size()),
               "12.345678 <- FE FE 80 E0 7F 05 FD");
     const Bytes reply = {0xFE, 0xFE, 0xE0, 0x80, 0xFA, 0xFD};
-    EXPECT_EQ(format_trace_line(0.5, Direction::ToProgram, reply.data(), reply.size(), "refused"),
+    EXPECT_EQ(format_trace_line(0.5, Direction::to_program, reply.data(), reply.size(), "refused"),
               "0.500000 -> FE FE E0 80 FA FD  (refused)");
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "model/receiver_model.h"
-#include "receiver/switch_guard.h"
 
 namespace telvyra::sim {
 namespace {
@@ -27,6 +26,9 @@ Bytes reply(std::initializer_list<uint8_t> body) {
     frame.push_back(0xFD);
     return frame;
 }
+
+// The five bytes the receiver wants before it switches modes: "TLV21".
+constexpr uint8_t GUARD[5] = {0x54, 0x4C, 0x56, 0x32, 0x31};
 
 const Bytes ACK = reply({0xFB});
 const Bytes REFUSED = reply({0xFA});
@@ -216,26 +218,26 @@ TEST_F(SimModelTest, SwitchesToEmulationOnlyWithTheGuard) {
     for (int wrong = 0; wrong < 5; ++wrong) {
         uint8_t guard[5];
         for (int i = 0; i < 5; ++i)
-            guard[i] = SWITCH_GUARD[i];
+            guard[i] = GUARD[i];
         guard[wrong] ^= 0x01;
         EXPECT_EQ(send(switch_command(guard, 0x01)), REFUSED) << "byte " << wrong;
     }
-    EXPECT_EQ(send(switch_command(SWITCH_GUARD, 0x02)), REFUSED);
+    EXPECT_EQ(send(switch_command(GUARD, 0x02)), REFUSED);
     EXPECT_EQ(send(command({0x7F, 0x09})), reply({0x7F, 0x09, 'T', 'L', 'V', 0x02, 0x10}));
 
-    EXPECT_EQ(send(switch_command(SWITCH_GUARD, 0x01)), ACK);
+    EXPECT_EQ(send(switch_command(GUARD, 0x01)), ACK);
     EXPECT_EQ(send(command({0x7F, 0x09})), reply({0x7F, 0x09, '4', '1', '8', 0x01, 0x20}));
-    EXPECT_EQ(send(switch_command(SWITCH_GUARD, 0x00)), ACK);
+    EXPECT_EQ(send(switch_command(GUARD, 0x00)), ACK);
     EXPECT_EQ(send(command({0x7F, 0x09})), reply({0x7F, 0x09, 'T', 'L', 'V', 0x02, 0x10}));
 }
 
 TEST_F(SimModelTest, EmulationStatusHasThreeBytesWithoutRemoteAndScan) {
     for (const Bytes& setup : {command({0x7F, 0x13, 0x01}), command({0x7F, 0x18, 0x01}),
-                               command({0x7F, 0x03}), switch_command(SWITCH_GUARD, 0x01)})
+                               command({0x7F, 0x03}), switch_command(GUARD, 0x01)})
         ASSERT_EQ(send(setup), ACK);
     model_.queue_dtmf(3);
-    model_.force_squelch(Force::On);
-    model_.force_ctcss(Force::On, 670);
+    model_.force_squelch(Force::on);
+    model_.force_ctcss(Force::on, 670);
     // DTMF waiting, squelch open, tone decoded; relay and speaker; nothing received.
     EXPECT_EQ(status(), reply({0x7F, 0x05, 0x32, 0x03, 0x00}));
 }
@@ -304,17 +306,17 @@ const Decoded DECODERS[] = {
      reply({0x15, 0x02, 0x01, 0x20})},
     {"signal -5 dBm", [](ReceiverModel& m) { m.force_signal(5); }, command({0x15, 0x02}),
      reply({0x15, 0x02, 0x00, 0x05})},
-    {"CTCSS 67.0", [](ReceiverModel& m) { m.force_ctcss(Force::On, 670); }, command({0x7F, 0x06}),
+    {"CTCSS 67.0", [](ReceiverModel& m) { m.force_ctcss(Force::on, 670); }, command({0x7F, 0x06}),
      reply({0x7F, 0x06, 0x06, 0x70})},
-    {"CTCSS 254.1", [](ReceiverModel& m) { m.force_ctcss(Force::On, 2541); }, command({0x7F, 0x06}),
+    {"CTCSS 254.1", [](ReceiverModel& m) { m.force_ctcss(Force::on, 2541); }, command({0x7F, 0x06}),
      reply({0x7F, 0x06, 0x25, 0x41})},
-    {"DCS 023", [](ReceiverModel& m) { m.force_dcs(Force::On, 23); }, command({0x7F, 0x07}),
+    {"DCS 023", [](ReceiverModel& m) { m.force_dcs(Force::on, 23); }, command({0x7F, 0x07}),
      reply({0x7F, 0x07, 0x00, 0x23})},
-    {"DCS 754", [](ReceiverModel& m) { m.force_dcs(Force::On, 754); }, command({0x7F, 0x07}),
+    {"DCS 754", [](ReceiverModel& m) { m.force_dcs(Force::on, 754); }, command({0x7F, 0x07}),
      reply({0x7F, 0x07, 0x07, 0x54})},
     {"LTR",
      [](ReceiverModel& m) {
-         m.force_ltr(Force::On, {1, 5, 5, 123, 12});
+         m.force_ltr(Force::on, {1, 5, 5, 123, 12});
      },
      command({0x7F, 0x12}), reply({0x7F, 0x12, 0x01, 0x05, 0x05, 0x01, 0x23, 0x12})},
 };
@@ -330,22 +332,22 @@ TEST_F(SimModelTest, ReportsDecodedValuesInBcd) {
 }
 
 TEST_F(SimModelTest, DecodersHoldTheirLastResult) {
-    model_.force_ctcss(Force::On, 1035);
-    model_.force_dcs(Force::On, 754);
+    model_.force_ctcss(Force::on, 1035);
+    model_.force_dcs(Force::on, 754);
     EXPECT_EQ(status()[6] & 0x60, 0x60);
-    model_.force_ctcss(Force::Off);
-    model_.force_dcs(Force::Off);
+    model_.force_ctcss(Force::off);
+    model_.force_dcs(Force::off);
     EXPECT_EQ(status()[6] & 0x60, 0x00);
     EXPECT_EQ(send(command({0x7F, 0x06})), reply({0x7F, 0x06, 0x10, 0x35}));
     EXPECT_EQ(send(command({0x7F, 0x07})), reply({0x7F, 0x07, 0x07, 0x54}));
 }
 
 TEST_F(SimModelTest, DataDecodedBitFollowsTheSelectedDecoder) {
-    model_.force_dcs(Force::On, 23);
+    model_.force_dcs(Force::on, 23);
     EXPECT_EQ(status()[6] & 0x40, 0x40);
     ASSERT_EQ(send(command({0x7F, 0x11, 0x01})), ACK);
     EXPECT_EQ(status()[6] & 0x40, 0x00);
-    model_.force_ltr(Force::On, {0, 1, 1, 1, 1});
+    model_.force_ltr(Force::on, {0, 1, 1, 1, 1});
     EXPECT_EQ(status()[6] & 0x40, 0x40);
 }
 

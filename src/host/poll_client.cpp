@@ -1,0 +1,45 @@
+// The registry of the poll loop's clients.
+#include "host/poll_client.h"
+
+#include <algorithm>
+
+namespace telvyra {
+
+void PollClients::add(PollClient& client) {
+    clients_.push_back(&client);
+    ++live_;
+}
+
+void PollClients::remove(PollClient& client) {
+    const auto found = std::find(clients_.begin(), clients_.end(), &client);
+    if (found == clients_.end()) return;
+    *found = nullptr;
+    --live_;
+}
+
+const std::vector<PollClient*>& PollClients::gather() {
+    std::erase(clients_, nullptr);
+    return clients_;
+}
+
+double PollClients::due_in() const {
+    double first = -1.0;
+    for (const PollClient* client : clients_) {
+        if (client == nullptr) continue;
+        const double due = client->poll_due_in();
+        if (due >= 0.0 && (first < 0.0 || due < first)) first = due;
+    }
+    return first;
+}
+
+void PollClients::before_sleep() {
+    for (std::size_t i = 0; i < clients_.size(); ++i)
+        if (clients_[i] != nullptr) clients_[i]->poll_before_sleep();
+}
+
+PollClients& poll_clients() {
+    static PollClients clients;
+    return clients;
+}
+
+} // namespace telvyra

@@ -1,0 +1,83 @@
+// What waits in the one poll loop besides the terminal and the serial lines: a listening socket,
+// a client's connection, a child's pipe, a broker's connection. Each registers for as long as it
+// waits; the loop calls it back and never blocks on it.
+#pragma once
+#include <vector>
+
+namespace telvyra {
+
+// What a descriptor is waited for, and what it reported.
+enum class Readiness : unsigned { none = 0, readable = 1, writable = 2, broken = 4 };
+
+constexpr Readiness operator|(Readiness a, Readiness b) {
+    return static_cast<Readiness>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr bool has(Readiness set, Readiness one) {
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(one)) != 0;
+}
+
+class PollClient {
+  public:
+    virtual ~PollClient() = default;
+    // The descriptor to wait on; -1 while there is none (the client may still be due by time).
+    virtual int poll_descriptor() const = 0;
+    virtual Readiness poll_wanted() const = 0;
+    // What the descriptor reported, or Readiness::none when the client's time fell due. Must not
+    // block; it may add or remove clients, itself included.
+    virtual void poll_ready(Readiness reported) = 0;
+    // Seconds until the client wants a call by time alone (a keep-alive); negative: never.
+    virtual double poll_due_in() const { return -1.0; }
+    // A client of the line's wait (a serial line) is called after every wait of a pass, with
+    // what its descriptor reported or Readiness::none, since its transport has clocks of its
+    // own; the blocking wait for a key leaves it alone.
+    virtual bool poll_every_pass() const { return false; }
+    // Called before a pass of the line's wait sleeps: what the client holds back goes now.
+    virtual void poll_before_sleep() {}
+};
+
+// The clients the poll loop waits on, in the order they registered.
+class PollClients {
+  public:
+    void add(PollClient& client);
+    // Safe from inside a call-back: the slot is emptied and compacted at the next gathering.
+    void remove(PollClient& client);
+    // The live clients, for the loop to gather; removed ones are dropped first.
+    const std::vector<PollClient*>& gather();
+    // The seconds until the first client falls due by time; negative when none will.
+    double due_in() const;
+    // Calls each client whose descriptor reported (by descriptor) or whose time fell due.
+    // reported_for(fd) gives what the loop's wait saw for a descriptor.
+    // Clients of the line's wait (poll_every_pass) are called only when every_pass is true.
+    template <typename ReportedFor> void dispatch(ReportedFor reported_for, bool every_pass = false);
+    // Lets each client hand over what it holds back, before a pass sleeps.
+    void before_sleep();
+    bool empty() const { return live_ == 0; }
+
+  private:
+    std::vector<PollClient*> clients_;
+    int live_ = 0;
+};
+
+// The one registry of the program's poll loop.
+PollClients& poll_clients();
+
+template <typename ReportedFor>
+void PollClients::dispatch(ReportedFor reported_for, bool every_pass) {
+    // Indexed, since a call-back may register a new client (appended) or remove one (emptied).
+    for (std::size_t i = 0; i < clients_.size(); ++i) {
+        PollClient* client = clients_[i];
+        if (client == nullptr) continue;
+        const bool each_pass = client->poll_every_pass();
+        if (each_pass && !every_pass) continue;
+        const int fd = client->poll_descriptor();
+        const Readiness reported = fd >= 0 ? reported_for(fd) : Readiness::none;
+        if (reported != Readiness::none || each_pass) {
+            client->poll_ready(reported);
+        } else {
+            const double due = client->poll_due_in();
+            if (due >= 0.0 && due <= 0.0005) client->poll_ready(Readiness::none);
+        }
+    }
+}
+
+} // namespace telvyra

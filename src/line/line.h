@@ -1,0 +1,39 @@
+// The serial line as the link sees it: bytes out and in, one at a time, and what is known of the
+// line (why it is unusable, whether it crosses a network, its round trip). The lines behind the
+// four COM ports are handed to the link's port through PortLines; tests hand in a double.
+#pragma once
+#include <cstdint>
+
+#include "line/line_settings.h"
+
+namespace telvyra {
+
+class Line {
+  public:
+    virtual ~Line() = default;
+
+    // The rate and the modem lines (8 data bits, no parity, 1 stop bit, no flow control always);
+    // the first call opens the line.
+    virtual void configure(const LineSettings& settings) = 0;
+    // False while the line has not taken what it was given: the next byte waits.
+    virtual bool can_send() const = 0;
+    virtual void send(uint8_t byte) = 0;
+    virtual bool has_byte() const = 0;
+    virtual uint8_t take_byte() = 0; // 0 when none is held
+    // Why the line is unusable ("" while it works), and the name of the device it is about
+    // ("" when it is about the name's variable, and while the line works).
+    virtual const char* problem_reason() = 0;
+    virtual const char* problem_name() = 0;
+    // A network line (tcp:, rfc2217:), and its measured round trip in seconds (0 when unknown).
+    virtual bool is_network() const = 0;
+    virtual double round_trip_seconds() const = 0;
+};
+
+// The lines behind COM1 to COM4; com is 0 to 3.
+class PortLines {
+  public:
+    virtual ~PortLines() = default;
+    virtual Line& line(int com) = 0;
+};
+
+} // namespace telvyra

@@ -1,0 +1,172 @@
+// The device behind a COM port: its name, its transport, the receive ring and the frame on its
+// way out, and the retries of a line that has failed.
+#include "line/serial_device.h"
+
+#include <poll.h>
+
+#include "host/clock.h"
+#include "line/device_name.h"
+#include "line/frame_bytes.h"
+#include "line/port_devices.h"
+
+namespace telvyra {
+
+namespace {
+
+constexpr double RETRY_SECONDS = 1.0;
+
+short poll_events_of(Readiness reported) {
+    short events = 0;
+    if (has(reported, Readiness::readable)) events |= POLLIN;
+    if (has(reported, Readiness::writable)) events |= POLLOUT;
+    if (has(reported, Readiness::broken)) events |= POLLHUP;
+    return events;
+}
+
+} // namespace
+
+// The name in use and its transport, from the name the port devices give it.
+void SerialDevice::resolve_name() {
+    name_ = port_device(com_);
+    transport_.reset();
+    name_problem_.clear();
+    DeviceName parsed;
+    const DeviceNameError error = parse_device_name(name_, parsed);
+    network_ = error == DeviceNameError::None && device_kind_is_network(parsed.kind);
+    if (error == DeviceNameError::PathTooLong) {
+        // Opening a cut-off name could open some other device; the name itself is not shown.
+        name_problem_ = port_device_origin(com_) + " is too long";
+        name_.clear();
+    } else if (error != DeviceNameError::None) {
+        name_problem_ = device_name_error_text(error);
+    } else {
+        transport_ = make_transport(parsed);
+    }
+}
+
+// A line that has failed is closed and opened again later; its reason stays meanwhile.
+void SerialDevice::settle() {
+    if (!transport_ || transport_->state() != TransportState::Failed || retry_waiting_) return;
+    transport_->close();
+    frame_length_ = 0;
+    retry_waiting_ = true;
+    next_open_ = monotonic_seconds() + RETRY_SECONDS;
+}
+
+void SerialDevice::open_now() {
+    retry_waiting_ = false;
+    if (!transport_) return;
+    transport_->open(settings_);
+    settle();
+}
+
+void SerialDevice::retry_if_due() {
+    if (configured_ && retry_waiting_ && monotonic_seconds() >= next_open_) open_now();
+}
+
+void SerialDevice::hand_over_frame() {
+    if (frame_length_ == 0) return;
+    const int length = frame_length_;
+    frame_length_ = 0;
+    if (!is_open()) return;
+    transport_->send(frame_, static_cast<std::size_t>(length));
+    settle();
+}
+
+void SerialDevice::configure(const LineSettings& settings) {
+    const bool changed = settings_.baud != settings.baud || settings_.dtr != settings.dtr ||
+                         settings_.rts != settings.rts;
+    settings_ = settings;
+    if (!configured_) {
+        configured_ = true;
+        loop_.add(*this);
+        resolve_name();
+        open_now();
+        return;
+    }
+    if (is_open()) {
+        if (changed) transport_->apply(settings_);
+        settle();
+    } else {
+        retry_if_due();
+    }
+}
+
+void SerialDevice::send(uint8_t byte) {
+    if (!is_open()) return; // nothing attached: the byte is gone
+    frame_[frame_length_++] = byte;
+    if (byte == frame_byte::END_OF_FRAME || frame_length_ == FRAME_BUFFER_SIZE) hand_over_frame();
+}
+
+uint8_t SerialDevice::take_byte() {
+    if (received_count_ == 0) return 0;
+    const uint8_t byte = received_[received_first_];
+    received_first_ = (received_first_ + 1) % RECEIVE_BUFFER_SIZE;
+    --received_count_;
+    return byte;
+}
+
+const char* SerialDevice::problem_name() {
+    if (problem_reason()[0] == '\0') return "";
+    return name_.c_str();
+}
+
+const char* SerialDevice::problem_reason() {
+    if (!configured_) return "";
+    retry_if_due();
+    if (!name_problem_.empty()) return name_problem_.c_str();
+    if (!transport_ || transport_->state() == TransportState::Open) return "";
+    return transport_->reason().c_str();
+}
+
+double SerialDevice::round_trip_seconds() const {
+    return is_open() ? transport_->round_trip_seconds() : 0.0;
+}
+
+int SerialDevice::poll_descriptor() const {
+    return transport_ ? transport_->descriptor() : -1;
+}
+
+Readiness SerialDevice::poll_wanted() const {
+    if (!transport_) return Readiness::none;
+    return (transport_->poll_events() & POLLOUT) != 0 ? Readiness::readable | Readiness::writable
+                                                      : Readiness::readable;
+}
+
+// Reads as much as the ring has room for, wherever that room wraps around: a frame that
+// arrived whole is taken in one read, not two with a poll() between them.
+void SerialDevice::poll_ready(Readiness reported) {
+    const short events = poll_events_of(reported);
+    if (transport_ && transport_->state() != TransportState::Failed) {
+        uint8_t taken[RECEIVE_BUFFER_SIZE];
+        const std::size_t room = static_cast<std::size_t>(RECEIVE_BUFFER_SIZE - received_count_);
+        const std::size_t n = transport_->service(events, taken, room);
+        const int free_from = (received_first_ + received_count_) % RECEIVE_BUFFER_SIZE;
+        for (std::size_t i = 0; i < n; ++i)
+            received_[(free_from + static_cast<int>(i)) % RECEIVE_BUFFER_SIZE] = taken[i];
+        received_count_ += static_cast<int>(n);
+        settle();
+    }
+    retry_if_due();
+}
+
+void SerialDevice::release() {
+    if (configured_) loop_.remove(*this);
+    configured_ = false;
+    if (transport_) transport_->close();
+    transport_.reset();
+    name_.clear();
+    name_problem_.clear();
+    network_ = false;
+    settings_ = LineSettings{};
+    retry_waiting_ = false;
+    received_first_ = received_count_ = 0;
+    frame_length_ = 0;
+}
+
+void SerialDevices::release_all() {
+    for (SerialDevice& device : devices_)
+        device.release();
+}
+
+} // namespace telvyra

@@ -1,0 +1,93 @@
+// The device behind one COM port as its line: the device's name, the transport that carries the
+// line (tty, tcp, rfc2217), the bytes received and not yet taken, the frame being written, the
+// clock of the retries of a line that has failed, its reason and its round trip. It waits in
+// the poll loop as a client of the line's wait from its first configuration until released.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/poll_client.h"
+#include "line/com_ports.h"
+#include "line/line.h"
+#include "line/transport.h"
+
+namespace telvyra {
+
+class SerialDevice final : public Line, public PollClient {
+  public:
+    // com is 0 to 3 for COM1 to COM4: the device is the one port_devices names for it.
+    SerialDevice(int com, PollClients& loop) : com_(com), loop_(loop) {}
+    ~SerialDevice() override { release(); }
+    SerialDevice(const SerialDevice&) = delete;
+    SerialDevice& operator=(const SerialDevice&) = delete;
+
+    // The first call opens the device; later calls change the line's settings.
+    void configure(const LineSettings& settings) override;
+    // The register reads of every pass stay cheap: reopening is the poll loop's business.
+    bool can_send() const override { return !transport_ || !transport_->backlogged(); }
+    // The program writes a frame byte by byte; the transport gets it whole, in one write, at
+    // its end (FD), as a UART sends a frame's bytes back to back.
+    void send(uint8_t byte) override;
+    bool has_byte() const override { return received_count_ > 0; }
+    uint8_t take_byte() override;
+    const char* problem_reason() override;
+    const char* problem_name() override;
+    bool is_network() const override { return network_; }
+    double round_trip_seconds() const override;
+
+    int poll_descriptor() const override;
+    Readiness poll_wanted() const override;
+    // Sends what waits and the device can take now, reads what arrived (giving up a line that
+    // has gone), opens the device again when that is due.
+    void poll_ready(Readiness reported) override;
+    bool poll_every_pass() const override { return true; }
+    // Hands over what has been written of a frame without its end yet.
+    void poll_before_sleep() override { hand_over_frame(); }
+
+    // Closes the device and leaves the poll loop; nothing is opened again until the line is
+    // configured anew.
+    void release();
+
+  private:
+    static constexpr int RECEIVE_BUFFER_SIZE = 64;
+    static constexpr int FRAME_BUFFER_SIZE = 256;
+
+    void resolve_name();
+    void settle();
+    void open_now();
+    void retry_if_due();
+    bool is_open() const { return transport_ && transport_->state() == TransportState::Open; }
+    void hand_over_frame();
+
+    int com_;
+    PollClients& loop_;
+    bool configured_ = false;  // the program has set this line up; it waits in the poll loop
+    std::string name_;         // the name in use, as given
+    std::string name_problem_; // why the name cannot be used; "" when it can
+    bool network_ = false;     // the name is a tcp: or rfc2217: one
+    std::unique_ptr<Transport> transport_;
+    LineSettings settings_;
+    bool retry_waiting_ = false; // failed; opened again at next_open_
+    double next_open_ = 0.0;     // monotonic seconds
+    uint8_t received_[RECEIVE_BUFFER_SIZE] = {};
+    int received_first_ = 0, received_count_ = 0;
+    uint8_t frame_[FRAME_BUFFER_SIZE] = {};
+    int frame_length_ = 0;
+};
+
+// The devices behind the four COM ports, each opened when the program first configures it.
+class SerialDevices final : public PortLines {
+  public:
+    explicit SerialDevices(PollClients& loop)
+        : devices_{SerialDevice{0, loop}, SerialDevice{1, loop}, SerialDevice{2, loop},
+                   SerialDevice{3, loop}} {}
+    SerialDevice& line(int com) override { return devices_[static_cast<std::size_t>(com)]; }
+    void release_all();
+
+  private:
+    std::array<SerialDevice, COM_PORTS> devices_;
+};
+
+} // namespace telvyra

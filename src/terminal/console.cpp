@@ -1,0 +1,225 @@
+// The console's operations on the screen model: the window, the cursor, the selected colours.
+#include "terminal/console.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include "terminal/key_wait.h"
+#include "terminal/keyboard_service.h"
+#include "terminal/screen_model.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_keys.h"
+
+namespace telvyra {
+
+namespace {
+
+struct ConsoleState {
+    int left = 1, top = 1, right = SCREEN_COLUMNS, bottom = SCREEN_ROWS; // window, screen coords
+    int column = 1, row = 1;                                             // cursor, screen coords
+    int foreground = 7, background = 0;
+    uint8_t attr = 0x07; // the cell attribute of the two, kept with them: every write uses it
+    bool cursor_visible = true;
+    bool past_end = false; // the last write filled the window's last cell
+};
+
+ConsoleState& console() {
+    static ConsoleState state;
+    return state;
+}
+
+int clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
+
+void select_colors(ConsoleState& c, int foreground, int background) {
+    c.foreground = foreground;
+    c.background = background;
+    c.attr = static_cast<uint8_t>((foreground & 0x8F) | ((background & 0x07) << 4));
+}
+
+// One comparison for both bytes of a cell.
+bool holds(const Cell& cell, uint8_t ch, uint8_t attr) {
+    static_assert(sizeof(Cell) == sizeof(uint16_t));
+    return std::bit_cast<uint16_t>(cell) == std::bit_cast<uint16_t>(Cell{ch, attr});
+}
+
+// The attribute's byte in each of four cells of a 64-bit word.
+constexpr uint64_t ATTRIBUTE_BYTES =
+    std::endian::native == std::endian::big ? 0x0001000100010001u : 0x0100010001000100u;
+
+// Four cells at a time, as the 64-bit word they are in memory: each of four characters spread
+// to a cell of its own, beside the attribute (`attrs`, the attribute in all four cells).
+bool hold(const Cell* cells, const uint8_t* text, uint64_t attrs) {
+    uint32_t chars = 0;
+    std::memcpy(&chars, text, sizeof chars);
+    uint64_t wanted = chars;
+    wanted = (wanted | wanted << 16) & 0x0000FFFF0000FFFFu;
+    wanted = (wanted | wanted << 8) & 0x00FF00FF00FF00FFu;
+    if constexpr (std::endian::native == std::endian::big) wanted <<= 8;
+    uint64_t held = 0;
+    std::memcpy(&held, cells, sizeof held);
+    return held == (wanted | attrs);
+}
+
+// Moves the cursor on from the cell just written: right, or to the next row of the window at
+// its right edge, or nowhere past the window's last cell.
+void step_cursor(ConsoleState& c) {
+    if (c.column < c.right) {
+        ++c.column;
+    } else if (c.row < c.bottom) {
+        c.column = c.left;
+        ++c.row;
+    } else {
+        c.past_end = true;
+    }
+}
+
+// Writes one character at the cursor and moves the cursor on; the caller has checked that the
+// window's end is not passed.
+void put_at_cursor(ConsoleState& c, ScreenModel& model, uint8_t ch, uint8_t attr) {
+    Cell& cell = model.cells[c.row - 1][c.column - 1];
+    if (!holds(cell, ch, attr)) {
+        cell = Cell{ch, attr};
+        ++model.generation;
+        model.changed_rows |= 1u << (c.row - 1);
+    }
+    step_cursor(c);
+}
+
+// How many of a run's cells, from the first, hold the text's characters in the attribute.
+int cells_holding(const Cell* cells, const uint8_t* text, int length, uint8_t attr) {
+    const uint64_t attrs = attr * ATTRIBUTE_BYTES;
+    int i = 0;
+    while (i + 4 <= length && hold(cells + i, text + i, attrs))
+        i += 4;
+    while (i < length && holds(cells[i], text[i], attr))
+        ++i;
+    return i;
+}
+
+// Writes the cells of a run on one row that differ from the text, at least the first.
+void rewrite(ScreenModel& model, int row, Cell* cells, const uint8_t* text, int length,
+             uint8_t attr) {
+    uint32_t changes = 0;
+    for (int i = 0; i < length; ++i) {
+        if (holds(cells[i], text[i], attr)) continue;
+        cells[i] = Cell{text[i], attr};
+        ++changes;
+    }
+    model.generation += changes;
+    model.changed_rows |= 1u << (row - 1);
+}
+
+// Writes the text as put_at_cursor would character by character, a run of the window's row at
+// a time. Most runs are written over themselves (the clock, in every pass of the wait loop)
+// and end at the comparison.
+void write_text(ConsoleState& c, const uint8_t* text, int length) {
+    ScreenModel& model = screen_model();
+    const uint8_t attr = c.attr;
+    while (length > 0 && !c.past_end) {
+        const int run = std::min(length, c.right - c.column + 1);
+        Cell* const cells = &model.cells[c.row - 1][c.column - 1];
+        const int same = cells_holding(cells, text, run, attr);
+        if (same < run) rewrite(model, c.row, cells + same, text + same, run - same, attr);
+        c.column += run - 1;
+        step_cursor(c);
+        text += run;
+        length -= run;
+    }
+}
+
+} // namespace
+
+void console_window(int left, int top, int right, int bottom) {
+    ConsoleState& c = console();
+    left = clamp(left, 1, SCREEN_COLUMNS);
+    right = clamp(right, 1, SCREEN_COLUMNS);
+    top = clamp(top, 1, SCREEN_ROWS);
+    bottom = clamp(bottom, 1, SCREEN_ROWS);
+    if (left > right || top > bottom) return;
+    c.left = left;
+    c.top = top;
+    c.right = right;
+    c.bottom = bottom;
+    c.column = left;
+    c.row = top;
+    c.past_end = false;
+}
+
+void console_clear() {
+    ConsoleState& c = console();
+    ScreenModel& model = screen_model();
+    const uint8_t attr = static_cast<uint8_t>((c.background & 0x07) << 4 | (c.foreground & 0x0F));
+    for (int row = c.top; row <= c.bottom; ++row) {
+        for (int column = c.left; column <= c.right; ++column)
+            model.cells[row - 1][column - 1] = Cell{' ', attr};
+        model.changed_rows |= 1u << (row - 1);
+    }
+    ++model.generation;
+    c.column = c.left;
+    c.row = c.top;
+    c.past_end = false;
+}
+
+void console_goto(int x, int y) {
+    ConsoleState& c = console();
+    const int column = c.left + x - 1;
+    const int row = c.top + y - 1;
+    if (x < 1 || y < 1 || column > c.right || row > c.bottom) return;
+    c.column = column;
+    c.row = row;
+    c.past_end = false;
+}
+
+void console_foreground(int color) {
+    ConsoleState& c = console();
+    select_colors(c, color & 143, c.background);
+}
+
+void console_background(int color) {
+    ConsoleState& c = console();
+    select_colors(c, c.foreground, color & 7);
+}
+
+void console_put(uint8_t ch) {
+    ConsoleState& c = console();
+    if (c.past_end) return;
+    put_at_cursor(c, screen_model(), ch, c.attr);
+}
+
+void console_write(const char* text) { console_write(text, static_cast<int>(std::strlen(text))); }
+
+void console_write(const char* text, int length) {
+    write_text(console(), reinterpret_cast<const uint8_t*>(text), length);
+}
+
+void console_hide_cursor() {
+    console().cursor_visible = false;
+    ++screen_model().generation;
+}
+
+void console_normal_cursor() {
+    console().cursor_visible = true;
+    ++screen_model().generation;
+}
+
+void console_restore_mode() { terminal_stop(); }
+
+uint16_t console_read_key() {
+    terminal_flush();
+    while (!keyboard_key_waiting()) wait_for_key();
+    const uint16_t key = keyboard_read_key();
+    // The title and the port dialog cannot be seen: CTRL-X, the one key taken then, ends the
+    // program here as it does everywhere else.
+    if (key == PC_KEY_CTRL_X && terminal_too_small()) terminal_end_program(EXIT_SUCCESS);
+    return key;
+}
+
+int console_cursor_column() { return console().column; }
+int console_cursor_row() { return console().row; }
+int console_selected_foreground() { return console().foreground; }
+int console_selected_background() { return console().background; }
+bool console_cursor_visible() { return console().cursor_visible; }
+
+} // namespace telvyra

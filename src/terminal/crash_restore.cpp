@@ -1,0 +1,70 @@
+#include "terminal/crash_restore.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "terminal/terminal_mode.h"
+#include "terminal/terminal_output.h"
+
+namespace telvyra {
+
+namespace {
+
+// The signals whose default action ends the process with a core dump.
+constexpr int CORE_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT,
+                                SIGQUIT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
+constexpr int SIGNAL_COUNT = sizeof CORE_SIGNALS / sizeof CORE_SIGNALS[0];
+
+volatile sig_atomic_t armed = 0;
+char reset_sequence[256] = "";
+std::size_t reset_length = 0;
+struct sigaction previous[SIGNAL_COUNT];
+bool handlers_installed = false;
+
+void on_crash(int signal_number) {
+    if (armed != 0) {
+        armed = 0;
+        terminal_output_write_now(reset_sequence, reset_length);
+        terminal_mode_restore();
+    }
+    // Put the earlier disposition back; the signal comes again (re-raised, or the faulting
+    // instruction runs again) and takes its usual course: a core dump or a sanitizer's report.
+    for (int i = 0; i < SIGNAL_COUNT; ++i)
+        if (CORE_SIGNALS[i] == signal_number) sigaction(signal_number, &previous[i], nullptr);
+    raise(signal_number);
+}
+
+} // namespace
+
+void crash_restore_arm(const char* reset) {
+    reset_length = std::strlen(reset);
+    if (reset_length >= sizeof reset_sequence) reset_length = sizeof reset_sequence - 1;
+    std::memcpy(reset_sequence, reset, reset_length);
+    if (!handlers_installed) {
+        handlers_installed = true;
+        for (int i = 0; i < SIGNAL_COUNT; ++i) {
+            struct sigaction action {};
+            action.sa_handler = on_crash;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = 0;
+            sigaction(CORE_SIGNALS[i], &action, &previous[i]);
+            // One ignored by whoever started us stays ignored.
+            if (previous[i].sa_handler == SIG_IGN)
+                sigaction(CORE_SIGNALS[i], &previous[i], nullptr);
+        }
+    }
+    armed = 1;
+}
+
+void crash_restore_disarm() {
+    armed = 0;
+}
+
+void crash_restore_mode_and_exit(int signal_number) {
+    if (armed != 0) terminal_mode_restore();
+    _exit(128 + signal_number);
+}
+
+} // namespace telvyra

@@ -1,0 +1,323 @@
+#include "terminal/terminal.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <initializer_list>
+
+#include "host/clock.h"
+#include "terminal/crash_restore.h"
+#include "terminal/renderer.h"
+#include "terminal/screen_model.h"
+#include "terminal/terminal_curses.h"
+#include "terminal/terminal_mode.h"
+#include "terminal/terminal_output.h"
+#include "terminal/terminal_probe.h"
+#include "terminal/terminal_signals.h"
+#include "terminal/terminal_writer.h"
+
+namespace telvyra {
+
+namespace {
+
+constexpr double FLUSH_INTERVAL_SECONDS = 1.0 / 30.0;
+// A held update goes out with the next pass that sleeps, and one follows every command sent: a
+// wait ends for it only when none has come for this long.
+constexpr double HELD_UPDATE_WAKE_SECONDS = 2 * FLUSH_INTERVAL_SECONDS;
+constexpr double NO_UPDATE_DUE_SECONDS = 3600.0;
+constexpr int ESCAPE_DELAY_MS = 25;
+// At the end, how long a slow terminal is given for what is still queued and for the
+// sequences that undo program mode.
+constexpr double FINISH_SECONDS = 1.0;
+
+enum class Leaving {
+    Drained, // the terminal gets everything queued, within FINISH_SECONDS
+    AtOnce,  // a signal: nothing waits for the terminal, the screen's updates are dropped
+};
+
+SCREEN* screen = nullptr;
+WINDOW* input_window = nullptr;
+bool entered = false; // program mode is entered once per run
+bool in_program_mode = false;
+bool too_small = false;
+bool update_held = false; // an update waits until the terminal has taken earlier output
+bool clear_due = false;   // the next update starts by having ncurses clear the terminal
+double last_flush = -1.0;
+bool flush_held = false; // terminal_flush_coalesced() came too soon after the last update
+
+[[noreturn]] void cannot_use_terminal() {
+    const char* name = std::getenv("TERM");
+    std::fprintf(stderr, "telvyra: cannot use this terminal (TERM=%s)\n",
+                 name != nullptr ? name : "not set");
+    std::exit(EXIT_FAILURE);
+}
+
+// The capabilities that undo program mode, in the order endwin() sends them, for where ncurses
+// cannot be called or does not write. The first byte cancels an escape sequence that may have
+// been cut short.
+char reset_sequence[256] = "";
+
+void prepare_reset() {
+    std::strcpy(reset_sequence, "\x18");
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+        const char* text = terminfo_string(name);
+        if (text == nullptr) continue;
+        if (std::strlen(reset_sequence) + std::strlen(text) < sizeof reset_sequence)
+            std::strcat(reset_sequence, text);
+    }
+    crash_restore_arm(reset_sequence);
+}
+
+// ncurses writes to the terminal itself from here on, on the terminal as the renderer hands
+// it over; what it writes is in the queue before anything that follows.
+void ncurses_update() {
+    wnoutrefresh(stdscr);
+    doupdate();
+    terminal_output_take();
+}
+
+void leave_program_mode(Leaving how) {
+    crash_restore_disarm();
+    if (how == Leaving::AtOnce) terminal_output_discard();
+    terminal_output_send(renderer_hand_over());
+    curs_set(1);
+    endwin();
+    terminal_output_take();
+    terminal_output_finish(how == Leaving::AtOnce ? 0.0 : FINISH_SECONDS);
+    terminal_output_reset_input_terminal(reset_sequence);
+    terminal_mode_restore();
+}
+
+void stop(Leaving how) {
+    if (!in_program_mode) return;
+    in_program_mode = false;
+    input_window = nullptr;
+    // A reader of standard output that has gone must not end us while we clean up.
+    std::signal(SIGPIPE, SIG_IGN);
+    leave_program_mode(how);
+    delscreen(screen);
+    screen = nullptr;
+    terminal_output_close();
+}
+
+std::function<void()>& release_handler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+void release_what_the_program_holds() {
+    if (release_handler()) release_handler()();
+}
+
+[[noreturn]] void end_program(Leaving how, int status) {
+    stop(how);
+    release_what_the_program_holds();
+    std::exit(status);
+}
+
+void on_terminate() {
+    stop(Leaving::AtOnce);
+    release_what_the_program_holds();
+    std::abort();
+}
+
+void stop_at_exit() {
+    terminal_stop();
+}
+
+// Takes the terminal's size from the kernel (after SIGWINCH ncurses has not seen it; it writes
+// into a pipe and cannot ask) and decides between the screen and the notice.
+void take_size() {
+    winsize size{};
+    if ((ioctl(terminal_output_descriptor(), TIOCGWINSZ, &size) == 0 ||
+         ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0) &&
+        size.ws_row > 0 && size.ws_col > 0)
+        resize_term(size.ws_row, size.ws_col);
+    too_small = COLS < SCREEN_COLUMNS || LINES < FEWEST_ROWS;
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    renderer_resize(LINES, COLS);
+    clear_due = true;
+}
+
+// Steps aside for SIGTSTP as the shell expects: the terminal as it was found while stopped,
+// program mode and the whole screen again once continued.
+void suspend() {
+    leave_program_mode(Leaving::Drained);
+    signals_stop_process();
+    terminal_mode_enter();
+    prepare_reset();
+    take_size();
+    terminal_flush();
+}
+
+} // namespace
+
+void terminal_start() {
+    if (entered) return;
+    entered = true;
+    if (!terminal_mode_save(STDIN_FILENO)) {
+        std::fputs("telvyra: standard input is not a terminal\n", stderr);
+        std::exit(EXIT_FAILURE);
+    }
+    // Ours first: ncurses installs its own handlers only where none are set.
+    signals_install();
+    std::setlocale(LC_ALL, "");
+    if (!terminal_can_show_screen(STDIN_FILENO)) cannot_use_terminal();
+    std::FILE* output = terminal_output_open();
+    if (output == nullptr) {
+        std::perror("telvyra: terminal output");
+        std::exit(EXIT_FAILURE);
+    }
+    screen = newterm(nullptr, output, stdin);
+    if (screen == nullptr) {
+        terminal_output_close();
+        cannot_use_terminal();
+    }
+    // ncurses counts its screen as running only once it has come back from endwin(); until
+    // then it hands each cursor movement of an update to the terminal in a write of its own.
+    // Leaving and coming back at once, before anything is drawn, costs a few bytes at start.
+    endwin();
+    doupdate();
+    terminal_mode_enter();
+    in_program_mode = true;
+    prepare_reset();
+    std::atexit(stop_at_exit);
+    std::set_terminate(on_terminate);
+    // Updates run to their end: keys wait for the wait loop, not the other way round, and
+    // ncurses need not look for them (a system call) in every update.
+    typeahead(-1);
+    // The line discipline is ours (terminal_mode); these tell ncurses how keys arrive.
+    noecho();
+    nonl();
+    set_escdelay(ESCAPE_DELAY_MS);
+    // Keys come through a pad: reading from it never refreshes the screen behind our back.
+    input_window = newpad(1, 1);
+    keypad(input_window, TRUE);
+    nodelay(input_window, TRUE);
+    renderer_start();
+    take_size();
+    terminal_flush();
+}
+
+void terminal_flush() {
+    if (!in_program_mode) return;
+    if (signals_take_resize()) take_size();
+    last_flush = monotonic_seconds();
+    flush_held = false;
+    update_held = terminal_output_congested();
+    if (update_held) return;
+    // A clear (at start, after a change of size, back from a stop) and the notice are ncurses'
+    // work; everything else the renderer sends itself.
+    if (clear_due) {
+        clear_due = false;
+        terminal_output_send(renderer_hand_over());
+        if (too_small) renderer_draw_too_small(COLS, LINES);
+        ncurses_update();
+        renderer_invalidate();
+    }
+    if (!too_small) terminal_output_send(renderer_draw(LINES));
+}
+
+void terminal_flush_coalesced() {
+    if (!in_program_mode) return;
+    if (monotonic_seconds() - last_flush < FLUSH_INTERVAL_SECONDS) {
+        flush_held = true;
+        return;
+    }
+    terminal_flush();
+}
+
+double terminal_flush_due_in() {
+    if (!in_program_mode || !flush_held) return NO_UPDATE_DUE_SECONDS;
+    const double due = last_flush + HELD_UPDATE_WAKE_SECONDS - monotonic_seconds();
+    return due > 0 ? due : 0;
+}
+
+void terminal_stop() {
+    stop(Leaving::Drained);
+}
+
+bool terminal_started() {
+    return in_program_mode;
+}
+
+bool terminal_too_small() {
+    return in_program_mode && too_small;
+}
+
+void terminal_end_program(int status) {
+    end_program(Leaving::Drained, status);
+}
+
+WINDOW* terminal_input_window() {
+    return input_window;
+}
+
+namespace {
+std::function<int(int)>& end_handler() {
+    static std::function<int(int)> handler;
+    return handler;
+}
+std::function<void()>& hangup_handler() {
+    static std::function<void()> handler;
+    return handler;
+}
+} // namespace
+
+void terminal_set_end_handler(std::function<int(int signal_number)> handler) {
+    end_handler() = std::move(handler);
+}
+
+void terminal_set_hangup_handler(std::function<void()> handler) {
+    hangup_handler() = std::move(handler);
+    signals_hangup_rereads();
+}
+
+void terminal_ring_bell() {
+    if (in_program_mode) terminal_output_send("\a");
+}
+
+void terminal_set_release_handler(std::function<void()> handler) {
+    release_handler() = std::move(handler);
+}
+
+bool is_stop_request(int signal_number) {
+    return signal_number == SIGTERM || signal_number == SIGINT || signal_number == SIGHUP;
+}
+
+void terminal_handle_signals() {
+    if (const int signal_number = signals_end_requested()) {
+        // The terminal is given back first; what the program still does cannot hold it.
+        stop(Leaving::AtOnce);
+        const int status = end_handler() ? end_handler()(signal_number) : 128 + signal_number;
+        end_program(Leaving::AtOnce, status);
+    }
+    if (signals_take_hangup() && hangup_handler()) hangup_handler()();
+    if (!in_program_mode) return;
+    if (signals_take_suspend()) suspend();
+    if (signals_take_resize()) terminal_resized();
+}
+
+void terminal_resized() {
+    if (!in_program_mode) return;
+    take_size();
+    terminal_flush();
+}
+
+void terminal_catch_up() {
+    terminal_output_write();
+    if (update_held && !terminal_output_congested()) terminal_flush();
+}
+
+void terminal_lost() {
+    end_program(Leaving::AtOnce, 128 + SIGHUP);
+}
+
+} // namespace telvyra

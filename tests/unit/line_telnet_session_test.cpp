@@ -1,0 +1,220 @@
+// The telnet session of an RFC 2217 line, fed byte sequences as a far side would send them.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "line/telnet_session.h"
+
+namespace {
+
+using namespace telvyra;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint8_t IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
+constexpr uint8_t NOP = 241, COM = 44, BINARY = 0, ECHO_OPTION = 1, SGA = 3;
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+Bytes answer(uint8_t command, Bytes value) {
+    Bytes b = {IAC, SB, COM, static_cast<uint8_t>(command + 100)};
+    b.insert(b.end(), value.begin(), value.end());
+    b.insert(b.end(), {IAC, SE});
+    return b;
+}
+
+const Bytes AGREE = {IAC,    DO,  COM, IAC, DO,  BINARY, IAC, WILL,
+                     BINARY, IAC, DO,  SGA, IAC, WILL,   SGA};
+const Bytes CONFIRM_ALL = concat({answer(1, {0, 0, 0x25, 0x80}), answer(2, {8}), answer(3, {1}),
+                                  answer(4, {1}), answer(5, {1})});
+
+struct Session {
+    TelnetSession telnet;
+    Bytes opening, data, out;
+    Session() { telnet.start(9600, false, false, opening); }
+    void feed(const Bytes& bytes) { telnet.receive(bytes.data(), bytes.size(), data, out); }
+};
+
+// The session opens with its offers, and once the far side agrees sets the far port.
+TEST(TelnetSession, OffersItsOptionsAndSetsTheFarPort) {
+    Session s;
+    EXPECT_EQ(s.opening, (Bytes{IAC, WILL, BINARY, IAC, WILL, SGA, IAC, WILL, COM, IAC, DO, BINARY,
+                                IAC, DO, SGA}));
+    s.feed(AGREE);
+    const Bytes settings = {IAC, SB,  COM, 1,   0,   0,   0x25, 0x80, IAC, SE,  IAC, SB,  COM,
+                            2,   8,   IAC, SE,  IAC, SB,  COM,  3,    1,   IAC, SE,  IAC, SB,
+                            COM, 4,   1,   IAC, SE,  IAC, SB,   COM,  5,   1,   IAC, SE,  IAC,
+                            SB,  COM, 5,   9,   IAC, SE,  IAC,  SB,   COM, 5,   12,  IAC, SE};
+    EXPECT_EQ(s.out, settings) << "agreement to what was asked is not answered again";
+    EXPECT_EQ(s.telnet.state(), NegotiationState::Negotiating);
+    s.feed(CONFIRM_ALL);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::Ready);
+    EXPECT_TRUE(s.data.empty());
+}
+
+struct ReplyCase {
+    const char* name;
+    Bytes from_far_side;
+    Bytes answered;
+};
+
+class OptionReplies : public ::testing::TestWithParam<ReplyCase> {};
+
+// Every option but the three is refused once; a change is acknowledged, a repeat is not.
+TEST_P(OptionReplies, AreProper) {
+    Session s;
+    s.feed(AGREE);
+    s.out.clear();
+    s.feed(GetParam().from_far_side);
+    EXPECT_EQ(s.out, GetParam().answered);
+    EXPECT_TRUE(s.data.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionReplies,
+    ::testing::Values(
+        ReplyCase{"EchoOfferedIsRefused", {IAC, WILL, ECHO_OPTION}, {IAC, DONT, ECHO_OPTION}},
+        ReplyCase{"UnknownOfferIsRefused", {IAC, WILL, 24}, {IAC, DONT, 24}},
+        ReplyCase{"UnknownRequestIsRefused", {IAC, DO, 31}, {IAC, WONT, 31}},
+        ReplyCase{"RepeatedRefusalIsSilent", {IAC, WONT, 24, IAC, DONT, 31}, {}},
+        ReplyCase{"RepeatedAgreementIsSilent", {IAC, DO, BINARY, IAC, WILL, SGA}, {}},
+        ReplyCase{"WithdrawnBinaryIsAcknowledged", {IAC, DONT, BINARY}, {IAC, WONT, BINARY}},
+        ReplyCase{"OptionEndedByFarSideIsAcknowledged", {IAC, WONT, SGA}, {IAC, DONT, SGA}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DataCase {
+    const char* name;
+    Bytes from_far_side;
+    Bytes data;
+};
+
+class DataBetweenCommands : public ::testing::TestWithParam<DataCase> {};
+
+// Serial data comes through whole, whatever telnet puts in the middle of a frame.
+TEST_P(DataBetweenCommands, ComesThroughWhole) {
+    Session s;
+    s.feed(concat({AGREE, CONFIRM_ALL}));
+    s.out.clear();
+    const Bytes& bytes = GetParam().from_far_side;
+    // Fed one byte at a time too: a split never changes the result.
+    Session split;
+    split.feed(concat({AGREE, CONFIRM_ALL}));
+    for (const uint8_t b : bytes)
+        split.feed({b});
+    s.feed(bytes);
+    EXPECT_EQ(s.data, GetParam().data);
+    EXPECT_EQ(split.data, GetParam().data);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::Ready);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DataBetweenCommands,
+    ::testing::Values(
+        DataCase{"PlainFrame",
+                 {0xFE, 0xFE, 0xE0, 0x80, 0xFB, 0xFD},
+                 {0xFE, 0xFE, 0xE0, 0x80, 0xFB, 0xFD}},
+        DataCase{"DoubledIacIsOneFF", {0xFE, IAC, IAC, 0xFD}, {0xFE, 0xFF, 0xFD}},
+        DataCase{"NopInAFrame", {0xFE, 0xFE, IAC, NOP, 0xE0, 0xFD}, {0xFE, 0xFE, 0xE0, 0xFD}},
+        DataCase{"OptionInAFrame", {0xFE, IAC, WILL, 24, 0xE0, 0xFD}, {0xFE, 0xE0, 0xFD}},
+        DataCase{"LineAndModemStateInAFrame",
+                 concat({{0xFE, 0xFE}, answer(6, {0x60}), {0xE0}, answer(7, {0x30}), {0xFD}}),
+                 {0xFE, 0xFE, 0xE0, 0xFD}},
+        DataCase{"IacInsideASubnegotiationValue",
+                 concat({{0x01}, {IAC, SB, COM, 107, IAC, IAC, IAC, SE}, {0x02}}),
+                 {0x01, 0x02}},
+        DataCase{"UnterminatedSubnegotiationEndsAtTheNextCommand",
+                 {0x01, IAC, SB, COM, 106, 0x10, IAC, NOP, 0x02},
+                 {0x01, 0x02}},
+        DataCase{"CrNulInBinaryModeIsData", {0x0D, 0x00}, {0x0D, 0x00}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    Bytes from_far_side;
+    std::string failure;
+};
+
+class FarPortFailures : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FarPortFailures, EndTheNegotiationWithTheirReason) {
+    Session s;
+    s.feed(GetParam().from_far_side);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::Failed);
+    EXPECT_EQ(s.telnet.failure(), GetParam().failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FarPortFailures,
+    ::testing::Values(FailureCase{"NoPortControl",
+                                  {IAC, DONT, COM},
+                                  "the far side offers no RFC 2217 port control"},
+                      FailureCase{"OtherRate", concat({AGREE, answer(1, {0, 1, 0xC2, 0x00})}),
+                                  "the far port runs at 115200 baud, not 9600"},
+                      FailureCase{"DamagedRate", concat({AGREE, answer(1, {0x25, 0x80})}),
+                                  "the far port sent a damaged rate"},
+                      FailureCase{"SevenBits", concat({AGREE, answer(2, {7})}),
+                                  "the far port would not take 8 data bits"},
+                      FailureCase{"EvenParity", concat({AGREE, answer(3, {3})}),
+                                  "the far port would not take no parity"},
+                      FailureCase{"TwoStopBits", concat({AGREE, answer(4, {2})}),
+                                  "the far port would not take 1 stop bit"},
+                      FailureCase{"HardwareFlow", concat({AGREE, answer(5, {3})}),
+                                  "the far port would not take no flow control"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// An answer about a modem line is no answer about the flow control.
+TEST(TelnetSession, ModemLineAnswersAreNotTheFlowControlsAnswer) {
+    Session s;
+    s.feed(concat({AGREE, answer(1, {0, 0, 0x25, 0x80}), answer(2, {8}), answer(3, {1}),
+                   answer(4, {1}), answer(5, {9}), answer(5, {12})}));
+    EXPECT_EQ(s.telnet.state(), NegotiationState::Negotiating);
+    s.feed(answer(5, {1}));
+    EXPECT_EQ(s.telnet.state(), NegotiationState::Ready);
+}
+
+TEST(TelnetSession, EscapesIacAndStuffsCrUntilBinaryIsAgreed) {
+    TelnetSession telnet;
+    Bytes out;
+    telnet.start(9600, false, false, out);
+    const Bytes data = {0xFE, 0xFF, 0x0D, 0xFD};
+    Bytes escaped;
+    telnet.escape(data.data(), data.size(), escaped);
+    EXPECT_EQ(escaped, (Bytes{0xFE, 0xFF, 0xFF, 0x0D, 0x00, 0xFD}));
+    Bytes data_in;
+    out.clear();
+    telnet.receive(AGREE.data(), AGREE.size(), data_in, out);
+    escaped.clear();
+    telnet.escape(data.data(), data.size(), escaped);
+    EXPECT_EQ(escaped, (Bytes{0xFE, 0xFF, 0xFF, 0x0D, 0xFD}));
+}
+
+// Garbage from a far side never makes more data than it had bytes nor answers without end, and
+// a session it leaves running still passes the next frame through.
+TEST(TelnetSession, GarbageIsSurvived) {
+    std::mt19937 random(2217);
+    for (int run = 0; run < 200; ++run) {
+        Session s;
+        Bytes garbage(1 + random() % 400);
+        for (uint8_t& b : garbage)
+            b = static_cast<uint8_t>(random() % 4 == 0 ? IAC : random());
+        s.feed(garbage);
+        ASSERT_LE(s.data.size(), garbage.size());
+        ASSERT_LE(s.out.size(), garbage.size() * 3 + 64);
+        // Whatever state it is left in, a fresh frame after a closing SE and NOP gets through
+        // unless the session has failed.
+        s.data.clear();
+        s.feed({IAC, SE, IAC, NOP, 0xFE, 0xE0, 0xFD});
+        if (s.telnet.state() != NegotiationState::Failed) {
+            ASSERT_GE(s.data.size(), 3u);
+            EXPECT_EQ(Bytes(s.data.end() - 3, s.data.end()), (Bytes{0xFE, 0xE0, 0xFD}));
+        }
+    }
+}
+
+} // namespace
