@@ -42,7 +42,6 @@ class LabelTable {
 
     LabelMatch match(const HeardKeys& heard) const;
     std::size_t size() const { return rows_.size(); }
-    bool empty() const { return rows_.empty(); }
 
   private:
     bool matches(const LabelRow& row, const HeardKeys& heard) const;

@@ -65,7 +65,7 @@ TEST_F(Labels, AWatchedStationIsNamedEverywhereAndItsCommandsRunWithItsEnvironme
                        "146.52,,,,,Calling,\n");
     const std::string on_watch = "env | grep '^TELVYRA_' | sort > " + dir_.file("env-") +
                                  "$TELVYRA_EVENT";
-    const std::string record = "echo $$ > " + started + "; trap 'echo ended > " + ended +
+    const std::string record = "echo $$ >> " + started + "; trap 'echo ended > " + ended +
                                "; exit 0' TERM; while :; do sleep 0.1; done";
     ProgramSetup setup;
     setup.arguments = {"--labels", labels, "--log", log, "--announce", spoken,
@@ -146,10 +146,21 @@ TEST(LabelFile, ChangedWhileRunningTheNewLabelsTakeOverAndABadVersionKeepsTheOld
         return program.wait_until(
             [&] { return program.output().find(text) != std::string::npos; });
     };
+    // Each time the announcement of its own transmission, not one of an earlier.
+    const auto times_said = [&](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = program.output().find(text); at != std::string::npos;
+             at = program.output().find(text, at + 1))
+            ++count;
+        return count;
+    };
     const auto key_once = [&](const std::string& label) {
         const std::size_t rows = lines_of(file_text(log)).size();
+        const std::string announced = "\n" + label + ", 146.52 megahertz";
+        const std::size_t before = times_said(announced);
         EXPECT_TRUE(sim.command("squelch open"));
-        EXPECT_TRUE(said("\n" + label + ", 146.52 megahertz")) << program.output();
+        EXPECT_TRUE(program.wait_until([&] { return times_said(announced) > before; }))
+            << program.output();
         EXPECT_TRUE(sim.command("squelch closed"));
         EXPECT_TRUE(program.wait_until([&] { return lines_of(file_text(log)).size() > rows; }));
         const std::vector<std::string> lines = lines_of(file_text(log));
