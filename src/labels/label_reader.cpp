@@ -124,12 +124,12 @@ std::string quoted(std::string_view value) {
     return "'" + std::string(value) + "'";
 }
 
-// Where the text stops being text (a NUL, another control character but the tab, bytes that
-// are not UTF-8); npos when it is text throughout.
-std::size_t first_non_text(std::string_view text, bool allow_line_ends) {
+// Where the text stops being text (a NUL, a control character, bytes that are not UTF-8); npos
+// when it is text throughout. A whole file may hold tabs and line ends; a label is one line.
+std::size_t first_non_text(std::string_view text, bool whole_file) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\t' || (allow_line_ends && (c == '\n' || c == '\r'))) continue;
+        if (whole_file && (c == '\t' || c == '\n' || c == '\r')) continue;
         if (c < 0x20 || c == 0x7F) return i;
         if (c < 0x80) continue;
         const int more = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;

@@ -79,6 +79,8 @@ const std::vector<ReaderCase> READER_CASES = {
      "2: a quote inside an unquoted field"},
     {"a newline inside a quoted label", std::string(HEADING) + "146.52,,,,,\"two\nlines\",\n", "",
      false, "2: the label holds a control character"},
+    {"a tab inside a label", std::string(HEADING) + "146.52,,,,,two\tcolumns,\n", "", false,
+     "2: the label holds a control character"},
     {"a binary file", std::string(HEADING) + "146.52,,,,,X,\n" + std::string("\x7f" "ELF\0\x01", 6),
      "", false, "3: not text (a NUL, a control character or bytes that are not UTF-8)"},
     {"bytes that are not UTF-8", std::string(HEADING) + "146.52,,,,,Caf\xe9,\n", "", false,
