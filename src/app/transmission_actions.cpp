@@ -54,7 +54,7 @@ std::vector<std::string> transmission_environment(const Transmission& t, bool en
     };
 }
 
-TransmissionActions::TransmissionActions(const ActionCommands& commands, ChildProcesses& children,
+TransmissionActions::TransmissionActions(const ActionCommands& commands, CommandRunner& children,
                                          Troubles& troubles)
     : commands_(commands), children_(children), troubles_(troubles) {}
 
@@ -79,7 +79,7 @@ void TransmissionActions::run(const char* option, const std::string& command,
     case ChildStart::too_many:
         if (!crowded_told_)
             report(std::string(option) + " not started: " +
-                   std::to_string(ChildProcesses::MOST) + " commands still running");
+                   std::to_string(CommandRunner::MOST) + " commands still running");
         crowded_told_ = true;
         return;
     case ChildStart::failed:
@@ -123,7 +123,10 @@ void TransmissionActions::on_event(const Event& event) {
         watched_began(*t);
         return;
     case EventKind::transmission_ended: {
-        if (recording_) children_.end(*recording_);
+        if (recording_) {
+            children_.end(*recording_);
+            std::erase(of_transmission_, *recording_);
+        }
         recording_.reset();
         const double linger = monotonic_seconds() + LINGER_SECONDS;
         for (const int id : of_transmission_) children_.end_at(id, linger);

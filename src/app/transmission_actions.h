@@ -29,7 +29,7 @@ class TransmissionActions final : public EventSink {
     // A command still running this long after its transmission ended is ended.
     static constexpr double LINGER_SECONDS = 60.0;
 
-    TransmissionActions(const ActionCommands& commands, ChildProcesses& children,
+    TransmissionActions(const ActionCommands& commands, CommandRunner& children,
                         Troubles& troubles);
 
     void on_event(const Event& event) override;
@@ -52,7 +52,7 @@ class TransmissionActions final : public EventSink {
     void report(const std::string& text);
 
     ActionCommands commands_;
-    ChildProcesses& children_;
+    CommandRunner& children_;
     Troubles& troubles_;
     std::vector<Started> started_; // by id, until each has ended
     std::vector<int> of_transmission_; // started for the transmission in progress

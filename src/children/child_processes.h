@@ -27,9 +27,24 @@ struct ChildEnded {
     int status = 0; // the exit status when it exited, else the signal's number
 };
 
-class ChildProcesses final : public PollClient {
+// What the program asks of its commands; ChildProcesses carries it out.
+class CommandRunner {
   public:
-    static constexpr int MOST = 4;
+    static constexpr int MOST = 4; // running at a time
+    virtual ~CommandRunner() = default;
+    // environment: NAME=VALUE entries set for the command over the program's own; hidden: names
+    // of the program's environment it must not inherit.
+    virtual ChildStarted start(const std::string& command,
+                               const std::vector<std::string>& environment,
+                               const std::vector<std::string>& hidden) = 0;
+    // Ended now: SIGTERM to its group, SIGKILL a while later; nothing for one that ended.
+    virtual void end(int id) = 0;
+    // Ended so at the monotonic time given, if it still runs then.
+    virtual void end_at(int id, double seconds) = 0;
+};
+
+class ChildProcesses final : public CommandRunner, public PollClient {
+  public:
     static constexpr double KILL_AFTER_SECONDS = 5.0;
 
     // on_ended: told of each child once it has ended and been reaped.
@@ -39,14 +54,10 @@ class ChildProcesses final : public PollClient {
     ChildProcesses(const ChildProcesses&) = delete;
     ChildProcesses& operator=(const ChildProcesses&) = delete;
 
-    // environment: NAME=VALUE entries set for the child over the program's own; hidden: names of
-    // the program's environment the child must not inherit.
     ChildStarted start(const std::string& command, const std::vector<std::string>& environment,
-                       const std::vector<std::string>& hidden);
-    // SIGTERM to its group now, SIGKILL after KILL_AFTER_SECONDS; nothing for one that ended.
-    void end(int id);
-    // Ended so at the monotonic time given, if it still runs then.
-    void end_at(int id, double seconds);
+                       const std::vector<std::string>& hidden) override;
+    void end(int id) override; // SIGKILL after KILL_AFTER_SECONDS
+    void end_at(int id, double seconds) override;
     int running() const { return static_cast<int>(children_.size()); }
 
     int poll_descriptor() const override { return -1; }
