@@ -53,7 +53,7 @@ Program::Program(const ProgramOptions& options)
                               if (records_.actions() != nullptr)
                                   records_.actions()->child_ended(ended);
                           })),
-      lines_(poll_clients()), port_(lines_), wait_pass_(keys_),
+      terminal_waits_(poll_clients()), lines_(poll_clients()), port_(lines_), wait_pass_(keys_),
       records_(record_files(options), labels_ ? &labels_->table() : nullptr,
                actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),

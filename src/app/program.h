@@ -20,6 +20,7 @@
 #include "receiver/receiver.h"
 #include "screen/operating_screen.h"
 #include "screen/problem_line.h"
+#include "terminal/terminal_waits.h"
 
 namespace telvyra {
 
@@ -55,6 +56,7 @@ class Program {
     Troubles troubles_;
     std::unique_ptr<LabelFile> labels_;     // with --labels
     std::unique_ptr<ChildProcesses> children_; // with an action asked for
+    TerminalWaits terminal_waits_;
     SerialDevices lines_;
     SerialPort port_;
     KeyBuffer keys_;

@@ -5,7 +5,7 @@ namespace telvyra {
 
 void WaitPassObserver::waiting_pass() {
     spinner_.advance();
-    show_time_of_day();
+    time_of_day_.show();
     keys_.capture();
 }
 

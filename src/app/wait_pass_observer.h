@@ -17,6 +17,7 @@ class WaitPassObserver : public LinkObserver {
   private:
     KeyBuffer& keys_;
     Spinner spinner_;
+    TimeOfDay time_of_day_;
 };
 
 } // namespace telvyra

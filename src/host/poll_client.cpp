@@ -33,8 +33,15 @@ double PollClients::due_in() const {
 }
 
 void PollClients::before_sleep() {
+    for (const bool lines : {true, false})
+        for (std::size_t i = 0; i < clients_.size(); ++i)
+            if (clients_[i] != nullptr && clients_[i]->poll_every_pass() == lines)
+                clients_[i]->poll_before_sleep();
+}
+
+void PollClients::pass() {
     for (std::size_t i = 0; i < clients_.size(); ++i)
-        if (clients_[i] != nullptr) clients_[i]->poll_before_sleep();
+        if (clients_[i] != nullptr) clients_[i]->poll_pass();
 }
 
 PollClients& poll_clients() {

@@ -1,6 +1,6 @@
-// What waits in the one poll loop besides the terminal and the serial lines: a listening socket,
-// a client's connection, a child's pipe, a broker's connection. Each registers for as long as it
-// waits; the loop calls it back and never blocks on it.
+// What waits in the one poll loop: the terminal, the serial lines, a listening socket, a
+// client's connection, a child's pipe, a broker's connection. Each registers for as long as it
+// waits; the loop calls it back and never blocks on it, and knows nothing else of it.
 #pragma once
 #include <vector>
 
@@ -33,6 +33,9 @@ class PollClient {
     virtual bool poll_every_pass() const { return false; }
     // Called before a pass of the line's wait sleeps: what the client holds back goes now.
     virtual void poll_before_sleep() {}
+    // Called at the start and at the end of every pass of either wait, slept or not: the
+    // terminal acts on the signals that arrived here.
+    virtual void poll_pass() {}
 };
 
 // The clients the poll loop waits on, in the order they registered.
@@ -47,10 +50,12 @@ class PollClients {
     double due_in() const;
     // Calls each client whose descriptor reported (by descriptor) or whose time fell due.
     // reported_for(fd) gives what the loop's wait saw for a descriptor.
-    // Clients of the line's wait (poll_every_pass) are called only when every_pass is true.
-    template <typename ReportedFor> void dispatch(ReportedFor reported_for, bool every_pass = false);
-    // Lets each client hand over what it holds back, before a pass sleeps.
+    // The clients of the line's wait (poll_every_pass) take part only when line_wait is true.
+    template <typename ReportedFor> void dispatch(ReportedFor reported_for, bool line_wait = false);
+    // Lets each client hand over what it holds back, before a pass sleeps: the lines first.
     void before_sleep();
+    // Calls every client's poll_pass().
+    void pass();
     bool empty() const { return live_ == 0; }
 
   private:
@@ -62,20 +67,22 @@ class PollClients {
 PollClients& poll_clients();
 
 template <typename ReportedFor>
-void PollClients::dispatch(ReportedFor reported_for, bool every_pass) {
-    // Indexed, since a call-back may register a new client (appended) or remove one (emptied).
-    for (std::size_t i = 0; i < clients_.size(); ++i) {
-        PollClient* client = clients_[i];
-        if (client == nullptr) continue;
-        const bool each_pass = client->poll_every_pass();
-        if (each_pass && !every_pass) continue;
-        const int fd = client->poll_descriptor();
-        const Readiness reported = fd >= 0 ? reported_for(fd) : Readiness::none;
-        if (reported != Readiness::none || each_pass) {
-            client->poll_ready(reported);
-        } else {
-            const double due = client->poll_due_in();
-            if (due >= 0.0 && due <= 0.0005) client->poll_ready(Readiness::none);
+void PollClients::dispatch(ReportedFor reported_for, bool line_wait) {
+    // The lines come last, as they did before the program had other clients. Indexed, since a
+    // call-back may register a new client (appended) or remove one (emptied).
+    for (const bool lines : {false, true}) {
+        if (lines && !line_wait) break;
+        for (std::size_t i = 0; i < clients_.size(); ++i) {
+            PollClient* client = clients_[i];
+            if (client == nullptr || client->poll_every_pass() != lines) continue;
+            const int fd = client->poll_descriptor();
+            const Readiness reported = fd >= 0 ? reported_for(fd) : Readiness::none;
+            if (reported != Readiness::none || lines) {
+                client->poll_ready(reported);
+            } else {
+                const double due = client->poll_due_in();
+                if (due >= 0.0 && due <= 0.0005) client->poll_ready(Readiness::none);
+            }
         }
     }
 }

@@ -27,6 +27,8 @@ class Field {
     void highlight(char h, int16_t hc);
     int16_t find_highlight_character(char h) const; // 0-based index, or HIGHLIGHT_ABSENT
     const char* text() const { return text_; }
+    int16_t column() const { return x_; }
+    int16_t row() const { return y_; }
 
   private:
     // The new colours (valid ones) and the first `length` characters of the text, drawn.

@@ -3,6 +3,7 @@
 
 #include "screen/screen_text.h"
 #include "screen/text_fit.h"
+#include "screen/label.h"
 #include "terminal/console.h"
 
 namespace telvyra {
@@ -18,30 +19,37 @@ constexpr int16_t ABSENT = 8;
 constexpr int16_t WHITE = 15;
 constexpr uint8_t UP_ARROW = 24;
 
+// The labels that build() draws and leaves on the screen, in the order it draws them.
+
 // The key legend: each label with the letters drawn in the hot-key colour.
 constexpr struct {
-    const char* text;
-    int16_t column, row;
+    Label label;
     char hot_keys[3];
 } LEGEND[] = {
-    {"Emulation", 5, 24, "m"},
-    {"Store and Scan", 28, 24, "o"},
-    {"Change Frequency", 13, 5, "F"},
-    {"Narrow FM Mode", 13, 6, "N"},
-    {"Wide FM Mode", 13, 7, "W"},
-    {"AM Mode", 13, 8, "A"},
-    {"Toggle Tape Relay", 13, 9, "T"},
-    {"Toggle CTCSS/DCS or LTR", 40, 5, "/"},
-    {"Toggle Speaker", 40, 6, "S"},
-    {"Clear DTMF Buffer", 40, 7, "D"},
-    {"Remote/Local Volume Control", 40, 8, "RL"},
+    {{"Emulation", 5, 24, LEGEND_COLOR}, "m"},
+    {{"Store and Scan", 28, 24, LEGEND_COLOR}, "o"},
+    {{"Change Frequency", 13, 5, LEGEND_COLOR}, "F"},
+    {{"Narrow FM Mode", 13, 6, LEGEND_COLOR}, "N"},
+    {{"Wide FM Mode", 13, 7, LEGEND_COLOR}, "W"},
+    {{"AM Mode", 13, 8, LEGEND_COLOR}, "A"},
+    {{"Toggle Tape Relay", 13, 9, LEGEND_COLOR}, "T"},
+    {{"Toggle CTCSS/DCS or LTR", 40, 5, LEGEND_COLOR}, "/"},
+    {{"Toggle Speaker", 40, 6, LEGEND_COLOR}, "S"},
+    {{"Clear DTMF Buffer", 40, 7, LEGEND_COLOR}, "D"},
+    {{"Remote/Local Volume Control", 40, 8, LEGEND_COLOR}, "RL"},
 };
 
-// The value headings; the labels are local, and stay on the screen when they go.
-constexpr struct {
-    const char* text;
-    int16_t column, row, color;
-} HEADINGS[] = {
+// Drawn anew by each build, so an alert of an earlier loop is not blanked when memory zero
+// holds a frequency again.
+constexpr Label MEMORY_ZERO_ALERT = {"Memory Zero is Empty", 48, 24, 12};
+
+constexpr Label CONTROLS[] = {
+    {"Controls", 3, 5, 10},
+    {"CTRL-X", 3, 7, 7},
+    {"To Exit", 3, 8, 7},
+};
+
+constexpr Label HEADINGS[] = {
     {"Frequency", 10, 12, HEADING_COLOR},
     {"Mode", 31, 12, HEADING_COLOR},
     {"Speaker", 64, 12, HEADING_COLOR},
@@ -54,6 +62,13 @@ constexpr struct {
     {"Tape Relay", 28, 18, HEADING_COLOR},
 };
 
+// The headings of the decoder choice, shared with the decoder key, which writes them in the
+// colours of its choice. "LTR" here is not the LTR values heading, which lies a row below.
+constexpr Label DCS_HEADING = {"DCS", 48, 15, HEADING_COLOR};
+constexpr Label LTR_CHOICE_HEADING = {"LTR", 48, 18, UNUSED_DECODER_COLOR};
+
+constexpr Label DTMF_LABEL = {"DTMF:", 3, 22, 15};
+
 const char* modulation_text(Modulation modulation) {
     switch (modulation) {
     case Modulation::narrow_fm:
@@ -64,11 +79,6 @@ const char* modulation_text(Modulation modulation) {
         return "   AM    ";
     }
     return nullptr;
-}
-
-void write_at(int column, int row, const char* text) {
-    console_goto(column, row);
-    console_write(text);
 }
 
 void show_value(Field& field, int16_t color, const char* text) {
@@ -89,43 +99,37 @@ OperatingScreen::OperatingScreen()
       store_and_scan_("", 43, 24, 15, 0), heard_("", 3, 11, 15, 0) {}
 
 void OperatingScreen::build(const ReceiverPicture& picture) {
-    for (const auto& label : LEGEND) {
-        Field field(label.text, label.column, label.row, LEGEND_COLOR, 0);
-        for (const char* key = label.hot_keys; *key != '\0'; ++key)
-            field.highlight(*key, HOT_KEY_COLOR);
+    for (const auto& entry : LEGEND) {
+        draw_label(entry.label);
+        for (const char* key = entry.hot_keys; *key != '\0'; ++key)
+            highlight_label(entry.label, *key, HOT_KEY_COLOR);
     }
     if (picture.identity == Identity::native) emulation_.set_text("Telvyra");
     if (picture.identity == Identity::emulation) emulation_.set_text("ZR418  ");
     store_and_scan_.set_text(picture.scan_mode ? "On" : "Off");
+    if (picture.memory_zero_empty) draw_label(MEMORY_ZERO_ALERT);
 
-    // New in every operating loop, so an alert of an earlier loop is not blanked.
-    Field memory_zero_alert("", 48, 24, 12, 0);
-    memory_zero_alert.set_text(picture.memory_zero_empty ? "Memory Zero is Empty" : "");
-
-    Field controls("Controls", 3, 5, 10, 0);
-    Field exit_key("CTRL-X", 3, 7, 7, 0);
-    Field exit_text("To Exit", 3, 8, 7, 0);
-
-    for (const auto& heading : HEADINGS)
-        Field(heading.text, heading.column, heading.row, heading.color, 0);
-    ctcss_heading_.set_text(
-        "CTCSS"); // in its own colours, grey if an earlier LTR refresh greyed it
-    Field dcs_heading("DCS", 48, 15, HEADING_COLOR, 0);
-    // The decoder-choice heading; not the LTR values heading, which lies a row below.
-    Field ltr_choice("LTR", 48, 18, UNUSED_DECODER_COLOR, 0);
-
-    Field dtmf_label("DTMF:", 3, 22, 15, 0);
+    for (const Label& label : CONTROLS)
+        draw_label(label);
+    for (const Label& heading : HEADINGS)
+        draw_label(heading);
+    // In the field's own colours: grey if an earlier LTR refresh greyed it.
+    ctcss_heading_.set_text("CTCSS");
+    draw_label(DCS_HEADING);
+    draw_label(LTR_CHOICE_HEADING);
+    draw_label(DTMF_LABEL);
 
     speaker_.set_text(picture.speaker_control ? " On " : "Muted");
     tape_relay_.set_text(picture.tape_control ? "On " : "Off");
 
+    // The selected decoder's heading in the heading colour, the other one grey.
     if (picture.decoder == DataDecoder::dcs) {
-        ltr_choice.set_color(UNUSED_DECODER_COLOR, 0);
-        dcs_heading.set_color(HEADING_COLOR, 0);
+        draw_label(LTR_CHOICE_HEADING, UNUSED_DECODER_COLOR);
+        draw_label(DCS_HEADING, HEADING_COLOR);
     }
     if (picture.decoder == DataDecoder::ltr) {
-        ltr_choice.set_color(HEADING_COLOR, 0);
-        dcs_heading.set_color(UNUSED_DECODER_COLOR, 0);
+        draw_label(LTR_CHOICE_HEADING, HEADING_COLOR);
+        draw_label(DCS_HEADING, UNUSED_DECODER_COLOR);
     }
 }
 
@@ -230,25 +234,21 @@ void OperatingScreen::update(const ReceiverPicture& picture, bool entry_open) {
 }
 
 void OperatingScreen::show_tape_relay(bool on) {
-    write_at(32, 19, on ? "On " : "Off");
+    tape_relay_.write_over(on ? "On " : "Off");
 }
 
 void OperatingScreen::show_speaker(bool on) {
-    write_at(65, 13, on ? " On  " : "Muted");
+    speaker_.write_over(on ? " On  " : "Muted");
 }
 
 void OperatingScreen::show_decoder_choice(DataDecoder decoder) {
     if (decoder == DataDecoder::ltr) {
-        console_foreground(UNUSED_DECODER_COLOR);
-        write_at(48, 15, "DCS");
-        console_foreground(HEADING_COLOR);
-        write_at(48, 18, "LTR");
+        write_label(DCS_HEADING, UNUSED_DECODER_COLOR);
+        write_label(LTR_CHOICE_HEADING, HEADING_COLOR);
     } else {
-        console_foreground(UNUSED_DECODER_COLOR);
-        write_at(48, 18, "LTR");
-        console_foreground(HEADING_COLOR);
-        write_at(48, 15, "DCS");
-        write_at(47, 12, "CTCSS");
+        write_label(LTR_CHOICE_HEADING, UNUSED_DECODER_COLOR);
+        write_label(DCS_HEADING, HEADING_COLOR);
+        ctcss_heading_.write_over("CTCSS");
     }
     console_foreground(WHITE);
 }
@@ -272,7 +272,8 @@ void OperatingScreen::blank_dtmf_line() {
     for (int i = 0; i < DTMF_LINE_SIZE; ++i)
         blanks[i] = ' ';
     blanks[DTMF_LINE_SIZE] = 0;
-    write_at(9, 22, blanks);
+    console_goto(9, 22);
+    console_write(blanks);
 }
 
 } // namespace telvyra

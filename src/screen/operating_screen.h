@@ -7,6 +7,7 @@
 
 #include "receiver/receiver_picture.h"
 #include "screen/field.h"
+#include "screen/shared_field.h"
 
 namespace telvyra {
 
@@ -22,7 +23,8 @@ class OperatingScreen {
     // Brings the values up to date with the picture; the frequency only while no entry is open.
     void update(const ReceiverPicture& picture, bool entry_open);
 
-    // What the hot keys show, in the colours selected.
+    // What the hot keys show, written into the shared cells in the colours selected; the fields
+    // keep their own texts.
     void show_tape_relay(bool on);
     void show_speaker(bool on);
     void show_decoder_choice(DataDecoder decoder);
@@ -41,13 +43,15 @@ class OperatingScreen {
     void show_ltr(const ReceiverPicture& picture);
     void show_dtmf_line(const ReceiverPicture& picture);
 
-    // Built in this order.
+    // Built in this order. The speaker, the tape relay and the CTCSS heading share their cells
+    // with what the hot keys write there directly, as do the decoder-choice headings, which are
+    // labels of build().
     Field frequency_;
     Field modulation_;
-    Field ctcss_heading_;
+    SharedField ctcss_heading_;
     Field ctcss_;
     Field hertz_label_;
-    Field speaker_;
+    SharedField speaker_;
     Field signal_;
     Field volume_;
     Field squelch_level_;
@@ -55,7 +59,7 @@ class OperatingScreen {
     Field dcs_;
     Field modulation_present_;
     Field squelch_;
-    Field tape_relay_;
+    SharedField tape_relay_;
     Field ltr_heading_; // heading of the LTR values
     Field ltr_area_;
     Field ltr_goto_;

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "terminal/screen_model.h"
+
 namespace telvyra {
 
 class Spinner {
@@ -15,7 +17,22 @@ class Spinner {
     int phase_ = 0; // 0 to 3
 };
 
-// The time of day, hh:mm:ss, from the calendar clock, in the selected colours.
-void show_time_of_day();
+// The time of day, hh:mm:ss, from the calendar clock, in the selected colours. A pass that
+// finds the second, the colours and the clock's cells as it left them writes nothing and only
+// leaves the cursor where the write would have: the clock changes once a second, the passes
+// come about 70 times a poll cycle.
+class TimeOfDay {
+  public:
+    static constexpr int LENGTH = 8;
+
+    void show();
+
+  private:
+    bool shown_already(const char* text) const;
+
+    char text_[LENGTH] = {};
+    Cell cells_[LENGTH] = {}; // as written, at column 70 of row 24
+    int foreground_ = -1, background_ = -1;
+};
 
 } // namespace telvyra

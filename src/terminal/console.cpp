@@ -147,6 +147,11 @@ void console_window(int left, int top, int right, int bottom) {
     c.past_end = false;
 }
 
+bool console_window_is_screen() {
+    const ConsoleState& c = console();
+    return c.left == 1 && c.top == 1 && c.right == SCREEN_COLUMNS && c.bottom == SCREEN_ROWS;
+}
+
 void console_clear() {
     ConsoleState& c = console();
     ScreenModel& model = screen_model();

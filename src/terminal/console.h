@@ -7,6 +7,8 @@ namespace telvyra {
 
 // Sets the window (screen columns and rows, 1-based, inclusive); the cursor goes to its top left.
 void console_window(int left, int top, int right, int bottom);
+// The window is the whole screen (as after console_window(1, 1, 80, 25)).
+bool console_window_is_screen();
 // Clears the window in the selected background; the cursor goes to its top left.
 void console_clear();
 // Puts the cursor at a window-relative place; a place outside the window is ignored.

@@ -30,7 +30,6 @@ constexpr double FLUSH_INTERVAL_SECONDS = 1.0 / 30.0;
 // A held update goes out with the next pass that sleeps, and one follows every command sent: a
 // wait ends for it only when none has come for this long.
 constexpr double HELD_UPDATE_WAKE_SECONDS = 2 * FLUSH_INTERVAL_SECONDS;
-constexpr double NO_UPDATE_DUE_SECONDS = 3600.0;
 constexpr int ESCAPE_DELAY_MS = 25;
 // At the end, how long a slow terminal is given for what is still queued and for the
 // sequences that undo program mode.
@@ -235,7 +234,7 @@ void terminal_flush_coalesced() {
 }
 
 double terminal_flush_due_in() {
-    if (!in_program_mode || !flush_held) return NO_UPDATE_DUE_SECONDS;
+    if (!in_program_mode || !flush_held) return -1.0;
     const double due = last_flush + HELD_UPDATE_WAKE_SECONDS - monotonic_seconds();
     return due > 0 ? due : 0;
 }

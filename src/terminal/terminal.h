@@ -16,7 +16,7 @@ void terminal_flush();
 // held back for a later call.
 void terminal_flush_coalesced();
 // Seconds a wait may last with an update held back by terminal_flush_coalesced() (0 when it
-// is overdue); very long when none is held back.
+// is overdue); negative when none is held back.
 double terminal_flush_due_in();
 // Restores the terminal exactly as it was at start, giving it a moment to take what is still
 // queued. Safe to call more than once.

@@ -29,19 +29,20 @@ TEST(WaitLoopDisplay, ClockShowsTheTimeOfDayOfTheCalendarText) {
     clear_screen();
     manual_clock_set_calendar("Wed Jun 30 21:49:08 1993");
     console_foreground(15);
-    show_time_of_day();
+    TimeOfDay().show();
     expect_drawn(70, 24, "21:49:08", 15);
     EXPECT_EQ(text_at(78, 24, 1), " ") << "eight characters, nothing more";
     manual_clock_set_calendar("Tue Dec 22 14:03:59 2026");
 }
 
-// The clock writes the same eight cells in every pass, mostly over themselves: only a pass that
+// The clock shows the same eight cells in every pass, mostly as they stand: only a pass that
 // finds a cell changed marks the status row for the terminal, and it mends just that cell.
 TEST(WaitLoopDisplay, ClockMarksTheRowOnlyWhenItChangesACell) {
     clear_screen();
     manual_clock_set_calendar("Wed Jun 30 21:49:08 1993");
     console_foreground(15);
-    show_time_of_day();
+    TimeOfDay clock;
+    clock.show();
     constexpr uint32_t STATUS_ROW = 1u << 23;
     const struct {
         const char* what;
@@ -67,6 +68,12 @@ TEST(WaitLoopDisplay, ClockMarksTheRowOnlyWhenItChangesACell) {
          "Wed Jun 30 21:49:08 1993", 1},
         {"the next second", [] {}, "Wed Jun 30 21:49:09 1993", 1},
         {"the next minute", [] {}, "Wed Jun 30 21:50:00 1993", 3},
+        {"the cursor elsewhere", [] { console_goto(1, 1); }, "Wed Jun 30 21:50:00 1993", 0},
+        {"a window that is not the screen",
+         [] {
+             console_window(1, 1, 80, 24);
+         },
+         "Wed Jun 30 21:50:00 1993", 0},
         {"a window over the clock cleared",
          [] {
              console_window(60, 24, 80, 24);
@@ -80,12 +87,27 @@ TEST(WaitLoopDisplay, ClockMarksTheRowOnlyWhenItChangesACell) {
         manual_clock_set_calendar(pass.calendar);
         screen_model().changed_rows = 0;
         const uint32_t generation = screen_model().generation;
-        show_time_of_day();
+        clock.show();
         EXPECT_EQ(screen_model().generation - generation, pass.changes) << pass.what;
         EXPECT_EQ(screen_model().changed_rows, pass.changes > 0 ? STATUS_ROW : 0u) << pass.what;
         expect_drawn(70, 24, std::string(pass.calendar + 11, 8).c_str(), 15);
         EXPECT_EQ(console_cursor_column(), 78) << pass.what;
         EXPECT_EQ(console_cursor_row(), 24) << pass.what;
+    }
+    console_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+    manual_clock_set_calendar("Tue Dec 22 14:03:59 2026");
+}
+
+// A pass that finds the clock as it left it writes nothing; one with other colours selected
+// draws the clock in them.
+TEST(WaitLoopDisplay, ClockFollowsTheSelectedColours) {
+    clear_screen();
+    manual_clock_set_calendar("Wed Jun 30 21:49:08 1993");
+    TimeOfDay clock;
+    for (const int foreground : {15, 14, 15}) {
+        console_foreground(foreground);
+        clock.show();
+        expect_drawn(70, 24, "21:49:08", foreground);
     }
     manual_clock_set_calendar("Tue Dec 22 14:03:59 2026");
 }

@@ -1,0 +1,13 @@
+// The direct writing into a shared field's cells.
+#include "screen/shared_field.h"
+
+#include "terminal/console.h"
+
+namespace telvyra {
+
+void SharedField::write_over(const char* text) const {
+    console_goto(column(), row());
+    console_write(text);
+}
+
+} // namespace telvyra
