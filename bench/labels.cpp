@@ -15,7 +15,7 @@
 namespace {
 
 constexpr double WINDOW_SECONDS = 20.0;
-constexpr int ROUNDS = 4;
+constexpr int ROUNDS = 4; // unless the command line asks for more: bench_labels ROUNDS
 constexpr int LABEL_ROWS = 100000;
 const std::vector<std::string> BAND = {"--scenario", "busy", "--seed", "5"};
 
@@ -48,10 +48,10 @@ void print(const char* what, const Figures& f) {
                 f.rate, f.cpu_per_cycle * 1e6, 100.0 * f.cpu_share);
 }
 
-void add(Figures& sum, const Figures& f) {
-    sum.rate += f.rate / ROUNDS;
-    sum.cpu_per_cycle += f.cpu_per_cycle / ROUNDS;
-    sum.cpu_share += f.cpu_share / ROUNDS;
+void add(Figures& sum, const Figures& f, int rounds) {
+    sum.rate += f.rate / rounds;
+    sum.cpu_per_cycle += f.cpu_per_cycle / rounds;
+    sum.cpu_share += f.cpu_share / rounds;
 }
 
 // A channel every 12.5 kHz from 30 MHz up, each watched, so every transmission is labelled.
@@ -64,7 +64,8 @@ void write_labels(const std::string& path) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : ROUNDS;
     char pattern[] = "/tmp/telvyra-bench-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     const std::string labels = dir + "/labels.csv", ran = dir + "/ran";
@@ -77,9 +78,9 @@ int main() {
         "--tape-on-watch"};
     std::printf("operating on a busy band (busy, seed 5), side by side, %.0f s windows, %d rounds, "
                 "%d labels\n",
-                WINDOW_SECONDS, ROUNDS, LABEL_ROWS);
+                WINDOW_SECONDS, rounds, LABEL_ROWS);
     Figures off_sum, on_sum;
-    for (int round = 0; round < ROUNDS; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const bool on_first = round % 2 == 1;
         bench::Session first(BAND, on_first ? everything : std::vector<std::string>{});
         bench::Session second(BAND, on_first ? std::vector<std::string>{} : everything);
@@ -100,8 +101,8 @@ int main() {
         const Figures on_figures = figures(on, t0, t1, on.program_cpu_seconds() - on_cpu);
         print("no labels, no actions", off_figures);
         print("100,000 labels, all actions", on_figures);
-        add(off_sum, off_figures);
-        add(on_sum, on_figures);
+        add(off_sum, off_figures, rounds);
+        add(on_sum, on_figures, rounds);
     }
     std::printf("mean of the rounds\n");
     print("no labels, no actions", off_sum);

@@ -9,10 +9,6 @@ namespace telvyra {
 LabelFile::LabelFile(std::string path, Troubles& troubles)
     : path_(std::move(path)), troubles_(troubles) {}
 
-LabelFile::~LabelFile() {
-    if (registered_) poll_clients().remove(*this);
-}
-
 LabelStart LabelFile::read() {
     WholeFile file = read_whole_file(path_, LARGEST_BYTES);
     stamp_ = file.read ? file.stamp : file_stamp(path_);
@@ -31,12 +27,8 @@ LabelStart LabelFile::read() {
 }
 
 LabelStart LabelFile::start() {
-    const LabelStart outcome = read();
-    if (outcome != LabelStart::read) return outcome;
     next_look_ = monotonic_seconds() + LOOK_SECONDS;
-    poll_clients().add(*this);
-    registered_ = true;
-    return outcome;
+    return read();
 }
 
 void LabelFile::reload() {
@@ -46,15 +38,11 @@ void LabelFile::reload() {
         troubles_.set(TroubleSource::labels, "Labels: " + problem_);
 }
 
-void LabelFile::poll_ready(Readiness) {
-    next_look_ = monotonic_seconds() + LOOK_SECONDS;
+void LabelFile::look(double now_seconds) {
+    if (now_seconds < next_look_) return;
+    next_look_ = now_seconds + LOOK_SECONDS;
     if (file_stamp(path_) == stamp_) return;
     reload();
-}
-
-double LabelFile::poll_due_in() const {
-    const double due = next_look_ - monotonic_seconds();
-    return due > 0.0 ? due : 0.0;
 }
 
 } // namespace telvyra

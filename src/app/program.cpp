@@ -54,7 +54,7 @@ Program::Program(const ProgramOptions& options)
                                   records_.actions()->child_ended(ended);
                           })),
       terminal_waits_(poll_clients()), lines_(poll_clients()), port_(lines_), wait_pass_(keys_),
-      records_(record_files(options), labels_ ? &labels_->table() : nullptr,
+      records_(record_files(options), labels_.get(),
                actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.keeps_files() ? static_cast<LinkObserver&>(recording_) : wait_pass_),

@@ -21,9 +21,9 @@ Moment moment_now() {
     return {monotonic_seconds(), local_time_now()};
 }
 
-Records::Records(const RecordFiles& files, const LabelTable* labels,
+Records::Records(const RecordFiles& files, LabelFile* labels,
                  std::unique_ptr<TransmissionActions> actions)
-    : labelled_(labels != nullptr) {
+    : labels_(labels) {
     if (!files.log_path.empty()) {
         // A log keeps the columns its heading has; a new one has the label column with labels.
         const bool label_column = log_label_column(first_line_of(files.log_path, HEADING_LONGEST))
@@ -45,7 +45,8 @@ Records::Records(const RecordFiles& files, const LabelTable* labels,
         actions_ = actions.get();
         sinks_.add(std::move(actions));
     }
-    if (!sinks_.empty() || labels != nullptr) source_.emplace(sinks_, labels);
+    if (!sinks_.empty() || labels != nullptr)
+        source_.emplace(sinks_, labels != nullptr ? &labels->table() : nullptr);
 }
 
 void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf) {
@@ -54,7 +55,9 @@ void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string
     if (picture.frequency_writes != frequency_writes_seen_)
         snapshot.frequency_written_hz = picture.frequency_written_hz;
     frequency_writes_seen_ = picture.frequency_writes;
-    source_->cycle(snapshot, moment_now());
+    const Moment now = moment_now();
+    source_->cycle(snapshot, now);
+    if (labels_ != nullptr) labels_->look(now.seconds);
     tell_troubles();
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/label_file.h"
 #include "app/transmission_actions.h"
 #include "events/event_sinks.h"
 #include "events/event_source.h"
@@ -23,8 +24,9 @@ struct RecordFiles {
 
 class Records {
   public:
-    // labels: what names each transmission, or none; actions: what is done on each, or none.
-    explicit Records(const RecordFiles& files, const LabelTable* labels = nullptr,
+    // labels: what names each transmission (looked at again after each cycle), or none;
+    // actions: what is done on each, or none.
+    explicit Records(const RecordFiles& files, LabelFile* labels = nullptr,
                      std::unique_ptr<TransmissionActions> actions = nullptr);
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
@@ -32,7 +34,7 @@ class Records {
     bool active() const { return source_.has_value(); }
     // A record file is kept: the link's frames and time-outs are told to the sinks.
     bool keeps_files() const { return keeps_files_; }
-    bool labelled() const { return labelled_; }
+    bool labelled() const { return labels_ != nullptr; }
     // The transmission that has begun and not ended; none between them (or with no records).
     const Transmission* in_progress() const { return source_ ? source_->in_progress() : nullptr; }
     // What the transmissions ask of the receiver and the terminal; none without actions.
@@ -63,7 +65,7 @@ class Records {
     const Troubles* kept_troubles_ = nullptr;
     std::string told_labels_, told_command_; // the troubles of those last told
     uint32_t frequency_writes_seen_ = 0; // of the picture, at the cycle before
-    bool labelled_ = false;
+    LabelFile* labels_ = nullptr;
     bool keeps_files_ = false;
     TransmissionActions* actions_ = nullptr; // among the sinks
 };

@@ -69,11 +69,12 @@ ChildProcesses::~ChildProcesses() {
 }
 
 // Looked at by time only while something is due by time: an end asked for, a SIGKILL to come, a
-// child that cannot be waited on otherwise.
+// child that cannot be waited on otherwise; the poll loop's passes cost nothing otherwise.
 void ChildProcesses::register_for_time() {
-    if (registered_) return;
-    poll_clients().add(*this);
-    registered_ = true;
+    const bool due = poll_due_in() >= 0;
+    if (due && !registered_) poll_clients().add(*this);
+    if (!due && registered_) poll_clients().remove(*this);
+    registered_ = due;
 }
 
 ChildStarted ChildProcesses::start(const std::string& command,
@@ -125,7 +126,7 @@ ChildStarted ChildProcesses::start(const std::string& command,
 
     const int id = next_id_++;
     children_.push_back(std::make_unique<Child>(*this, id, pid));
-    if (children_.back()->poll_descriptor() < 0) register_for_time();
+    register_for_time();
     return {ChildStart::started, id, ""};
 }
 
@@ -174,10 +175,10 @@ void ChildProcesses::reap() {
             children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        if (looked.shell_gone) register_for_time();
         ++i;
     }
     reaping_ = false;
+    register_for_time();
 }
 
 void ChildProcesses::poll_ready(Readiness) {
@@ -191,10 +192,6 @@ void ChildProcesses::poll_ready(Readiness) {
         }
     }
     reap();
-    if (poll_due_in() < 0 && registered_) {
-        poll_clients().remove(*this);
-        registered_ = false;
-    }
 }
 
 double ChildProcesses::poll_due_in() const {
