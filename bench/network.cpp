@@ -69,17 +69,17 @@ int main(int argc, char** argv) {
     std::printf("operating with the squelch closed, %.0f s windows, %d key presses each\n",
                 WINDOW_SECONDS, PRESSES);
     const std::vector<Run> runs = {
-        {"ser2net raw, Debian defaults", Route::Ser2netRaw, 0, 0, true},
-        {"ser2net RFC 2217, Debian defaults", Route::Ser2netRfc2217, 0, 0, true},
-        {"ser2net raw (tcp:)", Route::Ser2netRaw, 0, 0},
-        {"ser2net telnet RFC 2217 (rfc2217:)", Route::Ser2netRfc2217, 0, 0},
-        {"telvyra-sim --listen (tcp:)", Route::Listen, 0, 0},
-        {"ser2net raw, +50 ms round trip", Route::Ser2netRaw, 50, BASE_WINDOW_MS + 50},
-        {"ser2net raw, +100 ms round trip", Route::Ser2netRaw, 100, BASE_WINDOW_MS + 100},
-        {"ser2net raw, +200 ms round trip", Route::Ser2netRaw, 200, BASE_WINDOW_MS + 200},
-        {"ser2net raw, +200 ms, 0.2 s window", Route::Ser2netRaw, 200, 0},
+        {"ser2net raw, Debian defaults", Route::ser2net_raw, 0, 0, true},
+        {"ser2net RFC 2217, Debian defaults", Route::ser2net_rfc2217, 0, 0, true},
+        {"ser2net raw (tcp:)", Route::ser2net_raw, 0, 0},
+        {"ser2net telnet RFC 2217 (rfc2217:)", Route::ser2net_rfc2217, 0, 0},
+        {"telvyra-sim --listen (tcp:)", Route::listen, 0, 0},
+        {"ser2net raw, +50 ms round trip", Route::ser2net_raw, 50, BASE_WINDOW_MS + 50},
+        {"ser2net raw, +100 ms round trip", Route::ser2net_raw, 100, BASE_WINDOW_MS + 100},
+        {"ser2net raw, +200 ms round trip", Route::ser2net_raw, 200, BASE_WINDOW_MS + 200},
+        {"ser2net raw, +200 ms, 0.2 s window", Route::ser2net_raw, 200, 0},
     };
-    const double direct_rate = measure({"direct pseudo-terminal", Route::Direct, 0, 0}, 0);
+    const double direct_rate = measure({"direct pseudo-terminal", Route::direct, 0, 0}, 0);
     if (direct_rate == 0) return 1;
     for (const Run& run : runs) {
         bool chosen = argc == 1;

@@ -18,10 +18,10 @@ namespace {
 using namespace telvyra;
 
 const std::vector<OptionSpec> TABLE = {
-    {"alpha", 'a', OptionArgument::None},
-    {"alphabet", 0, OptionArgument::Required},
-    {"beta", 'b', OptionArgument::Required},
-    {"gamma", 0, OptionArgument::None},
+    {"alpha", 'a', OptionArgument::none},
+    {"alphabet", 0, OptionArgument::required},
+    {"beta", 'b', OptionArgument::required},
+    {"gamma", 0, OptionArgument::none},
 };
 
 bool same(const CommandLine& a, const CommandLine& b) {
@@ -60,7 +60,7 @@ void check_scanner(const std::vector<std::string>& words) {
     for (const ScannedOption& option : scanned.options) {
         FUZZ_CHECK(option.index >= 0 && option.index < static_cast<int>(TABLE.size()),
                    "option index %d", option.index);
-        const bool takes_value = TABLE[option.index].argument == OptionArgument::Required;
+        const bool takes_value = TABLE[option.index].argument == OptionArgument::required;
         FUZZ_CHECK(takes_value || option.value.empty(), "--%s given the value \"%s\"",
                    TABLE[option.index].long_name, option.value.c_str());
         ++used;
@@ -74,7 +74,7 @@ void check_scanner(const std::vector<std::string>& words) {
                words.size());
     FUZZ_CHECK(scanned.operands.size() <= words.size(), "%zu operands from %zu words",
                scanned.operands.size(), words.size());
-    FUZZ_CHECK((scanned.problem == ScanProblem::None) == scanned.culprit.empty(),
+    FUZZ_CHECK((scanned.problem == ScanProblem::none) == scanned.culprit.empty(),
                "problem %d with the culprit \"%s\"", static_cast<int>(scanned.problem),
                scanned.culprit.c_str());
 }

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, std::size_t size) {
                piecewise.data.size(), whole.out.size(), piecewise.out.size());
     check_sent(whole.out);
     FUZZ_CHECK(whole.data.size() <= count, "%zu bytes of data from %zu", whole.data.size(), count);
-    const bool failed = whole.session.state() == NegotiationState::Failed;
+    const bool failed = whole.session.state() == NegotiationState::failed;
     FUZZ_CHECK(failed == !whole.session.failure().empty(), "state and failure \"%s\" disagree",
                whole.session.failure().c_str());
 

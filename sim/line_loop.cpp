@@ -1,3 +1,5 @@
+// The simulator's loop: the line paced both ways, the frames handed to the receiver, the control
+// channel read, the trace written.
 #include "line_loop.h"
 
 #include <cerrno>
@@ -101,11 +103,11 @@ class LineLoop {
 
     bool reading_control() const {
         switch (setup_.control) {
-        case ControlInput::None:
+        case ControlInput::none:
             return false;
-        case ControlInput::Stream:
+        case ControlInput::stream:
             return true;
-        case ControlInput::Terminal:
+        case ControlInput::terminal:
             return tcgetpgrp(STDIN_FILENO) == getpgrp();
         }
         return false;
@@ -129,7 +131,7 @@ class LineLoop {
         }
         fds[watch_slot].fd = setup_.watch != nullptr ? setup_.watch->descriptor() : -1;
         fds[watch_slot].events = POLLIN;
-        bool control_waits = !control_ended_ && setup_.control != ControlInput::None;
+        bool control_waits = !control_ended_ && setup_.control != ControlInput::none;
         bool control_now = control_waits && reading_control();
         fds[control_slot].fd = control_now ? STDIN_FILENO : -1;
         // Nothing tells a background job that it was brought to the foreground: look now and then.

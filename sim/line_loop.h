@@ -13,9 +13,9 @@
 namespace telvyra::sim {
 
 enum class ControlInput {
-    None,     // standard input is not read
-    Terminal, // read while the simulator runs in the terminal's foreground
-    Stream,   // always read; its end ends the simulator
+    none,     // standard input is not read
+    terminal, // read while the simulator runs in the terminal's foreground
+    stream,   // always read; its end ends the simulator
 };
 
 struct LoopSetup {
@@ -24,7 +24,7 @@ struct LoopSetup {
     TcpListener* listener = nullptr; // nullptr: no TCP port (--listen)
     Peer* peer = nullptr;
     std::FILE* trace = nullptr; // nullptr: no trace
-    ControlInput control = ControlInput::None;
+    ControlInput control = ControlInput::none;
     // Set by the signal handlers; the loop ends when it is non-zero.
     const volatile std::sig_atomic_t* stop = nullptr;
     // The signal mask while the loop sleeps (with the stop signals let through).

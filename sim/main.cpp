@@ -30,11 +30,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        print_help(argv[0]);
+        print_help();
         return 0;
     }
     if (options.version) {
-        std::printf("telvyra-sim (Telvyra Control Software) %s\n", TELVYRA_VERSION);
+        std::printf("telvyra-sim (Telvyra Control Software) %s\n"
+                    "Copyright (C) 2026 The Telvyra Control Software developers\n"
+                    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                    "This is free software: you are free to change and redistribute it.\n"
+                    "There is NO WARRANTY, to the extent permitted by law.\n",
+                    TELVYRA_VERSION);
         return 0;
     }
 
@@ -99,9 +104,9 @@ int main(int argc, char** argv) {
     // Someone at a terminal controls it from there; a program that starts it (and reads its
     // output) does so only when it says so.
     bool at_terminal = isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
-    setup.control = options.control ? ControlInput::Stream
-                    : at_terminal   ? ControlInput::Terminal
-                                    : ControlInput::None;
+    setup.control = options.control ? ControlInput::stream
+                    : at_terminal   ? ControlInput::terminal
+                                    : ControlInput::none;
     setup.stop = &stop_signal;
     setup.sleep_mask = &sleep_mask;
     run_line_loop(setup);

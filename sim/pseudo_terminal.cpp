@@ -1,3 +1,4 @@
+// The pseudo-terminal that stands for the serial line: opened raw, its slave named for the program.
 #include "pseudo_terminal.h"
 
 #include <cerrno>

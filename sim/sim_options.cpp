@@ -1,3 +1,4 @@
+// The simulator's options: their table, their reading and the help text.
 #include "sim_options.h"
 
 #include <chrono>
@@ -151,9 +152,9 @@ bool parse_options(int argc, char** argv, SimOptions& options, std::string& erro
     return true;
 }
 
-void print_help(const char* program) {
+void print_help() {
     std::printf(
-        "Usage: %s [OPTION]...\n"
+        "Usage: telvyra-sim [OPTION]...\n"
         "A simulated Telvyra receiver on a pseudo-terminal, for trying the Telvyra Control\n"
         "Software without hardware. The first line on standard output is the path of the\n"
         "terminal to give the program (telvyra PATH).\n"
@@ -193,7 +194,7 @@ void print_help(const char* program) {
         "is ignored unless --control is given. SIGTERM, SIGINT and SIGHUP end it cleanly.\n"
         "\n"
         "%s",
-        program, control_help());
+        control_help());
 }
 
 } // namespace telvyra::sim

@@ -26,6 +26,6 @@ struct SimOptions {
 // Reads the arguments; on a mistake returns false with the reason in `error`.
 bool parse_options(int argc, char** argv, SimOptions& options, std::string& error);
 
-void print_help(const char* program);
+void print_help();
 
 } // namespace telvyra::sim

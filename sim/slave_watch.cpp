@@ -1,3 +1,4 @@
+// The watch on the program's opens and closes of the slave, and what a last close does.
 #include "slave_watch.h"
 
 #include <sys/inotify.h>

@@ -1,3 +1,4 @@
+// The measured run: the simulator, the program on its pseudo-terminal, the relay and its clock.
 #include "session.h"
 
 #include <fcntl.h>
@@ -124,7 +125,7 @@ Session::Session(const std::vector<std::string>& sim_arguments,
       }()) {}
 
 Session::Session(const SessionSetup& setup) {
-    const bool listen = setup.route == Route::Listen;
+    const bool listen = setup.route == Route::listen;
     std::vector<std::string> sim_arguments = setup.sim_arguments;
     if (listen) sim_arguments.insert(sim_arguments.end(), {"--listen", "0"});
     // The simulator prints the device to open as its first line, its TCP port as the second.
@@ -178,15 +179,15 @@ Session::Session(const SessionSetup& setup) {
         if (setup.filter != nullptr) filter_ = setup.filter;
         relay_thread_ = std::thread([this] { relay(); });
     }
-    if (setup.route == Route::Ser2netRaw || setup.route == Route::Ser2netRfc2217) {
+    if (setup.route == Route::ser2net_raw || setup.route == Route::ser2net_rfc2217) {
         // ser2net opens the pseudo-terminal itself, under its own name.
         device_ = std::filesystem::read_symlink(device_).string();
-        const bool raw = setup.route == Route::Ser2netRaw;
+        const bool raw = setup.route == Route::ser2net_raw;
         ser2net_ = std::make_unique<telvyra::peers::Ser2net>(
             scratch_, device_,
-            raw ? telvyra::peers::Ser2netMode::Raw : telvyra::peers::Ser2netMode::Rfc2217, 0,
-            setup.ser2net_char_delay ? telvyra::peers::CharDelay::Default
-                                     : telvyra::peers::CharDelay::Off);
+            raw ? telvyra::peers::Ser2netMode::raw : telvyra::peers::Ser2netMode::rfc2217, 0,
+            setup.ser2net_char_delay ? telvyra::peers::CharDelay::on
+                                     : telvyra::peers::CharDelay::off);
         if (!ser2net_->started()) throw std::runtime_error("ser2net did not start");
         uint16_t port = ser2net_->port();
         if (setup.added_round_trip_seconds > 0) {
@@ -205,6 +206,8 @@ Session::Session(const SessionSetup& setup) {
         setenv("TELVYRA_COM1", device_.c_str(), 1);
         setenv("TERM", "xterm-256color", 1);
         setenv("LANG", "C.UTF-8", 1);
+        // The benchmark's own choices only: no configuration file of the user running it.
+        setenv("XDG_CONFIG_HOME", "/nonexistent/telvyra-bench", 1);
         for (const std::string& entry : setup.program_environment)
             putenv(strdup(entry.c_str()));
         std::vector<char*> argv;

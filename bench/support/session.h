@@ -60,15 +60,15 @@ struct LineByte {
 
 // The way from the program to the receiver.
 enum class Route {
-    Direct,         // the program's serial device is a pseudo-terminal
-    Ser2netRaw,     // tcp: to ser2net's raw port, ser2net to the pseudo-terminal
-    Ser2netRfc2217, // rfc2217: to ser2net's telnet port, ser2net to the pseudo-terminal
-    Listen,         // tcp: to telvyra-sim --listen
+    direct,          // the program's serial device is a pseudo-terminal
+    ser2net_raw,     // tcp: to ser2net's raw port, ser2net to the pseudo-terminal
+    ser2net_rfc2217, // rfc2217: to ser2net's telnet port, ser2net to the pseudo-terminal
+    listen,          // tcp: to telvyra-sim --listen
 };
 
 struct SessionSetup {
     std::vector<std::string> sim_arguments;
-    Route route = Route::Direct;
+    Route route = Route::direct;
     double added_round_trip_seconds = 0;        // by a delaying proxy in front of a network route
     std::vector<std::string> program_arguments; // the program's command line after its name
     bool ser2net_char_delay = true;             // ser2net's default pause after each byte

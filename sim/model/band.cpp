@@ -1,3 +1,4 @@
+// The simulated band: its scenarios, its stations and who is on the air at a given time.
 #include "model/band.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The tables of the simulated band: CTCSS tones, DCS codes and the preset memory channels.
 #include "model/band_tables.h"
 
 namespace telvyra::sim {

@@ -1,3 +1,4 @@
+// BCD bytes to numbers and back, as the receiver carries them.
 #include "model/bcd.h"
 
 namespace telvyra::sim {

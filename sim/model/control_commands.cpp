@@ -1,3 +1,5 @@
+// The words of the simulator's control channel, and what each does to the receiver, its band and
+// its line.
 #include "model/control_commands.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The line's and the receiver's faults: outages, refusals, garbled, late and lost replies.
 #include "model/faults.h"
 
 #include "model/bus.h"

@@ -1,3 +1,4 @@
+// The gathering of frames out of the line's bytes.
 #include "model/frame_assembler.h"
 
 #include "model/bus.h"

@@ -1,3 +1,4 @@
+// The receiver on the line: the echo, the answering delay and the faults around the model's reply.
 #include "model/peer.h"
 
 namespace telvyra::sim {
@@ -25,7 +26,8 @@ bool long_enough(const std::vector<uint8_t>& frame) {
 
 std::vector<uint8_t> refusal_to(const std::vector<uint8_t>& frame) {
     const uint8_t sender = frame[destination_at(frame) + 1];
-    return {bus::PREAMBLE, bus::PREAMBLE, sender, RECEIVER_ADDRESS, bus::REFUSAL, bus::END_OF_FRAME};
+    return {bus::PREAMBLE,    bus::PREAMBLE, sender,
+            RECEIVER_ADDRESS, bus::REFUSAL,  bus::END_OF_FRAME};
 }
 
 void add_note(std::string& notes, const std::string& note) {

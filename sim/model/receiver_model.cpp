@@ -1,3 +1,4 @@
+// The simulated receiver's state, its answer to each command and its view of the band over time.
 #include "model/receiver_model.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The reading of frequencies, modes and other values typed on the command line and the control
+// channel.
 #include "model/text_values.h"
 
 #include <cstdio>

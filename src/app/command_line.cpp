@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
-#include "host/option_scanner.h"
 #include "line/device_name.h"
+#include "host/option_scanner.h"
 
 namespace telvyra {
 
@@ -20,6 +21,9 @@ enum class Option {
     log,
     trace,
     announce,
+    events,
+    control_socket,
+    control_group,
     headless,
     reply_window,
     labels,
@@ -28,6 +32,9 @@ enum class Option {
     record_command,
     record_watched,
     tape_on_watch,
+    no_title,
+    config,
+    no_config,
 };
 
 struct OptionEntry {
@@ -36,29 +43,43 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry OPTIONS[] = {
-    {Option::help, {"help", 'h', OptionArgument::None}},
-    {Option::version, {"version", 'V', OptionArgument::None}},
-    {Option::list_devices, {"list-devices", 0, OptionArgument::None}},
-    {Option::port, {"port", 0, OptionArgument::Required}},
-    {Option::log, {"log", 0, OptionArgument::Required}},
-    {Option::trace, {"trace", 0, OptionArgument::Required}},
-    {Option::announce, {"announce", 0, OptionArgument::Required}},
-    {Option::headless, {"headless", 0, OptionArgument::None}},
-    {Option::reply_window, {"reply-window", 0, OptionArgument::Required}},
-    {Option::labels, {"labels", 0, OptionArgument::Required}},
-    {Option::on_transmission, {"on-transmission", 0, OptionArgument::Required}},
-    {Option::on_watch, {"on-watch", 0, OptionArgument::Required}},
-    {Option::record_command, {"record-command", 0, OptionArgument::Required}},
-    {Option::record_watched, {"record-watched", 0, OptionArgument::None}},
-    {Option::tape_on_watch, {"tape-on-watch", 0, OptionArgument::None}},
+    {Option::help, {"help", 'h', OptionArgument::none}},
+    {Option::version, {"version", 'V', OptionArgument::none}},
+    {Option::list_devices, {"list-devices", 0, OptionArgument::none}},
+    {Option::port, {"port", 0, OptionArgument::required}},
+    {Option::log, {"log", 0, OptionArgument::required}},
+    {Option::trace, {"trace", 0, OptionArgument::required}},
+    {Option::announce, {"announce", 0, OptionArgument::required}},
+    {Option::events, {"events", 0, OptionArgument::required}},
+    {Option::control_socket, {"control-socket", 0, OptionArgument::required}},
+    {Option::control_group, {"control-group", 0, OptionArgument::required}},
+    {Option::headless, {"headless", 0, OptionArgument::none}},
+    {Option::reply_window, {"reply-window", 0, OptionArgument::required}},
+    {Option::no_title, {"no-title", 0, OptionArgument::none}},
+    {Option::config, {"config", 0, OptionArgument::required}},
+    {Option::no_config, {"no-config", 0, OptionArgument::none}},
+    {Option::labels, {"labels", 0, OptionArgument::required}},
+    {Option::on_transmission, {"on-transmission", 0, OptionArgument::required}},
+    {Option::on_watch, {"on-watch", 0, OptionArgument::required}},
+    {Option::record_command, {"record-command", 0, OptionArgument::required}},
+    {Option::record_watched, {"record-watched", 0, OptionArgument::none}},
+    {Option::tape_on_watch, {"tape-on-watch", 0, OptionArgument::none}},
 };
 
+// The options a configuration file cannot give: those that only show something and end, and
+// the choice of the file itself. Every other option of the table works in the file.
+constexpr Option COMMAND_LINE_ONLY[] = {Option::help, Option::version, Option::list_devices,
+                                        Option::config, Option::no_config};
+
+// The operand's name in a configuration file.
+constexpr const char* DEVICE_SETTING = "device";
+
 constexpr const char* PROBLEM_WORDING[] = {
-    "",                                  // ScanProblem::None
-    "unrecognized option '%'",           // ScanProblem::UnknownOption
-    "option '%' is ambiguous",           // ScanProblem::AmbiguousOption
-    "option '%' requires an argument",   // ScanProblem::MissingArgument
-    "option '%' doesn't allow an argument", // ScanProblem::UnexpectedArgument
+    "",                                  // ScanProblem::none
+    "unrecognized option '%'",           // ScanProblem::unknown_option
+    "option '%' is ambiguous",           // ScanProblem::ambiguous_option
+    "option '%' requires an argument",   // ScanProblem::missing_argument
+    "option '%' doesn't allow an argument", // ScanProblem::unexpected_argument
 };
 
 std::string worded(const char* wording, const std::string& culprit) {
@@ -123,6 +144,17 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
         return path(options.trace_path, "trace");
     case Option::announce:
         return path(options.announce_path, "announce");
+    case Option::events:
+        return path(options.events_path, "events");
+    case Option::control_socket:
+        return path(options.control_socket_path, "control-socket");
+    case Option::control_group:
+        if (value.empty()) {
+            problem = "option '--control-group' needs a group name";
+            return false;
+        }
+        options.control_group = value;
+        return true;
     case Option::headless:
         options.headless = true;
         return true;
@@ -147,28 +179,114 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
     case Option::tape_on_watch:
         options.tape_on_watch = true;
         return true;
+    case Option::no_title:
+        options.title = false;
+        return true;
+    case Option::config:
+        return path(options.config_path, "config");
+    case Option::no_config:
+        options.no_config = true;
+        return true;
     }
     return true;
 }
 
-CommandLine mistaken(std::string problem) {
+CommandLine mistaken(std::string problem, std::string place = {}) {
     CommandLine line;
     line.verdict = CommandLineVerdict::mistaken;
     line.problem = std::move(problem);
+    line.problem_place = std::move(place);
     return line;
+}
+
+bool read_device(const std::string& text, ProgramOptions& options, std::string& problem) {
+    if (text.empty()) {
+        problem = "the DEVICE named is empty";
+        return false;
+    }
+    DeviceName parsed;
+    const DeviceNameError error = parse_device_name(text, parsed);
+    if (error != DeviceNameError::none) {
+        problem = "invalid DEVICE " + quoted(text) + ": " + device_name_error_text(error);
+        return false;
+    }
+    options.device = text;
+    return true;
+}
+
+// A switch "no-X" is written "X = no" in a file, as a reader says it.
+bool negated(const OptionSpec& form) {
+    return std::string_view(form.long_name).starts_with("no-");
+}
+
+std::string setting_name(const OptionSpec& form) {
+    return negated(form) ? form.long_name + 3 : form.long_name;
+}
+
+const OptionEntry* entry_named(const std::string& name) {
+    for (const OptionEntry& entry : OPTIONS)
+        if (setting_name(entry.form) == name) return &entry;
+    return nullptr;
+}
+
+bool command_line_only(Option option) {
+    return std::find(std::begin(COMMAND_LINE_ONLY), std::end(COMMAND_LINE_ONLY), option) !=
+           std::end(COMMAND_LINE_ONLY);
+}
+
+// One setting of the file applied, as the option would be: false with the problem named.
+bool apply_setting(const ConfigurationSetting& setting, ProgramOptions& options,
+                   std::string& problem) {
+    if (setting.name == DEVICE_SETTING) return read_device(setting.value, options, problem);
+    const OptionEntry* entry = entry_named(setting.name);
+    if (entry == nullptr) {
+        problem = "unknown name " + quoted(setting.name);
+        return false;
+    }
+    if (command_line_only(entry->option)) {
+        problem = quoted(setting.name) + " belongs on the command line only";
+        return false;
+    }
+    if (entry->form.argument == OptionArgument::required)
+        return apply(entry->option, setting.value, options, problem);
+    if (setting.value != "yes" && setting.value != "no") {
+        problem = quoted(setting.name) + " takes yes or no, not " + quoted(setting.value);
+        return false;
+    }
+    if ((setting.value == "yes") != negated(entry->form))
+        return apply(entry->option, "", options, problem);
+    return true;
 }
 
 } // namespace
 
-CommandLine read_command_line(const std::vector<std::string>& arguments) {
+CommandLine read_command_line(const std::vector<std::string>& arguments,
+                              const ConfigurationSettings& file) {
     std::vector<OptionSpec> table;
     for (const OptionEntry& entry : OPTIONS) table.push_back(entry.form);
     const ScannedLine scanned = scan_options(arguments, table);
-    if (scanned.problem != ScanProblem::None)
+    if (scanned.problem != ScanProblem::none)
         return mistaken(worded(PROBLEM_WORDING[static_cast<int>(scanned.problem)], scanned.culprit));
 
     CommandLine line;
     ProgramOptions& options = line.options;
+    for (const ConfigurationSetting& setting : file.settings) {
+        const std::string place = file.file_name + ":" + std::to_string(setting.line);
+        std::string problem;
+        if (!apply_setting(setting, options, problem)) return mistaken(problem, place);
+        if (!options.device.empty() && options.port != 0)
+            return mistaken("name a device or choose a port, not both", place);
+    }
+
+    // A device or port on the command line replaces the file's choice of either.
+    const bool line_chooses_port =
+        std::any_of(scanned.options.begin(), scanned.options.end(), [](const ScannedOption& given) {
+            return OPTIONS[given.index].option == Option::port;
+        });
+    if (line_chooses_port || !scanned.operands.empty()) {
+        options.device.clear();
+        options.port = 0;
+    }
     for (const ScannedOption& given : scanned.options) {
         std::string problem;
         if (!apply(OPTIONS[given.index].option, given.value, options, problem))
@@ -176,24 +294,23 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
     }
     if (scanned.operands.size() > 1) return mistaken("extra operand " + quoted(scanned.operands[1]));
     if (scanned.operands.size() == 1) {
-        if (scanned.operands[0].empty()) return mistaken("the DEVICE named is empty");
-        DeviceName parsed;
-        const DeviceNameError error = parse_device_name(scanned.operands[0], parsed);
-        if (error != DeviceNameError::None)
-            return mistaken("invalid DEVICE " + quoted(scanned.operands[0]) + ": " +
-                            device_name_error_text(error));
-        options.device = scanned.operands[0];
+        std::string problem;
+        if (!read_device(scanned.operands[0], options, problem)) return mistaken(problem);
     }
+    if (!options.control_group.empty() && options.control_socket_path.empty())
+        return mistaken("option '--control-group' needs '--control-socket'");
     if (!options.device.empty() && options.port != 0)
         return mistaken("name a DEVICE or choose --port, not both");
     // Only a label file's rows watch a transmission.
     if (options.labels_path.empty()) {
-        if (!options.on_watch.empty()) return mistaken("option '--on-watch' needs --labels");
-        if (options.tape_on_watch) return mistaken("option '--tape-on-watch' needs --labels");
-        if (options.record_watched) return mistaken("option '--record-watched' needs --labels");
+        if (!options.on_watch.empty()) return mistaken("option '--on-watch' needs '--labels'");
+        if (options.tape_on_watch) return mistaken("option '--tape-on-watch' needs '--labels'");
+        if (options.record_watched) return mistaken("option '--record-watched' needs '--labels'");
     }
     if (options.record_watched && options.record_command.empty())
-        return mistaken("option '--record-watched' needs --record-command");
+        return mistaken("option '--record-watched' needs '--record-command'");
+    if (!options.config_path.empty() && options.no_config)
+        return mistaken("choose --config or --no-config, not both");
     return line;
 }
 
@@ -213,6 +330,14 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --log FILE         append one CSV line per transmission heard to FILE
       --trace FILE       write every frame both ways, with its time, to FILE
       --announce FILE    write one sentence per event, for speech, to FILE
+      --events FILE      write each event and the receiver's state as one JSON
+                         object a line to FILE (see telvyra-events(5))
+      --control-socket PATH
+                         let programs of this user control the receiver
+                         through a Unix socket at PATH (JSON lines, see
+                         telvyra-events(5))
+      --control-group GROUP
+                         admit the members of GROUP to the control socket too
       --headless         run without screen and keyboard
       --reply-window MS  wait MS milliseconds for each reply on a network line
                          (default: 200 plus the measured round trip)
@@ -229,28 +354,43 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --record-watched   --record-command for watched transmissions only
       --tape-on-watch    switch the tape relay on while a watched transmission
                          lasts
+      --no-title         start without the title box
+      --config FILE      read the configuration from FILE
+      --no-config        read no configuration file
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 
 COM1 to COM4 are the devices named by TELVYRA_COM1 to TELVYRA_COM4, else
 /dev/ttyS0 to /dev/ttyS3. The line runs at 9600 baud, 8 data bits, no parity,
-1 stop bit. CTRL-X ends the program.
+1 stop bit. CTRL-X ends the program; CTRL-L redraws the screen.
+
+The configuration file, $XDG_CONFIG_HOME/telvyra/telvyra.conf (by default
+~/.config/telvyra/telvyra.conf), else /etc/telvyra/telvyra.conf, holds one
+"name = value" a line: a long option without its dashes (log = heard.csv), a
+switch as yes or no (headless = yes, title = no), the DEVICE as device. What
+the command line gives wins.
 
 Exit status: 0 when ended with CTRL-X, 1 on a fatal error, 2 for a mistake on
-the command line.
+the command line or in the configuration file.
 
 Full documentation: man telvyra
 )";
 }
 
 const char* version_text() {
-    return "Telvyra Control Software " TELVYRA_VERSION "\n"
-           "Copyright (c) 2026 The Telvyra Control Software developers\n"
-           "MIT licence: you may use, copy, change and pass it on; there is NO WARRANTY.\n";
+    return "telvyra (Telvyra Control Software) " TELVYRA_VERSION "\n"
+           "Copyright (C) 2026 The Telvyra Control Software developers\n"
+           "License MIT: <https://opensource.org/licenses/MIT>.\n"
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 std::string mistake_text(const std::string& problem) {
     return "telvyra: " + problem + "\nTry 'telvyra --help' for more information.\n";
+}
+
+std::string file_mistake_text(const std::string& place, const std::string& problem) {
+    return place + ": " + problem + "\n";
 }
 
 } // namespace telvyra

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/configuration_text.h"
+
 namespace telvyra {
 
 // What the run is for; without any option it is the operating program, as always. In rising
@@ -19,6 +21,9 @@ struct ProgramOptions {
     std::string log_path;      // --log: the activity log; empty: none
     std::string trace_path;    // --trace: the frame trace; empty: none
     std::string announce_path; // --announce: the announcements; empty: none
+    std::string events_path;   // --events: the JSON event stream; empty: none
+    std::string control_socket_path; // --control-socket: the control socket; empty: none
+    std::string control_group;       // --control-group: a group also admitted to it
     bool headless = false;     // --headless: no screen and no keyboard
     int reply_window_ms = 0;   // --reply-window: a network line's attempt window; 0: measured
     std::string labels_path;   // --labels: the label file; empty: none
@@ -26,6 +31,9 @@ struct ProgramOptions {
     std::string on_transmission, on_watch, record_command;
     bool record_watched = false; // --record-watched: the recording for watched ones only
     bool tape_on_watch = false;  // --tape-on-watch: the tape relay on while a watched one lasts
+    bool title = true;         // --no-title: false, the search starts without the title box
+    std::string config_path;   // --config: the configuration file; empty: the usual places
+    bool no_config = false;    // --no-config: no configuration file is read
 };
 
 enum class CommandLineVerdict { accepted, mistaken };
@@ -34,18 +42,33 @@ struct CommandLine {
     CommandLineVerdict verdict = CommandLineVerdict::accepted;
     ProgramOptions options;
     std::string problem; // for a mistake: what is wrong, such as "unrecognized option '--x'"
+    // For a mistake in the configuration file: where, as "FILE:LINE"; empty: on the command line.
+    std::string problem_place;
+};
+
+// The settings of a configuration file, and its name for the mistakes found in them.
+struct ConfigurationSettings {
+    std::string file_name;
+    std::vector<ConfigurationSetting> settings;
 };
 
 // The longest --reply-window accepted, in milliseconds.
 constexpr int REPLY_WINDOW_MAX_MS = 60000;
 
-// arguments: the words after the program's name.
-CommandLine read_command_line(const std::vector<std::string>& arguments);
+// arguments: the words after the program's name. The file's settings come first: what the
+// command line gives wins over them. The file takes each long option without its dashes as
+// "name = value" (a switch as yes or no, "title = no" for --no-title) and the DEVICE operand as
+// "device"; the options that only ask for something to be shown, and --config and --no-config,
+// belong to the command line alone.
+CommandLine read_command_line(const std::vector<std::string>& arguments,
+                              const ConfigurationSettings& file = {});
 
 // The text of --help, of --version, and what a mistake prints (on standard error) before the
 // program ends with status 2.
 const char* help_text();
 const char* version_text();
 std::string mistake_text(const std::string& problem);
+// A mistake in the configuration file: one line, "FILE:LINE: what is wrong".
+std::string file_mistake_text(const std::string& place, const std::string& problem);
 
 } // namespace telvyra

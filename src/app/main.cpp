@@ -1,10 +1,11 @@
-// The entry point: the command line first; without options, the program itself (the title, the
-// port, then the search and the operating screen by turns until CTRL-X).
+// The entry point: the command line first, then the configuration file; then the program itself
+// (the title, the port, then the search and the operating screen by turns until CTRL-X).
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/configuration_file.h"
 #include "app/device_listing.h"
 #include "app/program.h"
 #include "line/serial_inventory.h"
@@ -15,7 +16,10 @@ namespace {
 // The runs that print and end: help, version, the device list, a mistake.
 int answer(const CommandLine& line) {
     if (line.verdict == CommandLineVerdict::mistaken) {
-        std::fputs(mistake_text(line.problem).c_str(), stderr);
+        const std::string text = line.problem_place.empty()
+                                     ? mistake_text(line.problem)
+                                     : file_mistake_text(line.problem_place, line.problem);
+        std::fputs(text.c_str(), stderr);
         return 2;
     }
     switch (line.options.action) {
@@ -39,10 +43,25 @@ int answer(const CommandLine& line) {
 
 int main(int argc, char** argv) {
     using namespace telvyra;
-    const CommandLine line = read_command_line(std::vector<std::string>(argv + 1, argv + argc));
-    if (line.verdict == CommandLineVerdict::mistaken ||
-        line.options.action != ProgramAction::operate)
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    CommandLine line = read_command_line(arguments);
+    if (line.verdict == CommandLineVerdict::mistaken || line.options.action != ProgramAction::operate)
         return answer(line);
+    const ConfigurationLoad configuration = load_configuration(line.options, configuration_places());
+    switch (configuration.verdict) {
+    case ConfigurationVerdict::unreadable:
+        std::fputs(("telvyra: " + configuration.problem + "\n").c_str(), stderr);
+        return 1;
+    case ConfigurationVerdict::mistaken:
+        std::fputs((configuration.problem + "\n").c_str(), stderr);
+        return 2;
+    case ConfigurationVerdict::loaded:
+        line = read_command_line(arguments, configuration.settings);
+        if (line.verdict == CommandLineVerdict::mistaken) return answer(line);
+        break;
+    case ConfigurationVerdict::none:
+        break;
+    }
     Program program(line.options);
     return program.run();
 }

@@ -21,9 +21,10 @@ bool lost(CommandResult result) {
 } // namespace
 
 OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry,
-                             OperatingScreen& screen, Records* records)
+                             OperatingScreen& screen, Records* records,
+                             CommandExecutor* commands)
     : rx_(rx), keys_(keys), entry_(entry), screen_(screen), hot_keys_(keys, rx, entry, screen),
-      records_(records) {}
+      records_(records), commands_(commands) {}
 
 CommandResult OperatingLoop::start_sequence() {
     ReceiverPicture& picture = rx_.picture;
@@ -105,6 +106,8 @@ KeyOutcome OperatingLoop::run() {
         if (outcome != KeyOutcome::handled) return outcome;
         outcome = hot_keys_.take_key();
         if (outcome != KeyOutcome::handled) return outcome;
+        if (commands_ != nullptr && commands_->carry_out() == KeyOutcome::link_failed)
+            return KeyOutcome::link_failed;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/command_executor.h"
 #include "app/records.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/hot_keys.h"
@@ -17,9 +18,10 @@ namespace telvyra {
 
 class OperatingLoop {
   public:
-    // records: what the run keeps of each cycle, or none.
+    // records: what the run keeps of each cycle, or none; commands: the control clients'
+    // commands, carried out after the hot key of each cycle, or none.
     OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry, OperatingScreen& screen,
-                  Records* records = nullptr);
+                  Records* records = nullptr, CommandExecutor* commands = nullptr);
 
     // link_failed when the link failed, exit when the operator pressed CTRL-X.
     KeyOutcome run();
@@ -42,6 +44,7 @@ class OperatingLoop {
     OperatingScreen& screen_;
     HotKeys hot_keys_;
     Records* records_;
+    CommandExecutor* commands_;
     std::string dtmf_heard_; // the digits this cycle read, for the record
 };
 

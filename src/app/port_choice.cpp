@@ -1,7 +1,6 @@
 // The keys of the port dialog.
 #include "app/port_choice.h"
 
-#include "line/port_devices.h"
 #include "screen/operating_frame.h"
 #include "screen/port_dialog_view.h"
 #include "terminal/console.h"
@@ -11,7 +10,7 @@ namespace telvyra {
 void choose_port(SerialPort& port) {
     PortDevices devices;
     for (int com = 0; com < COM_PORTS; ++com)
-        devices[static_cast<std::size_t>(com)] = port_device(com);
+        devices[static_cast<std::size_t>(com)] = port.device_names().device(com);
     draw_port_dialog(devices);
     for (;;) {
         const uint8_t character = static_cast<uint8_t>(console_read_key() & 0xFF);

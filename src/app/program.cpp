@@ -7,12 +7,12 @@
 #include "app/operating_loop.h"
 #include "app/port_choice.h"
 #include "app/search.h"
-#include "line/port_devices.h"
 #include "screen/console_exit.h"
 #include "screen/search_view.h"
 #include "screen/title_box.h"
 #include "terminal/console.h"
 #include "terminal/terminal.h"
+#include "terminal/terminal_keys.h"
 #include "terminal/terminal_signals.h"
 
 namespace telvyra {
@@ -22,7 +22,9 @@ namespace {
 constexpr int STANDARD_ERROR = 2;
 
 RecordFiles record_files(const ProgramOptions& options) {
-    return {options.log_path, options.trace_path, options.announce_path, options.headless,
+    return {options.log_path,    options.trace_path,
+            options.announce_path, options.headless,
+            options.events_path, !options.control_socket_path.empty(),
             !options.labels_path.empty()};
 }
 
@@ -58,7 +60,8 @@ Program::Program(const ProgramOptions& options)
                actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.keeps_files() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
-      receiver_(link_) {
+      receiver_(link_), actions_(receiver_, entry_, screen_), control_hub_(records_.events()),
+      commands_(control_hub_, actions_) {
     link_.fix_network_window(options_.reply_window_ms);
     if (options_.headless) {
         errors_ = AppendFile::descriptor(STANDARD_ERROR, "standard error");
@@ -66,9 +69,9 @@ Program::Program(const ProgramOptions& options)
     }
 }
 
-int Program::chosen_com() const {
+int Program::chosen_com() {
     if (!options_.device.empty()) {
-        port_device_name(0, options_.device);
+        lines_.device_names().name(0, options_.device);
         return 0;
     }
     return options_.port - 1;
@@ -91,12 +94,28 @@ void Program::show_problems() {
     records_.tell_troubles();
 }
 
+bool Program::open_control_socket() {
+    if (options_.control_socket_path.empty()) return true;
+    control_socket_ = std::make_unique<ControlSocket>(control_hub_);
+    std::string reason;
+    if (control_socket_->listen(options_.control_socket_path, options_.control_group, reason) ==
+        ListenResult::listening)
+        return true;
+    control_socket_.reset();
+    AppendFile::descriptor(STANDARD_ERROR, "standard error")
+        ->append("telvyra: control socket " + options_.control_socket_path + ": " + reason +
+                 "\n");
+    return false;
+}
+
 bool Program::search() {
     entry_.editor().reset_position();
     link_.restart_failure_count();
     draw_search_screen();
+    records_.searching(lines_.device_names().device(link_.port().com()));
     for (;;) {
         show_problems();
+        commands_.answer_without_receiver();
         const SearchOutcome outcome =
             search_for_product(receiver_, keys_, problem_line_, record_problem_.c_str());
         if (outcome == SearchOutcome::exit) return true;
@@ -117,29 +136,39 @@ int Program::read_labels_at_start() {
 }
 
 // The order of the end, however it comes: the terminal given back, the records written, the
-// lines released.
+// control socket removed, the lines released.
 void Program::finish() {
     terminal_stop();
     records_.program_ended();
+    control_socket_.reset();
     lines_.release_all();
 }
 
 int Program::run() {
     if (const int status = read_labels_at_start()) return status;
+    if (!open_control_socket()) return 1;
     terminal_set_release_handler([this] { lines_.release_all(); });
     if (options_.headless) return run_headless();
     // A transmission in progress is written also when a signal ends the program.
     terminal_set_end_handler([this](int signal_number) {
         records_.program_ended();
+        control_socket_.reset();
         return 128 + signal_number;
     });
     terminal_start();
-    display_title();
-    console_read_key();
+    if (options_.title) {
+        display_title();
+        console_read_key();
+    } else {
+        // The title box hides the cursor for the whole run; without it the run hides it here.
+        console_hide_cursor();
+    }
+    // Any key leaves the title; on every screen after it CTRL-L redraws.
+    terminal_take_redraw_key();
     set_up_port_and_frame(port_, chosen_com());
     for (;;) {
         if (search()) break;
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_);
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
@@ -153,6 +182,7 @@ int Program::run_headless() {
     signals_install();
     terminal_set_end_handler([this](int signal_number) {
         records_.program_ended();
+        control_socket_.reset();
         return is_stop_request(signal_number) ? 0 : 128 + signal_number;
     });
     // SIGHUP reads the label file again, as daemons do.
@@ -163,7 +193,7 @@ int Program::run_headless() {
     records_.tell_troubles();
     for (;;) {
         search();
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_);
         loop.run();
         records_.link_lost();
     }

@@ -4,14 +4,18 @@
 #include <memory>
 #include <string>
 
+#include "app/command_executor.h"
 #include "app/command_line.h"
 #include "app/label_file.h"
 #include "app/recording_observer.h"
 #include "app/records.h"
 #include "app/wait_pass_observer.h"
+#include "control/control_hub.h"
+#include "control/control_socket.h"
 #include "host/append_file.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
+#include "keyboard/operator_actions.h"
 #include "line/serial_device.h"
 #include "link/link.h"
 #include "children/child_processes.h"
@@ -44,10 +48,14 @@ class Program {
     // and the port's on standard error.
     void show_problems();
     int run_headless();
-    // Gives the terminal back, writes the records' ends and releases the lines.
+    // Gives the terminal back, writes the records' ends, removes the control socket and
+    // releases the lines.
     void finish();
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
-    int chosen_com() const;
+    int chosen_com();
+    // The control socket the command line asked for; false, with why on standard error, when
+    // it cannot be had.
+    bool open_control_socket();
     // The label file's first reading: 0 when read (or none is named), else the exit status,
     // its reason told on standard error.
     int read_labels_at_start();
@@ -68,6 +76,10 @@ class Program {
     OperatingScreen screen_;
     FrequencyEntry entry_;
     ProblemLine problem_line_;
+    OperatorActions actions_;
+    ControlHub control_hub_;
+    CommandExecutor commands_;
+    std::unique_ptr<ControlSocket> control_socket_;
     std::string record_problem_;         // on the problem line until the receiver answers
     std::unique_ptr<AppendFile> errors_; // standard error, without a screen
     std::string port_problem_told_;

@@ -2,6 +2,7 @@
 #include "app/records.h"
 
 #include "app/picture_snapshot.h"
+#include "app/picture_state.h"
 #include "events/activity_log.h"
 #include "events/announcements.h"
 #include "events/frame_trace.h"
@@ -40,6 +41,22 @@ Records::Records(const RecordFiles& files, LabelFile* labels,
     else if (files.announce_on_standard_output)
         sinks_.add(std::make_unique<Announcements>(
             AppendFile::descriptor(STANDARD_OUTPUT, "standard output")));
+    if (std::unique_ptr<ServiceSocket> socket = ServiceSocket::from_environment()) {
+        auto notifier = std::make_unique<ServiceNotifier>(std::move(socket));
+        service_ = notifier.get();
+        sinks_.add(std::move(notifier));
+    }
+    stream_ = &idle_stream_;
+    if (!files.events_path.empty() || files.event_stream) {
+        auto stream = std::make_unique<EventStream>();
+        stream_ = stream.get();
+        sinks_.add(std::move(stream));
+    }
+    if (!files.events_path.empty()) {
+        event_file_ = std::make_unique<EventFile>(std::make_unique<AppendFile>(files.events_path));
+        stream_->subscribe(*event_file_);
+    }
+    // The link's frames and time-outs are told to the sinks only when one of them is kept.
     keeps_files_ = !sinks_.empty();
     if (actions) {
         actions_ = actions.get();
@@ -47,6 +64,16 @@ Records::Records(const RecordFiles& files, LabelFile* labels,
     }
     if (!sinks_.empty() || labels != nullptr)
         source_.emplace(sinks_, labels != nullptr ? &labels->table() : nullptr);
+}
+
+void Records::searching(const std::string& device) {
+    if (service_ != nullptr) service_->searching(device);
+}
+
+std::string Records::take_problem() {
+    const std::string problem = sinks_.take_problem();
+    if (!problem.empty() || !event_file_) return problem;
+    return event_file_->take_problem();
 }
 
 void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf) {
@@ -58,7 +85,17 @@ void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string
     const Moment now = moment_now();
     source_->cycle(snapshot, now);
     if (labels_ != nullptr) labels_->look(now.seconds);
+    if (stream_ != &idle_stream_)
+        stream_->cycle(state_of(picture, current_label(picture.frequency_hz)), dtmf, now);
     tell_troubles();
+}
+
+std::optional<std::string> Records::current_label(uint32_t frequency_hz) const {
+    if (labels_ == nullptr) return std::nullopt;
+    if (const Transmission* heard = in_progress()) return heard->label;
+    HeardKeys heard;
+    heard.frequency_hz = frequency_hz;
+    return labels_->table().match(heard).label;
 }
 
 void Records::link_lost() {

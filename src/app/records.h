@@ -1,6 +1,7 @@
 // The records the command line asked this run to keep (activity log, frame trace,
-// announcements): the sinks, the event source over them, and the troubles of their files.
-// Without any of them nothing is built and each call returns at once.
+// announcements, the JSON event stream for its file and the control clients), and the notices to
+// the service manager when one runs the program: the sinks, the event source over them, and the
+// troubles of their files. Without any of them nothing is built and each call returns at once.
 #pragma once
 #include <memory>
 #include <optional>
@@ -11,7 +12,10 @@
 #include "events/event_sinks.h"
 #include "events/event_source.h"
 #include "events/troubles.h"
+#include "events/service_notifier.h"
 #include "host/line_output.h"
+#include "json_events/event_file.h"
+#include "json_events/event_stream.h"
 #include "receiver/receiver_picture.h"
 
 namespace telvyra {
@@ -19,6 +23,8 @@ namespace telvyra {
 struct RecordFiles {
     std::string log_path, trace_path, announce_path; // empty: not kept
     bool announce_on_standard_output = false;        // when announce_path is empty
+    std::string events_path;                         // empty: not kept
+    bool event_stream = false; // the stream is kept for its clients even without a file
     bool labels = false; // labels are read: a new log has the label column
 };
 
@@ -37,11 +43,18 @@ class Records {
     bool labelled() const { return labels_ != nullptr; }
     // The transmission that has begun and not ended; none between them (or with no records).
     const Transmission* in_progress() const { return source_ ? source_->in_progress() : nullptr; }
+    // With labels: the label of the transmission in progress, else of the frequency alone (empty
+    // when no row names it); none without labels.
+    std::optional<std::string> current_label(uint32_t frequency_hz) const;
     // What the transmissions ask of the receiver and the terminal; none without actions.
     TransmissionActions* actions() { return actions_; }
     // The frame trace's events, as the link reports them.
     EventSink& sinks() { return sinks_; }
+    // The JSON event stream: its listeners hear nothing unless the command line asked for it.
+    EventStream& events() { return *stream_; }
 
+    // The search for the receiver has started on the device (a path or a network name).
+    void searching(const std::string& device);
     // After each poll cycle the link carried through; dtmf: the digits the cycle read.
     void after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf);
     // Both also write out what the sinks have gathered.
@@ -49,7 +62,7 @@ class Records {
     void program_ended();
 
     // The newest trouble of a file, once; empty when there is none.
-    std::string take_problem() { return sinks_.take_problem(); }
+    std::string take_problem();
     // Without a screen: each trouble is told on this output as soon as it is known, those of
     // the labels and the commands kept in troubles too.
     void tell_troubles_on(LineOutput& output, const Troubles* troubles = nullptr) {
@@ -60,6 +73,9 @@ class Records {
 
   private:
     EventSinks sinks_;
+    EventStream* stream_ = nullptr; // among the sinks, or the idle one below
+    EventStream idle_stream_;
+    std::unique_ptr<EventFile> event_file_;
     std::optional<EventSource> source_;
     LineOutput* troubles_ = nullptr;
     const Troubles* kept_troubles_ = nullptr;
@@ -68,6 +84,7 @@ class Records {
     LabelFile* labels_ = nullptr;
     bool keeps_files_ = false;
     TransmissionActions* actions_ = nullptr; // among the sinks
+    ServiceNotifier* service_ = nullptr; // one of the sinks, under a service manager
 };
 
 // Now, as the events are stamped.

@@ -1,4 +1,4 @@
-// The local time from the C library, converted once a second.
+// The local time from the C library, converted once a second; the milliseconds read each time.
 #include "host/local_time.h"
 
 #include <ctime>
@@ -9,7 +9,9 @@ LocalTime local_time_now() {
     // The poll cycle asks many times a second; the conversion runs once a second.
     static time_t cached_second = -1;
     static LocalTime cached;
-    const time_t now = time(nullptr);
+    timespec real{};
+    clock_gettime(CLOCK_REALTIME, &real);
+    const time_t now = real.tv_sec;
     if (now != cached_second) {
         tm local{};
         localtime_r(&now, &local);
@@ -22,7 +24,9 @@ LocalTime local_time_now() {
                            static_cast<int>(local.tm_gmtoff)};
         cached_second = now;
     }
-    return cached;
+    LocalTime time = cached;
+    time.millisecond = static_cast<int>(real.tv_nsec / 1'000'000);
+    return time;
 }
 
 } // namespace telvyra

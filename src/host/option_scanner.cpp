@@ -35,10 +35,10 @@ ScanProblem unknown_or_ambiguous(const std::vector<OptionSpec>& table, const cha
     name = name.substr(0, name.find('='));
     int fits = 0;
     for (const OptionSpec& option : table) {
-        if (name == option.long_name) return ScanProblem::UnknownOption;
+        if (name == option.long_name) return ScanProblem::unknown_option;
         if (std::strncmp(option.long_name, name.c_str(), name.size()) == 0) ++fits;
     }
-    return fits > 1 ? ScanProblem::AmbiguousOption : ScanProblem::UnknownOption;
+    return fits > 1 ? ScanProblem::ambiguous_option : ScanProblem::unknown_option;
 }
 
 } // namespace
@@ -59,7 +59,7 @@ ScannedLine scan_options(const std::vector<std::string>& arguments,
     std::string short_options = ":";
     std::vector<option> long_options;
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const bool takes_value = table[i].argument == OptionArgument::Required;
+        const bool takes_value = table[i].argument == OptionArgument::required;
         if (table[i].short_name != 0) {
             short_options += table[i].short_name;
             if (takes_value) short_options += ':';
@@ -82,7 +82,7 @@ ScannedLine scan_options(const std::vector<std::string>& arguments,
             // only long options take arguments here, so those problems are about a long name.
             const int index = index_of(table, optopt);
             if (code == ':') {
-                line.problem = ScanProblem::MissingArgument;
+                line.problem = ScanProblem::missing_argument;
                 line.culprit = long_name_of(table[static_cast<std::size_t>(index)]);
             } else if (optopt == 0) {
                 // getopt_long has stepped past that word.
@@ -90,10 +90,10 @@ ScannedLine scan_options(const std::vector<std::string>& arguments,
                 line.problem = unknown_or_ambiguous(table, word);
                 line.culprit = word;
             } else if (index >= 0) {
-                line.problem = ScanProblem::UnexpectedArgument;
+                line.problem = ScanProblem::unexpected_argument;
                 line.culprit = long_name_of(table[static_cast<std::size_t>(index)]);
             } else {
-                line.problem = ScanProblem::UnknownOption;
+                line.problem = ScanProblem::unknown_option;
                 line.culprit = std::string("-") + static_cast<char>(optopt);
             }
             return line;

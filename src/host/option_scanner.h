@@ -8,7 +8,7 @@
 
 namespace telvyra {
 
-enum class OptionArgument { None, Required };
+enum class OptionArgument { none, required };
 
 struct OptionSpec {
     const char* long_name; // without the dashes
@@ -17,11 +17,11 @@ struct OptionSpec {
 };
 
 enum class ScanProblem {
-    None,
-    UnknownOption,      // "--frobnicate", "-x"
-    AmbiguousOption,    // an abbreviation that fits more than one long name
-    MissingArgument,    // "--port" as the last word
-    UnexpectedArgument, // "--help=yes"
+    none,
+    unknown_option,      // "--frobnicate", "-x"
+    ambiguous_option,    // an abbreviation that fits more than one long name
+    missing_argument,    // "--port" as the last word
+    unexpected_argument, // "--help=yes"
 };
 
 struct ScannedOption {
@@ -30,7 +30,7 @@ struct ScannedOption {
 };
 
 struct ScannedLine {
-    ScanProblem problem = ScanProblem::None;
+    ScanProblem problem = ScanProblem::none;
     // The option the problem is about: as written for an unknown or ambiguous one
     // ("--frob=1", "-x"), else by its full name ("--port").
     std::string culprit;

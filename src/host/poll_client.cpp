@@ -7,6 +7,7 @@ namespace telvyra {
 
 void PollClients::add(PollClient& client) {
     clients_.push_back(&client);
+    if (client.poll_takes_passes()) pass_clients_.push_back(&client);
     ++live_;
 }
 
@@ -14,6 +15,7 @@ void PollClients::remove(PollClient& client) {
     const auto found = std::find(clients_.begin(), clients_.end(), &client);
     if (found == clients_.end()) return;
     *found = nullptr;
+    std::erase(pass_clients_, &client);
     --live_;
 }
 
@@ -37,16 +39,6 @@ void PollClients::before_sleep() {
         for (std::size_t i = 0; i < clients_.size(); ++i)
             if (clients_[i] != nullptr && clients_[i]->poll_every_pass() == lines)
                 clients_[i]->poll_before_sleep();
-}
-
-void PollClients::pass() {
-    for (std::size_t i = 0; i < clients_.size(); ++i)
-        if (clients_[i] != nullptr) clients_[i]->poll_pass();
-}
-
-PollClients& poll_clients() {
-    static PollClients clients;
-    return clients;
 }
 
 } // namespace telvyra

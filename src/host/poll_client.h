@@ -33,8 +33,10 @@ class PollClient {
     virtual bool poll_every_pass() const { return false; }
     // Called before a pass of the line's wait sleeps: what the client holds back goes now.
     virtual void poll_before_sleep() {}
-    // Called at the start and at the end of every pass of either wait, slept or not: the
-    // terminal acts on the signals that arrived here.
+    // A client with poll_takes_passes() true when it registers is called at the start and at
+    // the end of every pass of either wait, slept or not: the terminal acts on the signals
+    // that arrived here.
+    virtual bool poll_takes_passes() const { return false; }
     virtual void poll_pass() {}
 };
 
@@ -42,7 +44,8 @@ class PollClient {
 class PollClients {
   public:
     void add(PollClient& client);
-    // Safe from inside a call-back: the slot is emptied and compacted at the next gathering.
+    // Safe from inside a call-back (but for a client leaving from its own poll_pass): the slot
+    // is emptied and compacted at the next gathering.
     void remove(PollClient& client);
     // The live clients, for the loop to gather; removed ones are dropped first.
     const std::vector<PollClient*>& gather();
@@ -54,17 +57,25 @@ class PollClients {
     template <typename ReportedFor> void dispatch(ReportedFor reported_for, bool line_wait = false);
     // Lets each client hand over what it holds back, before a pass sleeps: the lines first.
     void before_sleep();
-    // Calls every client's poll_pass().
-    void pass();
+    // Calls poll_pass() of the clients that take passes.
+    void pass() {
+        for (PollClient* client : pass_clients_)
+            client->poll_pass();
+    }
     bool empty() const { return live_ == 0; }
 
   private:
     std::vector<PollClient*> clients_;
+    std::vector<PollClient*> pass_clients_; // few, and called in every pass
     int live_ = 0;
 };
 
-// The one registry of the program's poll loop.
-PollClients& poll_clients();
+// The one registry of the program's poll loop; constant-initialised, so every pass reaches it
+// without a guard.
+inline PollClients& poll_clients() {
+    static constinit PollClients clients;
+    return clients;
+}
 
 template <typename ReportedFor>
 void PollClients::dispatch(ReportedFor reported_for, bool line_wait) {

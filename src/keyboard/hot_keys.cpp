@@ -2,21 +2,13 @@
 #include "keyboard/hot_keys.h"
 
 #include "keyboard/key_codes.h"
-#include "receiver/audio.h"
-#include "receiver/modes.h"
-#include "receiver/tape.h"
-#include "screen/entry_view.h"
 
 namespace telvyra {
 
 namespace {
 
-bool lost(CommandResult result) {
-    return result == CommandResult::link_failed;
-}
-
-KeyOutcome outcome_of(CommandResult result) {
-    return lost(result) ? KeyOutcome::link_failed : KeyOutcome::handled;
+KeyOutcome outcome_of(ActionResult result) {
+    return result == ActionResult::link_failed ? KeyOutcome::link_failed : KeyOutcome::handled;
 }
 
 } // namespace
@@ -44,7 +36,7 @@ const HotKeys::Binding HotKeys::BINDINGS[] = {
 };
 
 HotKeys::HotKeys(KeyBuffer& keys, Receiver& rx, FrequencyEntry& entry, OperatingScreen& screen)
-    : keys_(keys), rx_(rx), entry_(entry), screen_(screen) {}
+    : keys_(keys), rx_(rx), actions_(rx, entry, screen) {}
 
 KeyOutcome HotKeys::take_key() {
     int16_t key = keys_.take();
@@ -60,24 +52,16 @@ KeyOutcome HotKeys::leave() {
     return KeyOutcome::exit;
 }
 
-KeyOutcome HotKeys::select_modulation(Modulation wanted, CommandResult (*command)(Receiver&)) {
-    ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode || picture.modulation == wanted) return KeyOutcome::handled;
-    if (lost(command(rx_))) return KeyOutcome::link_failed;
-    picture.modulation = wanted;
-    return KeyOutcome::handled;
-}
-
 KeyOutcome HotKeys::narrow_fm() {
-    return select_modulation(Modulation::narrow_fm, enable_nfm_mode);
+    return outcome_of(actions_.set_modulation(Modulation::narrow_fm));
 }
 
 KeyOutcome HotKeys::wide_fm() {
-    return select_modulation(Modulation::wide_fm, enable_wfm_mode);
+    return outcome_of(actions_.set_modulation(Modulation::wide_fm));
 }
 
 KeyOutcome HotKeys::am() {
-    return select_modulation(Modulation::am, enable_am_mode);
+    return outcome_of(actions_.set_modulation(Modulation::am));
 }
 
 KeyOutcome HotKeys::toggle_tape_relay() {
@@ -85,24 +69,15 @@ KeyOutcome HotKeys::toggle_tape_relay() {
 }
 
 KeyOutcome HotKeys::set_tape_relay(bool on) {
-    if (lost(on ? enable_tape_recorder(rx_) : disable_tape_recorder(rx_)))
-        return KeyOutcome::link_failed;
-    screen_.show_tape_relay(on);
-    return KeyOutcome::handled;
+    return outcome_of(actions_.set_tape_relay(on));
 }
 
-// The receiver keeps its levels: the ones last read are sent back once control is remote.
 KeyOutcome HotKeys::take_remote_control() {
-    const ReceiverPicture& picture = rx_.picture;
-    if (picture.remote_control) return KeyOutcome::handled;
-    if (lost(enable_remote_volume_squelch(rx_))) return KeyOutcome::link_failed;
-    if (lost(write_volume(rx_, picture.volume))) return KeyOutcome::link_failed;
-    return outcome_of(write_squelch(rx_, picture.squelch));
+    return outcome_of(actions_.set_remote_control(true));
 }
 
 KeyOutcome HotKeys::give_local_control() {
-    if (!rx_.picture.remote_control) return KeyOutcome::handled;
-    return outcome_of(enable_local_volume_squelch(rx_));
+    return outcome_of(actions_.set_remote_control(false));
 }
 
 void HotKeys::select_level(LevelControl level) {
@@ -123,10 +98,11 @@ KeyOutcome HotKeys::select_squelch() {
 KeyOutcome HotKeys::step_level(int16_t step) {
     const ReceiverPicture& picture = rx_.picture;
     if (!picture.remote_control) return KeyOutcome::handled;
-    const bool volume = picture.selected_level == LevelControl::volume;
+    const LevelControl level = picture.selected_level;
+    const bool volume = level == LevelControl::volume;
     const int16_t value = static_cast<int16_t>((volume ? picture.volume : picture.squelch) + step);
     if (value < 0 || value > 99) return KeyOutcome::handled;
-    return outcome_of(volume ? write_volume(rx_, value) : write_squelch(rx_, value));
+    return outcome_of(actions_.set_level(level, value));
 }
 
 KeyOutcome HotKeys::step_up() {
@@ -146,58 +122,31 @@ KeyOutcome HotKeys::step_down_ten() {
 }
 
 KeyOutcome HotKeys::open_frequency_entry() {
-    if (rx_.picture.scan_mode) return KeyOutcome::handled;
-    entry_.open();
-    blank_typed_text();
-    return KeyOutcome::handled;
+    return outcome_of(actions_.open_frequency_entry());
 }
 
+// A decoder setting the program does not know is left alone.
 KeyOutcome HotKeys::toggle_decoder() {
-    const ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode || picture.identity == Identity::emulation) return KeyOutcome::handled;
-    if (picture.decoder == DataDecoder::dcs) {
-        if (lost(enable_ltr_mode(rx_))) return KeyOutcome::link_failed;
-        screen_.show_decoder_choice(DataDecoder::ltr);
-    } else if (picture.decoder == DataDecoder::ltr) {
-        if (lost(enable_dcs_mode(rx_))) return KeyOutcome::link_failed;
-        screen_.show_decoder_choice(DataDecoder::dcs);
-    }
-    return KeyOutcome::handled;
+    const DataDecoder decoder = rx_.picture.decoder;
+    if (decoder != DataDecoder::dcs && decoder != DataDecoder::ltr) return KeyOutcome::handled;
+    return outcome_of(
+        actions_.set_decoder(decoder == DataDecoder::dcs ? DataDecoder::ltr : DataDecoder::dcs));
 }
 
 KeyOutcome HotKeys::clear_dtmf_line() {
-    rx_.picture.dtmf_line.empty();
-    screen_.blank_dtmf_line();
-    return KeyOutcome::handled;
+    return outcome_of(actions_.clear_dtmf_line());
 }
 
 KeyOutcome HotKeys::toggle_speaker() {
-    const ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode) return KeyOutcome::handled;
-    const bool on = picture.speaker_control;
-    if (lost(on ? disable_speaker_audio(rx_) : enable_speaker_audio(rx_)))
-        return KeyOutcome::link_failed;
-    screen_.show_speaker(!on);
-    return KeyOutcome::handled;
+    return outcome_of(actions_.set_speaker(!rx_.picture.speaker_control));
 }
 
 KeyOutcome HotKeys::switch_emulation() {
-    const ReceiverPicture& picture = rx_.picture;
-    if (picture.scan_mode || picture.decoder == DataDecoder::ltr) return KeyOutcome::handled;
-    return outcome_of(switch_telvyra_mode(rx_));
+    return outcome_of(actions_.set_emulation(rx_.picture.identity != Identity::emulation));
 }
 
-// The scan flag changes before the commands go, as the operator asked for it.
 KeyOutcome HotKeys::toggle_store_and_scan() {
-    ReceiverPicture& picture = rx_.picture;
-    const bool scanning = picture.scan_mode;
-    if (!scanning && picture.identity == Identity::emulation) return KeyOutcome::handled;
-    picture.scan_mode = !scanning;
-    if (lost(scanning ? disable_scan_mode(rx_) : enable_scan_mode(rx_)))
-        return KeyOutcome::link_failed;
-    if (lost(store_operating_parameters(rx_))) return KeyOutcome::link_failed;
-    screen_.show_store_and_scan(!scanning);
-    return KeyOutcome::handled;
+    return outcome_of(actions_.set_scan(!rx_.picture.scan_mode));
 }
 
 } // namespace telvyra

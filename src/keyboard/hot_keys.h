@@ -5,6 +5,7 @@
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
 #include "keyboard/key_outcome.h"
+#include "keyboard/operator_actions.h"
 #include "receiver/receiver.h"
 #include "receiver/results.h"
 #include "screen/operating_screen.h"
@@ -48,14 +49,12 @@ class HotKeys {
     KeyOutcome switch_emulation();
     KeyOutcome toggle_store_and_scan();
 
-    KeyOutcome select_modulation(Modulation wanted, CommandResult (*command)(Receiver&));
     void select_level(LevelControl level);
     KeyOutcome step_level(int16_t step);
 
     KeyBuffer& keys_;
     Receiver& rx_;
-    FrequencyEntry& entry_;
-    OperatingScreen& screen_;
+    OperatorActions actions_;
 };
 
 } // namespace telvyra

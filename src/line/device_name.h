@@ -7,23 +7,23 @@
 
 namespace telvyra {
 
-enum class DeviceKind { Tty, Tcp, Rfc2217 };
+enum class DeviceKind { tty, tcp, rfc2217 };
 
 // Why a name cannot be used; each has one text (device_name_error_text).
 enum class DeviceNameError {
-    None,
-    Empty,
-    PathTooLong,
-    MissingHost,
-    MissingPort,
-    BadPort,
-    HostTooLong,
-    UnbracketedIpv6,
-    BadBrackets,
+    none,
+    empty,
+    path_too_long,
+    missing_host,
+    missing_port,
+    bad_port,
+    host_too_long,
+    unbracketed_ipv6,
+    bad_brackets,
 };
 
 struct DeviceName {
-    DeviceKind kind = DeviceKind::Tty;
+    DeviceKind kind = DeviceKind::tty;
     std::string path; // Tty: the path as given
     std::string host; // Tcp, Rfc2217: a name or an address, without brackets
     uint16_t port = 0;
@@ -34,7 +34,7 @@ struct DeviceName {
 constexpr std::size_t DEVICE_PATH_MAX = 255;
 constexpr std::size_t DEVICE_HOST_MAX = 253;
 
-// Reads text into name; returns DeviceNameError::None when it is usable.
+// Reads text into name; returns DeviceNameError::none when it is usable.
 DeviceNameError parse_device_name(std::string_view text, DeviceName& name);
 // Such as "no port: use tcp:HOST:PORT"; "" for None.
 const char* device_name_error_text(DeviceNameError error);

@@ -11,11 +11,20 @@
 
 namespace telvyra {
 
+bool is_serial_group(const std::string& group) {
+    return group == "dialout" || group == "uucp";
+}
+
 std::string denied_reason(const DeniedFacts& facts) {
     const std::string denied = "Permission denied";
-    if (facts.group.empty() || !facts.group_may_use || facts.process_has) return denied;
-    if (facts.user_listed) return denied + ": log in again to join group " + facts.group;
-    return denied + ": add your user to group " + facts.group;
+    if (facts.group.empty() || (facts.group_may_use && facts.process_has)) return denied;
+    if (is_serial_group(facts.group) && facts.group_may_use) {
+        if (facts.user_listed) return denied + ": log in again to join group " + facts.group;
+        return denied + ": add your user to group " + facts.group;
+    }
+    if (facts.owner.empty()) return denied;
+    return denied + ": owned by " + facts.owner + ", group " + facts.group +
+           "; a udev rule can give it to group dialout";
 }
 
 DeniedFacts denied_facts(const std::string& path) {
@@ -23,6 +32,7 @@ DeniedFacts denied_facts(const std::string& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) return facts;
     facts.group_may_use = (status.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    if (const passwd* owning_user = getpwuid(status.st_uid)) facts.owner = owning_user->pw_name;
     const group* owner = getgrgid(status.st_gid);
     if (owner == nullptr) return facts;
     facts.group = owner->gr_name;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "line/line_settings.h"
+#include "line/port_devices.h"
 
 namespace telvyra {
 
@@ -29,11 +30,12 @@ class Line {
     virtual double round_trip_seconds() const = 0;
 };
 
-// The lines behind COM1 to COM4; com is 0 to 3.
+// The lines behind COM1 to COM4, and the names of their devices; com is 0 to 3.
 class PortLines {
   public:
     virtual ~PortLines() = default;
     virtual Line& line(int com) = 0;
+    virtual PortDeviceNames& device_names() = 0;
 };
 
 } // namespace telvyra

@@ -35,7 +35,7 @@ void NameLookup::start(const std::string& host, uint16_t port) {
     numeric_hints.ai_flags |= AI_NUMERICHOST;
     numeric_hints.ai_flags &= ~AI_ADDRCONFIG;
     if (getaddrinfo(host.c_str(), service.c_str(), &numeric_hints, &numeric_) == 0) {
-        state_ = LookupState::Done;
+        state_ = LookupState::done;
         return;
     }
     numeric_ = nullptr;
@@ -50,35 +50,35 @@ void NameLookup::start(const std::string& host, uint16_t port) {
     const int error = getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr);
     if (error != 0) {
         failure_ = gai_strerror(error);
-        state_ = LookupState::Failed;
+        state_ = LookupState::failed;
         request_.reset();
         return;
     }
-    state_ = LookupState::Busy;
+    state_ = LookupState::busy;
 }
 
 LookupState NameLookup::poll() {
-    if (state_ != LookupState::Busy) return state_;
+    if (state_ != LookupState::busy) return state_;
     const int error = gai_error(&request_->block);
     if (error == EAI_INPROGRESS) return state_;
     if (error == 0) {
-        state_ = LookupState::Done;
+        state_ = LookupState::done;
     } else {
         failure_ = gai_strerror(error);
-        state_ = LookupState::Failed;
+        state_ = LookupState::failed;
     }
     return state_;
 }
 
 const addrinfo* NameLookup::addresses() const {
-    if (state_ != LookupState::Done) return nullptr;
+    if (state_ != LookupState::done) return nullptr;
     return numeric_ != nullptr ? numeric_ : request_->block.ar_result;
 }
 
 void NameLookup::reset() {
     if (numeric_ != nullptr) freeaddrinfo(numeric_);
     numeric_ = nullptr;
-    if (request_ && state_ == LookupState::Busy &&
+    if (request_ && state_ == LookupState::busy &&
         gai_cancel(&request_->block) == EAI_NOTCANCELED) {
         const timespec wait{0, CANCEL_WAIT_NS};
         const gaicb* list[1] = {&request_->block};
@@ -89,7 +89,7 @@ void NameLookup::reset() {
     }
     if (request_ && request_->block.ar_result != nullptr) freeaddrinfo(request_->block.ar_result);
     request_.reset();
-    state_ = LookupState::Idle;
+    state_ = LookupState::idle;
     failure_ = "";
 }
 

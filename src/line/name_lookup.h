@@ -9,7 +9,7 @@
 
 namespace telvyra {
 
-enum class LookupState { Idle, Busy, Done, Failed };
+enum class LookupState { idle, busy, done, failed };
 
 class NameLookup {
   public:
@@ -29,7 +29,7 @@ class NameLookup {
 
   private:
     struct Request; // the library's request and the strings it points to, kept in one place
-    LookupState state_ = LookupState::Idle;
+    LookupState state_ = LookupState::idle;
     std::unique_ptr<Request> request_;
     addrinfo* numeric_ = nullptr;
     const char* failure_ = "";

@@ -22,11 +22,11 @@ WriteResult OutgoingBytes::flush(int fd) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return WriteResult::Waiting;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return WriteResult::waiting;
         if (n == 0) errno = EIO; // a descriptor that takes nothing will never take anything
-        return WriteResult::Failed;
+        return WriteResult::failed;
     }
-    return WriteResult::Done;
+    return WriteResult::done;
 }
 
 } // namespace telvyra

@@ -7,7 +7,7 @@
 
 namespace telvyra {
 
-enum class WriteResult { Done, Waiting, Failed }; // Failed: errno says why
+enum class WriteResult { done, waiting, failed }; // failed: errno says why
 
 class OutgoingBytes {
   public:

@@ -3,8 +3,6 @@
 
 #include <cstdlib>
 
-#include "line/com_ports.h"
-
 namespace telvyra {
 
 namespace {
@@ -14,64 +12,45 @@ constexpr const char* DEFAULT_DEVICES[COM_PORTS] = {"/dev/ttyS0", "/dev/ttyS1", 
 constexpr const char* DEVICE_VARIABLES[COM_PORTS] = {"TELVYRA_COM1", "TELVYRA_COM2",
                                                      "TELVYRA_COM3", "TELVYRA_COM4"};
 
-// What the command line named, port by port; empty where it named nothing.
-class NamedPortDevices {
-  public:
-    void name(int com, const std::string& device) { named_[com] = device; }
-    const std::string& named(int com) const { return named_[com]; }
-
-  private:
-    std::string named_[COM_PORTS];
-};
-
-NamedPortDevices& named_devices() {
-    static NamedPortDevices devices;
-    return devices;
-}
-
 bool valid(int com) {
     return com >= 0 && com < COM_PORTS;
 }
 
-} // namespace
+enum class Origin { named, variable, built_in };
 
-void port_device_name(int com, const std::string& device) {
-    if (valid(com)) named_devices().name(com, device);
-}
-
-namespace {
-
-enum class Origin { Named, Variable, Default };
-
-Origin origin_of(int com) {
-    if (!named_devices().named(com).empty()) return Origin::Named;
+Origin origin_of(const std::string& named, int com) {
+    if (!named.empty()) return Origin::named;
     const char* chosen = std::getenv(DEVICE_VARIABLES[com]);
-    return chosen != nullptr && chosen[0] != '\0' ? Origin::Variable : Origin::Default;
+    return chosen != nullptr && chosen[0] != '\0' ? Origin::variable : Origin::built_in;
 }
 
 } // namespace
 
-std::string port_device(int com) {
+void PortDeviceNames::name(int com, const std::string& device) {
+    if (valid(com)) named_[com] = device;
+}
+
+std::string PortDeviceNames::device(int com) const {
     if (!valid(com)) return "";
-    switch (origin_of(com)) {
-    case Origin::Named:
-        return named_devices().named(com);
-    case Origin::Variable:
+    switch (origin_of(named_[com], com)) {
+    case Origin::named:
+        return named_[com];
+    case Origin::variable:
         return std::getenv(DEVICE_VARIABLES[com]);
-    case Origin::Default:
+    case Origin::built_in:
         break;
     }
     return DEFAULT_DEVICES[com];
 }
 
-std::string port_device_origin(int com) {
+std::string PortDeviceNames::origin(int com) const {
     if (!valid(com)) return "";
-    switch (origin_of(com)) {
-    case Origin::Named:
+    switch (origin_of(named_[com], com)) {
+    case Origin::named:
         return "the DEVICE named";
-    case Origin::Variable:
+    case Origin::variable:
         return DEVICE_VARIABLES[com];
-    case Origin::Default:
+    case Origin::built_in:
         break;
     }
     return "the default";

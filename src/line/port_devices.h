@@ -4,14 +4,22 @@
 #pragma once
 #include <string>
 
+#include "line/com_ports.h"
+
 namespace telvyra {
 
-// Names the device of a port for this run, before the port is first configured; the name goes
-// on as written (a path, tcp:HOST:PORT or rfc2217:HOST:PORT).
-void port_device_name(int com, const std::string& device);
-std::string port_device(int com);
-// Where port_device() took the name from, for messages: "the DEVICE named", "TELVYRA_COM1",
-// or "the default".
-std::string port_device_origin(int com);
+class PortDeviceNames {
+  public:
+    // Names the device of a port for this run, before the port is first configured; the name
+    // goes on as written (a path, tcp:HOST:PORT or rfc2217:HOST:PORT). "" names none.
+    void name(int com, const std::string& device);
+    std::string device(int com) const;
+    // Where device() took the name from, for messages: "the DEVICE named", "TELVYRA_COM1",
+    // or "the default".
+    std::string origin(int com) const;
+
+  private:
+    std::string named_[COM_PORTS]; // what the command line named, port by port
+};
 
 } // namespace telvyra

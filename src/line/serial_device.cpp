@@ -7,7 +7,6 @@
 #include "host/clock.h"
 #include "line/device_name.h"
 #include "line/frame_bytes.h"
-#include "line/port_devices.h"
 
 namespace telvyra {
 
@@ -27,17 +26,17 @@ short poll_events_of(Readiness reported) {
 
 // The name in use and its transport, from the name the port devices give it.
 void SerialDevice::resolve_name() {
-    name_ = port_device(com_);
+    name_ = names_.device(com_);
     transport_.reset();
     name_problem_.clear();
     DeviceName parsed;
     const DeviceNameError error = parse_device_name(name_, parsed);
-    network_ = error == DeviceNameError::None && device_kind_is_network(parsed.kind);
-    if (error == DeviceNameError::PathTooLong) {
+    network_ = error == DeviceNameError::none && device_kind_is_network(parsed.kind);
+    if (error == DeviceNameError::path_too_long) {
         // Opening a cut-off name could open some other device; the name itself is not shown.
-        name_problem_ = port_device_origin(com_) + " is too long";
+        name_problem_ = names_.origin(com_) + " is too long";
         name_.clear();
-    } else if (error != DeviceNameError::None) {
+    } else if (error != DeviceNameError::none) {
         name_problem_ = device_name_error_text(error);
     } else {
         transport_ = make_transport(parsed);
@@ -46,7 +45,7 @@ void SerialDevice::resolve_name() {
 
 // A line that has failed is closed and opened again later; its reason stays meanwhile.
 void SerialDevice::settle() {
-    if (!transport_ || transport_->state() != TransportState::Failed || retry_waiting_) return;
+    if (!transport_ || transport_->state() != TransportState::failed || retry_waiting_) return;
     transport_->close();
     frame_length_ = 0;
     retry_waiting_ = true;
@@ -115,7 +114,7 @@ const char* SerialDevice::problem_reason() {
     if (!configured_) return "";
     retry_if_due();
     if (!name_problem_.empty()) return name_problem_.c_str();
-    if (!transport_ || transport_->state() == TransportState::Open) return "";
+    if (!transport_ || transport_->state() == TransportState::open) return "";
     return transport_->reason().c_str();
 }
 
@@ -137,7 +136,7 @@ Readiness SerialDevice::poll_wanted() const {
 // arrived whole is taken in one read, not two with a poll() between them.
 void SerialDevice::poll_ready(Readiness reported) {
     const short events = poll_events_of(reported);
-    if (transport_ && transport_->state() != TransportState::Failed) {
+    if (transport_ && transport_->state() != TransportState::failed) {
         uint8_t taken[RECEIVE_BUFFER_SIZE];
         const std::size_t room = static_cast<std::size_t>(RECEIVE_BUFFER_SIZE - received_count_);
         const std::size_t n = transport_->service(events, taken, room);

@@ -17,8 +17,9 @@ namespace telvyra {
 
 class SerialDevice final : public Line, public PollClient {
   public:
-    // com is 0 to 3 for COM1 to COM4: the device is the one port_devices names for it.
-    SerialDevice(int com, PollClients& loop) : com_(com), loop_(loop) {}
+    // com is 0 to 3 for COM1 to COM4: the device is the one `names` gives it.
+    SerialDevice(int com, const PortDeviceNames& names, PollClients& loop)
+        : com_(com), names_(names), loop_(loop) {}
     ~SerialDevice() override { release(); }
     SerialDevice(const SerialDevice&) = delete;
     SerialDevice& operator=(const SerialDevice&) = delete;
@@ -58,10 +59,11 @@ class SerialDevice final : public Line, public PollClient {
     void settle();
     void open_now();
     void retry_if_due();
-    bool is_open() const { return transport_ && transport_->state() == TransportState::Open; }
+    bool is_open() const { return transport_ && transport_->state() == TransportState::open; }
     void hand_over_frame();
 
     int com_;
+    const PortDeviceNames& names_;
     PollClients& loop_;
     bool configured_ = false;  // the program has set this line up; it waits in the poll loop
     std::string name_;         // the name in use, as given
@@ -77,16 +79,19 @@ class SerialDevice final : public Line, public PollClient {
     int frame_length_ = 0;
 };
 
-// The devices behind the four COM ports, each opened when the program first configures it.
+// The devices behind the four COM ports, each opened when the program first configures it,
+// and their names.
 class SerialDevices final : public PortLines {
   public:
     explicit SerialDevices(PollClients& loop)
-        : devices_{SerialDevice{0, loop}, SerialDevice{1, loop}, SerialDevice{2, loop},
-                   SerialDevice{3, loop}} {}
+        : devices_{SerialDevice{0, names_, loop}, SerialDevice{1, names_, loop},
+                   SerialDevice{2, names_, loop}, SerialDevice{3, names_, loop}} {}
     SerialDevice& line(int com) override { return devices_[static_cast<std::size_t>(com)]; }
+    PortDeviceNames& device_names() override { return names_; }
     void release_all();
 
   private:
+    PortDeviceNames names_; // before the devices, which keep a reference
     std::array<SerialDevice, COM_PORTS> devices_;
 };
 

@@ -1,9 +1,10 @@
 // The device list read from the file system: the by-id links under /dev, the tty class under
 // /sys for the kernel's serial devices, access() for this user's permission, and the owning
-// group from the device node.
+// user and group from the device node.
 #include "line/serial_inventory.h"
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,16 +25,18 @@ namespace fs = std::filesystem;
 // The kernel's names for the serial devices the program can use.
 constexpr const char* DEVICE_PREFIXES[] = {"ttyUSB", "ttyACM", "ttyS"};
 
-std::string group_of(const std::string& device) {
+// Who owns the device, and whether its group may use it.
+void owners_of(const std::string& device, SerialDeviceEntry& entry) {
     struct stat status {};
-    if (stat(device.c_str(), &status) != 0) return "";
-    const group* owner = getgrgid(status.st_gid);
-    return owner != nullptr ? owner->gr_name : "";
+    if (stat(device.c_str(), &status) != 0) return;
+    if (const group* owning_group = getgrgid(status.st_gid)) entry.group = owning_group->gr_name;
+    if (const passwd* owning_user = getpwuid(status.st_uid)) entry.owner = owning_user->pw_name;
+    entry.group_may_use = (status.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
 }
 
 DeviceAccess access_to(const std::string& device) {
-    if (access(device.c_str(), R_OK | W_OK) == 0) return DeviceAccess::Allowed;
-    return errno == ENOENT ? DeviceAccess::Missing : DeviceAccess::NoPermission;
+    if (access(device.c_str(), R_OK | W_OK) == 0) return DeviceAccess::allowed;
+    return errno == ENOENT ? DeviceAccess::missing : DeviceAccess::no_permission;
 }
 
 SerialDeviceEntry entry_for(const std::string& stable_name, const std::string& device) {
@@ -41,7 +44,7 @@ SerialDeviceEntry entry_for(const std::string& stable_name, const std::string& d
     entry.stable_name = stable_name;
     entry.device = device;
     entry.access = access_to(device);
-    if (entry.access != DeviceAccess::Missing) entry.group = group_of(device);
+    if (entry.access != DeviceAccess::missing) owners_of(device, entry);
     return entry;
 }
 

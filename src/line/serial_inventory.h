@@ -9,16 +9,18 @@
 namespace telvyra {
 
 enum class DeviceAccess {
-    Allowed,      // this user may open it for reading and writing
-    NoPermission, // the device is there, its permissions keep this user out
-    Missing,      // the stable name points to nothing
+    allowed,       // this user may open it for reading and writing
+    no_permission, // the device is there, its permissions keep this user out
+    missing,       // the stable name points to nothing
 };
 
 struct SerialDeviceEntry {
     std::string stable_name; // /dev/serial/by-id/...; empty when the device has none
     std::string device;      // the device itself, such as /dev/ttyUSB0
-    DeviceAccess access = DeviceAccess::Missing;
+    DeviceAccess access = DeviceAccess::missing;
     std::string group; // the group owning the device, such as "dialout"; empty when unknown
+    std::string owner; // the user owning the device, such as "root"; empty when unknown
+    bool group_may_use = true; // the group may read and write it
 };
 
 // Where the device and kernel trees are; tests point them at trees of their own.

@@ -71,11 +71,11 @@ void TelnetSession::start(long baud, bool dtr, bool rts, Bytes& out) {
     dtr_ = dtr;
     rts_ = rts;
     for (const uint8_t option : OURS) {
-        ours_[option] = Agreement::Asked;
+        ours_[option] = Agreement::asked;
         out.insert(out.end(), {IAC, WILL, option});
     }
     for (const uint8_t option : THEIRS) {
-        theirs_[option] = Agreement::Asked;
+        theirs_[option] = Agreement::asked;
         out.insert(out.end(), {IAC, DO, option});
     }
 }
@@ -84,45 +84,45 @@ void TelnetSession::receive(const uint8_t* bytes, std::size_t count, Bytes& data
     for (std::size_t i = 0; i < count; ++i) {
         const uint8_t byte = bytes[i];
         switch (reading_) {
-        case Reading::Data:
+        case Reading::data:
             if (byte == IAC) {
-                reading_ = Reading::Command;
+                reading_ = Reading::command;
             } else {
                 // Outside binary transmission a CR comes as CR NUL: the NUL is no data.
-                const bool stuffing = after_cr_ && byte == NUL && theirs_[BINARY] != Agreement::Yes;
+                const bool stuffing = after_cr_ && byte == NUL && theirs_[BINARY] != Agreement::yes;
                 if (!stuffing) data.push_back(byte);
                 after_cr_ = byte == CR;
             }
             break;
-        case Reading::Command:
+        case Reading::command:
             after_cr_ = false;
             if (byte == IAC) {
                 data.push_back(IAC);
-                reading_ = Reading::Data;
+                reading_ = Reading::data;
             } else {
                 on_command(byte, out);
             }
             break;
-        case Reading::Option:
+        case Reading::option:
             on_option(verb_, byte, out);
-            reading_ = Reading::Data;
+            reading_ = Reading::data;
             break;
-        case Reading::Sub:
+        case Reading::sub:
             if (byte == IAC) {
-                reading_ = Reading::SubCommand;
+                reading_ = Reading::sub_command;
             } else if (sub_.size() < SUB_LIMIT) {
                 sub_.push_back(byte);
             } else {
                 sub_overflow_ = true;
             }
             break;
-        case Reading::SubCommand:
+        case Reading::sub_command:
             if (byte == IAC) {
                 if (sub_.size() < SUB_LIMIT) sub_.push_back(IAC);
-                reading_ = Reading::Sub;
+                reading_ = Reading::sub;
             } else if (byte == SE) {
                 on_sub_end();
-                reading_ = Reading::Data;
+                reading_ = Reading::data;
             } else {
                 // An unterminated subnegotiation: drop it and take the command as it stands.
                 sub_.clear();
@@ -140,15 +140,15 @@ void TelnetSession::on_command(uint8_t command, Bytes&) {
     case DO:
     case DONT:
         verb_ = command;
-        reading_ = Reading::Option;
+        reading_ = Reading::option;
         break;
     case SB:
         sub_.clear();
         sub_overflow_ = false;
-        reading_ = Reading::Sub;
+        reading_ = Reading::sub;
         break;
     default: // NOP, data mark, go ahead, break, ...: nothing for a serial line to do
-        reading_ = Reading::Data;
+        reading_ = Reading::data;
         break;
     }
 }
@@ -161,19 +161,19 @@ void TelnetSession::on_option(uint8_t verb, uint8_t option, Bytes& out) {
                                    : contains(THEIRS, std::size(THEIRS), option);
     const uint8_t yes = about_ours ? WILL : DO, no = about_ours ? WONT : DONT;
     if (enable) {
-        if (agreement == Agreement::Yes) return;
-        if (agreement == Agreement::No && !wanted) {
+        if (agreement == Agreement::yes) return;
+        if (agreement == Agreement::no && !wanted) {
             out.insert(out.end(), {IAC, no, option});
             return;
         }
-        if (agreement == Agreement::No) out.insert(out.end(), {IAC, yes, option});
-        agreement = Agreement::Yes;
+        if (agreement == Agreement::no) out.insert(out.end(), {IAC, yes, option});
+        agreement = Agreement::yes;
         if (about_ours && option == COM_PORT_OPTION) send_port_settings(out);
         return;
     }
     // A refusal, or the end of an option: acknowledged only when it changes something.
-    if (agreement == Agreement::Yes) out.insert(out.end(), {IAC, no, option});
-    agreement = Agreement::No;
+    if (agreement == Agreement::yes) out.insert(out.end(), {IAC, no, option});
+    agreement = Agreement::no;
     if (about_ours && option == COM_PORT_OPTION)
         fail("the far side offers no RFC 2217 port control");
 }
@@ -206,7 +206,7 @@ void TelnetSession::on_sub_end() {
 // Line-state and modem-state notices, flow-control suspends and answers to nothing asked are
 // read and ignored: the program never looks at the modem lines.
 void TelnetSession::on_port_answer(uint8_t answer, const Bytes& value) {
-    if (answer <= SERVER_ANSWER_OFFSET || state_ != NegotiationState::Negotiating) return;
+    if (answer <= SERVER_ANSWER_OFFSET || state_ != NegotiationState::negotiating) return;
     const uint8_t command = static_cast<uint8_t>(answer - SERVER_ANSWER_OFFSET);
     for (std::size_t i = 0; i < std::size(PORT_SETTINGS); ++i) {
         const PortSetting& setting = PORT_SETTINGS[i];
@@ -229,13 +229,13 @@ void TelnetSession::on_port_answer(uint8_t answer, const Bytes& value) {
                 return fail(std::string("the far port would not take ") + setting.what);
         }
         confirmed_ |= 1u << i;
-        if (confirmed_ == ALL_CONFIRMED) state_ = NegotiationState::Ready;
+        if (confirmed_ == ALL_CONFIRMED) state_ = NegotiationState::ready;
         return;
     }
 }
 
 void TelnetSession::escape(const uint8_t* bytes, std::size_t count, Bytes& out) const {
-    const bool binary = ours_[BINARY] == Agreement::Yes;
+    const bool binary = ours_[BINARY] == Agreement::yes;
     for (std::size_t i = 0; i < count; ++i) {
         put_escaped(bytes[i], out);
         if (!binary && bytes[i] == CR) out.push_back(NUL);
@@ -243,8 +243,8 @@ void TelnetSession::escape(const uint8_t* bytes, std::size_t count, Bytes& out) 
 }
 
 void TelnetSession::fail(std::string reason) {
-    if (state_ == NegotiationState::Failed) return;
-    state_ = NegotiationState::Failed;
+    if (state_ == NegotiationState::failed) return;
+    state_ = NegotiationState::failed;
     failure_ = std::move(reason);
 }
 

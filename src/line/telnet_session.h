@@ -12,9 +12,9 @@
 namespace telvyra {
 
 enum class NegotiationState {
-    Negotiating, // the far port's settings are not all confirmed yet
-    Ready,       // the far port runs as asked: serial data may flow
-    Failed,      // failure() says why
+    negotiating, // the far port's settings are not all confirmed yet
+    ready,       // the far port runs as asked: serial data may flow
+    failed,      // failure() says why
 };
 
 class TelnetSession {
@@ -33,8 +33,8 @@ class TelnetSession {
     const std::string& failure() const { return failure_; }
 
   private:
-    enum class Reading { Data, Command, Option, Sub, SubCommand };
-    enum class Agreement : uint8_t { No, Asked, Yes };
+    enum class Reading { data, command, option, sub, sub_command };
+    enum class Agreement : uint8_t { no, asked, yes };
 
     void on_command(uint8_t command, Bytes& out);
     void on_option(uint8_t verb, uint8_t option, Bytes& out);
@@ -43,9 +43,9 @@ class TelnetSession {
     void send_port_settings(Bytes& out);
     void fail(std::string reason);
 
-    NegotiationState state_ = NegotiationState::Negotiating;
+    NegotiationState state_ = NegotiationState::negotiating;
     std::string failure_;
-    Reading reading_ = Reading::Data;
+    Reading reading_ = Reading::data;
     uint8_t verb_ = 0;
     Bytes sub_;
     bool sub_overflow_ = false;

@@ -9,11 +9,11 @@ namespace telvyra {
 
 std::unique_ptr<Transport> make_transport(const DeviceName& name) {
     switch (name.kind) {
-    case DeviceKind::Tty:
+    case DeviceKind::tty:
         return std::make_unique<TtyTransport>(name.path);
-    case DeviceKind::Tcp:
+    case DeviceKind::tcp:
         return std::make_unique<TcpTransport>(name.host, name.port);
-    case DeviceKind::Rfc2217:
+    case DeviceKind::rfc2217:
         return std::make_unique<Rfc2217Transport>(name.host, name.port);
     }
     return nullptr;

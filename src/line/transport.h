@@ -13,10 +13,10 @@
 namespace telvyra {
 
 enum class TransportState {
-    Closed,  // not opened yet, or closed
-    Opening, // a connection or its negotiation is under way
-    Open,    // bytes move
-    Failed,  // reason() says why; the owner closes it and opens it again later
+    closed,  // not opened yet, or closed
+    opening, // a connection or its negotiation is under way
+    open,    // bytes move
+    failed,  // reason() says why; the owner closes it and opens it again later
 };
 
 class Transport {
@@ -49,12 +49,12 @@ class Transport {
     void set_state(TransportState state) { state_ = state; }
     void set_reason(std::string reason) { reason_ = std::move(reason); }
     void fail(std::string reason) {
-        state_ = TransportState::Failed;
+        state_ = TransportState::failed;
         reason_ = std::move(reason);
     }
 
   private:
-    TransportState state_ = TransportState::Closed;
+    TransportState state_ = TransportState::closed;
     std::string reason_;
 };
 

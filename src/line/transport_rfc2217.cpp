@@ -19,7 +19,7 @@ void Rfc2217Transport::on_connected() {
     negotiation_started_ = monotonic_seconds();
     out_.clear();
     session_.start(settings().baud, settings().dtr, settings().rts, out_);
-    if (state() != TransportState::Failed || reason().empty()) set_reason(NEGOTIATING);
+    if (state() != TransportState::failed || reason().empty()) set_reason(NEGOTIATING);
     write_raw(out_.data(), out_.size());
 }
 
@@ -43,7 +43,7 @@ void Rfc2217Transport::on_send(const uint8_t* bytes, std::size_t count) {
 }
 
 void Rfc2217Transport::on_pass() {
-    if (session_.state() == NegotiationState::Negotiating &&
+    if (session_.state() == NegotiationState::negotiating &&
         monotonic_seconds() - negotiation_started_ > NEGOTIATION_SECONDS) {
         close();
         fail(NO_ANSWER);
@@ -51,17 +51,17 @@ void Rfc2217Transport::on_pass() {
 }
 
 void Rfc2217Transport::settle() {
-    if (state() == TransportState::Failed) return; // the write above lost the connection
+    if (state() == TransportState::failed) return; // the write above lost the connection
     switch (session_.state()) {
-    case NegotiationState::Negotiating:
+    case NegotiationState::negotiating:
         break;
-    case NegotiationState::Ready:
-        if (state() != TransportState::Open) {
+    case NegotiationState::ready:
+        if (state() != TransportState::open) {
             set_reason("");
-            set_state(TransportState::Open);
+            set_state(TransportState::open);
         }
         break;
-    case NegotiationState::Failed:
+    case NegotiationState::failed:
         close();
         fail(session_.failure());
         break;

@@ -34,33 +34,33 @@ void set_option(int fd, int level, int name, int value) {
 
 void TcpTransport::open(const LineSettings& settings) {
     settings_ = settings;
-    if (connect_ != ConnectState::Idle) return;
+    if (connect_ != ConnectState::idle) return;
     // While it is tried again, the line keeps the reason of the last failure.
-    if (reason().empty() || state() != TransportState::Failed) set_reason(CONNECTING);
-    set_state(TransportState::Opening);
+    if (reason().empty() || state() != TransportState::failed) set_reason(CONNECTING);
+    set_state(TransportState::opening);
     attempt_started_ = monotonic_seconds();
-    connect_ = ConnectState::LookingUp;
+    connect_ = ConnectState::looking_up;
     last_error_ = 0;
     lookup_.start(host_, port_);
 }
 
 short TcpTransport::poll_events() const {
-    if (connect_ == ConnectState::Connecting) return POLLOUT;
+    if (connect_ == ConnectState::connecting) return POLLOUT;
     return static_cast<short>(POLLIN | (out_.empty() ? 0 : POLLOUT));
 }
 
 std::size_t TcpTransport::service(short revents, uint8_t* into, std::size_t room) {
     std::size_t taken = 0;
     switch (connect_) {
-    case ConnectState::Idle:
+    case ConnectState::idle:
         break;
-    case ConnectState::LookingUp: {
+    case ConnectState::looking_up: {
         const LookupState looked = lookup_.poll();
-        if (looked == LookupState::Failed) {
+        if (looked == LookupState::failed) {
             const std::string why = lookup_.failure();
             close();
             fail("cannot look up " + host_ + ": " + why);
-        } else if (looked == LookupState::Done) {
+        } else if (looked == LookupState::done) {
             next_address_ = lookup_.addresses();
             try_addresses();
         } else if (monotonic_seconds() - attempt_started_ > LOOKUP_SECONDS) {
@@ -69,7 +69,7 @@ std::size_t TcpTransport::service(short revents, uint8_t* into, std::size_t room
         }
         break;
     }
-    case ConnectState::Connecting:
+    case ConnectState::connecting:
         if ((revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
             int error = 0;
             socklen_t length = sizeof error;
@@ -82,15 +82,15 @@ std::size_t TcpTransport::service(short revents, uint8_t* into, std::size_t room
             give_up_address(ETIMEDOUT);
         }
         break;
-    case ConnectState::Connected:
-        if ((revents & POLLOUT) != 0 && out_.flush(fd_) == WriteResult::Failed) {
+    case ConnectState::connected:
+        if ((revents & POLLOUT) != 0 && out_.flush(fd_) == WriteResult::failed) {
             const int error = errno;
             close();
             fail(std::strerror(error));
             break;
         }
         receive(revents, into, room, taken);
-        if (connect_ == ConnectState::Connected) on_pass();
+        if (connect_ == ConnectState::connected) on_pass();
         break;
     }
     return taken;
@@ -135,7 +135,7 @@ void TcpTransport::try_addresses() {
             return;
         }
         if (errno == EINPROGRESS) {
-            connect_ = ConnectState::Connecting;
+            connect_ = ConnectState::connecting;
             return;
         }
         last_error_ = errno;
@@ -154,7 +154,7 @@ void TcpTransport::give_up_address(int error) {
 }
 
 void TcpTransport::connected() {
-    connect_ = ConnectState::Connected;
+    connect_ = ConnectState::connected;
     // A frame goes out as one small packet at once, never held back to fill a larger one.
     set_option(fd_, IPPROTO_TCP, TCP_NODELAY, 1);
     set_option(fd_, SOL_SOCKET, SO_KEEPALIVE, 1);
@@ -169,7 +169,7 @@ void TcpTransport::connected() {
 
 void TcpTransport::on_connected() {
     set_reason("");
-    set_state(TransportState::Open);
+    set_state(TransportState::open);
 }
 
 std::size_t TcpTransport::on_received(const uint8_t* bytes, std::size_t count, uint8_t* into,
@@ -180,13 +180,13 @@ std::size_t TcpTransport::on_received(const uint8_t* bytes, std::size_t count, u
 }
 
 void TcpTransport::send(const uint8_t* bytes, std::size_t count) {
-    if (connect_ != ConnectState::Connected) return; // not connected: the bytes are gone
+    if (connect_ != ConnectState::connected) return; // not connected: the bytes are gone
     on_send(bytes, count);
 }
 
 void TcpTransport::write_raw(const uint8_t* bytes, std::size_t count) {
     if (fd_ < 0) return;
-    if (out_.send(fd_, bytes, count) == WriteResult::Failed) {
+    if (out_.send(fd_, bytes, count) == WriteResult::failed) {
         const int error = errno;
         close();
         fail(error == EPIPE ? CLOSED_BY_PEER : std::strerror(error));
@@ -194,7 +194,7 @@ void TcpTransport::write_raw(const uint8_t* bytes, std::size_t count) {
 }
 
 double TcpTransport::round_trip_seconds() const {
-    if (connect_ != ConnectState::Connected) return 0.0;
+    if (connect_ != ConnectState::connected) return 0.0;
     tcp_info info{};
     socklen_t length = sizeof info;
     if (getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0) return 0.0;
@@ -211,8 +211,8 @@ void TcpTransport::close() {
     out_.clear();
     lookup_.reset();
     next_address_ = nullptr;
-    connect_ = ConnectState::Idle;
-    if (state() != TransportState::Failed) set_state(TransportState::Closed);
+    connect_ = ConnectState::idle;
+    if (state() != TransportState::failed) set_state(TransportState::closed);
 }
 
 } // namespace telvyra

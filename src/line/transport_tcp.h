@@ -13,10 +13,10 @@
 namespace telvyra {
 
 enum class ConnectState {
-    Idle,
-    LookingUp,  // the host's addresses are being looked up
-    Connecting, // a connect() to one of them is under way
-    Connected,
+    idle,
+    looking_up, // the host's addresses are being looked up
+    connecting, // a connect() to one of them is under way
+    connected,
 };
 
 class TcpTransport : public Transport {
@@ -58,7 +58,7 @@ class TcpTransport : public Transport {
     std::string host_;
     uint16_t port_;
     LineSettings settings_;
-    ConnectState connect_ = ConnectState::Idle;
+    ConnectState connect_ = ConnectState::idle;
     NameLookup lookup_;
     const addrinfo* next_address_ = nullptr;
     int last_error_ = 0;

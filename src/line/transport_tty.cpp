@@ -61,24 +61,29 @@ std::string reason_for(int error, const std::string& path) {
 void TtyTransport::open(const LineSettings& settings) {
     settings_ = settings;
     if (fd_ >= 0) return;
-    if (const long pid = uucp_lock_owner(lock_directory_, path_)) {
-        open_failed(held_by(pid), false);
+    // The lock first, as every program that honours them does: then the device.
+    long holder = 0;
+    if (lock_.take(lock_directory_, path_, holder) == UucpLockResult::held) {
+        open_failed(held_by(holder), false);
         return;
     }
     const int fd = ::open(path_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
+        lock_.release();
         open_failed(reason_for(error, path_), error == ENOENT);
         return;
     }
     if (!isatty(fd)) {
         ::close(fd);
+        lock_.release();
         open_failed(NOT_SERIAL, false);
         return;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
+        lock_.release();
         open_failed(error == EWOULDBLOCK ? IN_USE : std::strerror(error), false);
         return;
     }
@@ -92,7 +97,7 @@ void TtyTransport::open(const LineSettings& settings) {
     }
     went_away_ = false;
     set_reason("");
-    set_state(TransportState::Open);
+    set_state(TransportState::open);
 }
 
 void TtyTransport::apply(const LineSettings& settings) {
@@ -141,7 +146,7 @@ short TtyTransport::poll_events() const {
 // One read per wake-up: what is left is reported by the next poll().
 std::size_t TtyTransport::service(short revents, uint8_t* into, std::size_t room) {
     if (fd_ < 0) return 0;
-    if ((revents & POLLOUT) != 0 && out_.flush(fd_) == WriteResult::Failed) {
+    if ((revents & POLLOUT) != 0 && out_.flush(fd_) == WriteResult::failed) {
         lost();
         return 0;
     }
@@ -159,17 +164,18 @@ std::size_t TtyTransport::service(short revents, uint8_t* into, std::size_t room
 
 void TtyTransport::send(const uint8_t* bytes, std::size_t count) {
     if (fd_ < 0) return; // nothing attached: the bytes are gone
-    if (out_.send(fd_, bytes, count) == WriteResult::Failed) lost();
+    if (out_.send(fd_, bytes, count) == WriteResult::failed) lost();
 }
 
 void TtyTransport::close() {
     out_.clear();
+    lock_.release();
     if (fd_ < 0) return;
     // A pseudo-terminal keeps the exclusive flag while anyone else holds it open.
     ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
-    if (state() == TransportState::Open) set_state(TransportState::Closed);
+    if (state() == TransportState::open) set_state(TransportState::closed);
 }
 
 void TtyTransport::open_failed(const std::string& reason, bool missing) {
@@ -177,7 +183,7 @@ void TtyTransport::open_failed(const std::string& reason, bool missing) {
         set_reason(reason);
         went_away_ = false;
     }
-    set_state(TransportState::Failed);
+    set_state(TransportState::failed);
 }
 
 void TtyTransport::lost() {

@@ -1,6 +1,7 @@
 // A local serial device as the line: opened exclusively (TIOCEXCL and flock), raw, without
 // becoming the controlling terminal and without blocking; a device that a live UUCP lock
-// names as another program's is left alone.
+// names as another program's is left alone, and while the device is open our own UUCP lock
+// says so to the others.
 #pragma once
 #include <string>
 
@@ -12,7 +13,7 @@ namespace telvyra {
 
 class TtyTransport final : public Transport {
   public:
-    explicit TtyTransport(std::string path, std::string lock_directory = UUCP_LOCK_DIRECTORY)
+    explicit TtyTransport(std::string path, std::string lock_directory = uucp_lock_directory())
         : path_(std::move(path)), lock_directory_(std::move(lock_directory)) {}
     ~TtyTransport() override { close(); }
 
@@ -34,6 +35,7 @@ class TtyTransport final : public Transport {
     std::string path_;
     std::string lock_directory_;
     int fd_ = -1;
+    UucpLock lock_; // held while fd_ is open
     bool went_away_ = false; // it was open and vanished; stays the reason while it is missing
     LineSettings settings_;
     OutgoingBytes out_{false};

@@ -29,6 +29,8 @@ class SerialPort {
     Line& line() const { return *line_; }
     // "COM1" to "COM4".
     const char* name() const { return COM_PORT_NAMES[com_]; }
+    // The names of the devices behind the four ports.
+    PortDeviceNames& device_names() const { return lines_.device_names(); }
 
   private:
     PortLines& lines_;

@@ -1,3 +1,4 @@
+// The table of code page 437 against Unicode, and the lookups both ways.
 #include "terminal/cp437.h"
 
 namespace telvyra {

@@ -1,3 +1,5 @@
+// The crash handler: the terminal's mode and the prepared reset sequence put back from a
+// signal that dumps core, then the signal's own course.
 #include "terminal/crash_restore.h"
 
 #include <unistd.h>
@@ -5,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "host/fatal_removals.h"
 #include "terminal/terminal_mode.h"
 #include "terminal/terminal_output.h"
 
@@ -29,6 +32,7 @@ void on_crash(int signal_number) {
         terminal_output_write_now(reset_sequence, reset_length);
         terminal_mode_restore();
     }
+    fatal_removals_run();
     // Put the earlier disposition back; the signal comes again (re-raised, or the faulting
     // instruction runs again) and takes its usual course: a core dump or a sanitizer's report.
     for (int i = 0; i < SIGNAL_COUNT; ++i)
@@ -64,6 +68,7 @@ void crash_restore_disarm() {
 
 void crash_restore_mode_and_exit(int signal_number) {
     if (armed != 0) terminal_mode_restore();
+    fatal_removals_run();
     _exit(128 + signal_number);
 }
 

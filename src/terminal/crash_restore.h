@@ -1,7 +1,8 @@
 // The last resort for a signal whose default action dumps core (a crash such as SIGSEGV or
 // SIGABRT, or SIGQUIT) while the terminal is in program mode: the handler puts the terminal's
-// saved mode back and writes the prepared reset sequence, without blocking and with
-// async-signal-safe calls only, then lets the signal take its usual course.
+// saved mode back, writes the prepared reset sequence and removes the files that must not outlive the process (fatal_removals),
+// without blocking and with async-signal-safe calls only, then lets the signal take its usual
+// course.
 #pragma once
 
 namespace telvyra {
@@ -10,7 +11,8 @@ namespace telvyra {
 void crash_restore_arm(const char* reset);
 void crash_restore_disarm();
 // For a second termination signal that arrives before the first could be acted on: the saved
-// mode goes back and the program ends at once with 128 + the signal's number.
+// mode goes back, the lock files go, and the program ends at once with 128 + the signal's
+// number.
 // Async-signal-safe.
 [[noreturn]] void crash_restore_mode_and_exit(int signal_number);
 

@@ -1,3 +1,5 @@
+// Program mode on the terminal: entering and leaving it, bringing the terminal up to date from
+// the screen model, sizes, stops, and the end of the program by signal or hang-up.
 #include "terminal/terminal.h"
 
 #include <sys/ioctl.h>
@@ -40,15 +42,40 @@ enum class Leaving {
     AtOnce,  // a signal: nothing waits for the terminal, the screen's updates are dropped
 };
 
-SCREEN* screen = nullptr;
-WINDOW* input_window = nullptr;
-bool entered = false; // program mode is entered once per run
-bool in_program_mode = false;
-bool too_small = false;
-bool update_held = false; // an update waits until the terminal has taken earlier output
-bool clear_due = false;   // the next update starts by having ncurses clear the terminal
-double last_flush = -1.0;
-bool flush_held = false; // terminal_flush_coalesced() came too soon after the last update
+// Everything the terminal keeps between calls; the one instance is the program's terminal.
+struct TerminalState {
+    SCREEN* screen = nullptr;
+    WINDOW* input_window = nullptr;
+    bool entered = false; // program mode is entered once per run
+    bool in_program_mode = false;
+    bool too_small = false;
+    bool update_held = false; // an update waits until the terminal has taken earlier output
+    bool clear_due = false;   // the next update starts by having ncurses clear the terminal
+    double last_flush = -1.0;
+    bool flush_held = false; // terminal_flush_coalesced() came too soon after the last update
+    // The capabilities that undo program mode, in the order endwin() sends them, for where
+    // ncurses cannot be called or does not write. The first byte cancels an escape sequence
+    // that may have been cut short.
+    char reset_sequence[256] = "";
+};
+
+// Constant-initialised: every pass of the wait loop asks it, and never waits for a guard.
+TerminalState& terminal() {
+    static constinit TerminalState state;
+    return state;
+}
+
+// What the program still does when a signal ends it, and what it gives back at any end.
+struct EndHandlers {
+    std::function<int(int)> at_signal;
+    std::function<void()> release;
+    std::function<void()> hangup; // without a screen: SIGHUP reads the files again
+};
+
+EndHandlers& end_handlers() {
+    static EndHandlers handlers;
+    return handlers;
+}
 
 [[noreturn]] void cannot_use_terminal() {
     const char* name = std::getenv("TERM");
@@ -57,20 +84,16 @@ bool flush_held = false; // terminal_flush_coalesced() came too soon after the l
     std::exit(EXIT_FAILURE);
 }
 
-// The capabilities that undo program mode, in the order endwin() sends them, for where ncurses
-// cannot be called or does not write. The first byte cancels an escape sequence that may have
-// been cut short.
-char reset_sequence[256] = "";
-
 void prepare_reset() {
-    std::strcpy(reset_sequence, "\x18");
+    std::strcpy(terminal().reset_sequence, "\x18");
     for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
         const char* text = terminfo_string(name);
         if (text == nullptr) continue;
-        if (std::strlen(reset_sequence) + std::strlen(text) < sizeof reset_sequence)
-            std::strcat(reset_sequence, text);
+        if (std::strlen(terminal().reset_sequence) + std::strlen(text) <
+            sizeof terminal().reset_sequence)
+            std::strcat(terminal().reset_sequence, text);
     }
-    crash_restore_arm(reset_sequence);
+    crash_restore_arm(terminal().reset_sequence);
 }
 
 // ncurses writes to the terminal itself from here on, on the terminal as the renderer hands
@@ -89,29 +112,24 @@ void leave_program_mode(Leaving how) {
     endwin();
     terminal_output_take();
     terminal_output_finish(how == Leaving::AtOnce ? 0.0 : FINISH_SECONDS);
-    terminal_output_reset_input_terminal(reset_sequence);
+    terminal_output_reset_input_terminal(terminal().reset_sequence);
     terminal_mode_restore();
 }
 
 void stop(Leaving how) {
-    if (!in_program_mode) return;
-    in_program_mode = false;
-    input_window = nullptr;
+    if (!terminal().in_program_mode) return;
+    terminal().in_program_mode = false;
+    terminal().input_window = nullptr;
     // A reader of standard output that has gone must not end us while we clean up.
     std::signal(SIGPIPE, SIG_IGN);
     leave_program_mode(how);
-    delscreen(screen);
-    screen = nullptr;
+    delscreen(terminal().screen);
+    terminal().screen = nullptr;
     terminal_output_close();
 }
 
-std::function<void()>& release_handler() {
-    static std::function<void()> handler;
-    return handler;
-}
-
 void release_what_the_program_holds() {
-    if (release_handler()) release_handler()();
+    if (end_handlers().release) end_handlers().release();
 }
 
 [[noreturn]] void end_program(Leaving how, int status) {
@@ -138,11 +156,11 @@ void take_size() {
          ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0) &&
         size.ws_row > 0 && size.ws_col > 0)
         resize_term(size.ws_row, size.ws_col);
-    too_small = COLS < SCREEN_COLUMNS || LINES < FEWEST_ROWS;
+    terminal().too_small = COLS < SCREEN_COLUMNS || LINES < FEWEST_ROWS;
     clearok(curscr, TRUE);
     werase(stdscr);
     renderer_resize(LINES, COLS);
-    clear_due = true;
+    terminal().clear_due = true;
 }
 
 // Steps aside for SIGTSTP as the shell expects: the terminal as it was found while stopped,
@@ -159,10 +177,11 @@ void suspend() {
 } // namespace
 
 void terminal_start() {
-    if (entered) return;
-    entered = true;
+    if (terminal().entered) return;
+    terminal().entered = true;
     if (!terminal_mode_save(STDIN_FILENO)) {
-        std::fputs("telvyra: standard input is not a terminal\n", stderr);
+        std::fputs("telvyra: standard input is not a terminal (use --headless to run without screen "
+                   "and keyboard)\n", stderr);
         std::exit(EXIT_FAILURE);
     }
     // Ours first: ncurses installs its own handlers only where none are set.
@@ -174,8 +193,8 @@ void terminal_start() {
         std::perror("telvyra: terminal output");
         std::exit(EXIT_FAILURE);
     }
-    screen = newterm(nullptr, output, stdin);
-    if (screen == nullptr) {
+    terminal().screen = newterm(nullptr, output, stdin);
+    if (terminal().screen == nullptr) {
         terminal_output_close();
         cannot_use_terminal();
     }
@@ -185,7 +204,7 @@ void terminal_start() {
     endwin();
     doupdate();
     terminal_mode_enter();
-    in_program_mode = true;
+    terminal().in_program_mode = true;
     prepare_reset();
     std::atexit(stop_at_exit);
     std::set_terminate(on_terminate);
@@ -197,45 +216,53 @@ void terminal_start() {
     nonl();
     set_escdelay(ESCAPE_DELAY_MS);
     // Keys come through a pad: reading from it never refreshes the screen behind our back.
-    input_window = newpad(1, 1);
-    keypad(input_window, TRUE);
-    nodelay(input_window, TRUE);
+    terminal().input_window = newpad(1, 1);
+    keypad(terminal().input_window, TRUE);
+    nodelay(terminal().input_window, TRUE);
     renderer_start();
     take_size();
     terminal_flush();
 }
 
 void terminal_flush() {
-    if (!in_program_mode) return;
+    if (!terminal().in_program_mode) return;
     if (signals_take_resize()) take_size();
-    last_flush = monotonic_seconds();
-    flush_held = false;
-    update_held = terminal_output_congested();
-    if (update_held) return;
+    terminal().last_flush = monotonic_seconds();
+    terminal().flush_held = false;
+    terminal().update_held = terminal_output_congested();
+    if (terminal().update_held) return;
     // A clear (at start, after a change of size, back from a stop) and the notice are ncurses'
     // work; everything else the renderer sends itself.
-    if (clear_due) {
-        clear_due = false;
+    if (terminal().clear_due) {
+        terminal().clear_due = false;
         terminal_output_send(renderer_hand_over());
-        if (too_small) renderer_draw_too_small(COLS, LINES);
+        if (terminal().too_small) renderer_draw_too_small(COLS, LINES);
         ncurses_update();
         renderer_invalidate();
     }
-    if (!too_small) terminal_output_send(renderer_draw(LINES));
+    if (!terminal().too_small) terminal_output_send(renderer_draw(LINES));
+}
+
+void terminal_redraw() {
+    if (!terminal().in_program_mode) return;
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    terminal().clear_due = true;
+    terminal_flush();
 }
 
 void terminal_flush_coalesced() {
-    if (!in_program_mode) return;
-    if (monotonic_seconds() - last_flush < FLUSH_INTERVAL_SECONDS) {
-        flush_held = true;
+    if (!terminal().in_program_mode) return;
+    if (monotonic_seconds() - terminal().last_flush < FLUSH_INTERVAL_SECONDS) {
+        terminal().flush_held = true;
         return;
     }
     terminal_flush();
 }
 
 double terminal_flush_due_in() {
-    if (!in_program_mode || !flush_held) return -1.0;
-    const double due = last_flush + HELD_UPDATE_WAKE_SECONDS - monotonic_seconds();
+    if (!terminal().in_program_mode || !terminal().flush_held) return -1.0;
+    const double due = terminal().last_flush + HELD_UPDATE_WAKE_SECONDS - monotonic_seconds();
     return due > 0 ? due : 0;
 }
 
@@ -244,11 +271,11 @@ void terminal_stop() {
 }
 
 bool terminal_started() {
-    return in_program_mode;
+    return terminal().in_program_mode;
 }
 
 bool terminal_too_small() {
-    return in_program_mode && too_small;
+    return terminal().in_program_mode && terminal().too_small;
 }
 
 void terminal_end_program(int status) {
@@ -256,35 +283,24 @@ void terminal_end_program(int status) {
 }
 
 WINDOW* terminal_input_window() {
-    return input_window;
+    return terminal().input_window;
 }
-
-namespace {
-std::function<int(int)>& end_handler() {
-    static std::function<int(int)> handler;
-    return handler;
-}
-std::function<void()>& hangup_handler() {
-    static std::function<void()> handler;
-    return handler;
-}
-} // namespace
 
 void terminal_set_end_handler(std::function<int(int signal_number)> handler) {
-    end_handler() = std::move(handler);
+    end_handlers().at_signal = std::move(handler);
 }
 
 void terminal_set_hangup_handler(std::function<void()> handler) {
-    hangup_handler() = std::move(handler);
+    end_handlers().hangup = std::move(handler);
     signals_hangup_rereads();
 }
 
 void terminal_ring_bell() {
-    if (in_program_mode) terminal_output_send("\a");
+    if (terminal().in_program_mode) terminal_output_send("\a");
 }
 
 void terminal_set_release_handler(std::function<void()> handler) {
-    release_handler() = std::move(handler);
+    end_handlers().release = std::move(handler);
 }
 
 bool is_stop_request(int signal_number) {
@@ -295,24 +311,25 @@ void terminal_handle_signals() {
     if (const int signal_number = signals_end_requested()) {
         // The terminal is given back first; what the program still does cannot hold it.
         stop(Leaving::AtOnce);
-        const int status = end_handler() ? end_handler()(signal_number) : 128 + signal_number;
+        const int status = end_handlers().at_signal ? end_handlers().at_signal(signal_number)
+                                                    : 128 + signal_number;
         end_program(Leaving::AtOnce, status);
     }
-    if (signals_take_hangup() && hangup_handler()) hangup_handler()();
-    if (!in_program_mode) return;
+    if (signals_take_hangup() && end_handlers().hangup) end_handlers().hangup();
+    if (!terminal().in_program_mode) return;
     if (signals_take_suspend()) suspend();
     if (signals_take_resize()) terminal_resized();
 }
 
 void terminal_resized() {
-    if (!in_program_mode) return;
+    if (!terminal().in_program_mode) return;
     take_size();
     terminal_flush();
 }
 
 void terminal_catch_up() {
     terminal_output_write();
-    if (update_held && !terminal_output_congested()) terminal_flush();
+    if (terminal().update_held && !terminal_output_congested()) terminal_flush();
 }
 
 void terminal_lost() {

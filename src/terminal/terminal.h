@@ -12,6 +12,9 @@ void terminal_start();
 // Brings the terminal up to date with the screen model now, unless the terminal is still
 // taking earlier output: then as soon as it has.
 void terminal_flush();
+// Clears the terminal and draws the whole screen model again, now: for a terminal that another
+// program wrote over.
+void terminal_redraw();
 // Brings it up to date unless that was done less than about 1/30 s ago; then the update is
 // held back for a later call.
 void terminal_flush_coalesced();

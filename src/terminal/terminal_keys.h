@@ -17,5 +17,10 @@ bool terminal_key_in_hand();
 // key that has no PC code.
 uint16_t pc_key_code(bool is_function_key, uint32_t value);
 constexpr uint16_t PC_KEY_CTRL_X = 0x2D18;
+constexpr uint16_t PC_KEY_CTRL_L = 0x260C;
+// From now on CTRL-L is the terminal's own key: it redraws the whole screen from the screen
+// model (after another program wrote over it) and never reaches the program. Before, at the
+// title, it is a key like any other.
+void terminal_take_redraw_key();
 
 } // namespace telvyra

@@ -1,3 +1,4 @@
+// The signal handlers, their flags and the wake-up pipe, and stopping the process for SIGTSTP.
 #include "terminal/terminal_signals.h"
 
 #include <fcntl.h>

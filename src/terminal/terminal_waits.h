@@ -36,6 +36,7 @@ class TerminalWaits {
         Readiness poll_wanted() const override { return Readiness::readable; }
         void poll_ready(Readiness reported) override;
         double poll_due_in() const override;
+        bool poll_takes_passes() const override { return true; }
         void poll_pass() override;
         // The time to show the screen: the program now waits for the line.
         void poll_before_sleep() override;

@@ -67,7 +67,7 @@ void TerminalWriter::forget() {
     pen_known_ = false;
     line_drawing_known_ = false;
     colours_known_ = false;
-    cursor_ = CursorShown::Unknown;
+    cursor_ = CursorShown::unknown;
 }
 
 void TerminalWriter::resize(int height, int width) {
@@ -150,7 +150,7 @@ void TerminalWriter::put(const char* bytes, std::size_t length, const Pen& pen) 
 }
 
 void TerminalWriter::show_cursor(bool visible) {
-    const CursorShown wanted = visible ? CursorShown::Shown : CursorShown::Hidden;
+    const CursorShown wanted = visible ? CursorShown::shown : CursorShown::hidden;
     if (cursor_ == wanted) return;
     (visible ? caps_.cnorm : caps_.civis).append(out_);
     cursor_ = wanted;

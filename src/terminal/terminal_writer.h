@@ -91,8 +91,8 @@ class TerminalWriter {
     bool line_drawing_known_ = false;
     bool colours_known_ = false;
     Pen pen_;
-    enum class CursorShown { Unknown, Shown, Hidden };
-    CursorShown cursor_ = CursorShown::Unknown;
+    enum class CursorShown { unknown, shown, hidden };
+    CursorShown cursor_ = CursorShown::unknown;
 };
 
 } // namespace telvyra

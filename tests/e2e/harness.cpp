@@ -1,3 +1,5 @@
+// The end-to-end harness: the simulator and the program started on pseudo-terminals, the
+// program's screen read through libvterm, and the waits for what it shows.
 #include "harness.h"
 
 #include <fcntl.h>
@@ -275,8 +277,10 @@ Program::Program(const std::string& com1, const ProgramSetup& setup)
     vterm_screen_reset(screen_, 1);
 
     std::vector<std::string> entries;
+    // No configuration file of the user running the tests: a test that wants one names its own.
     const std::string usual_entries[] = {"TERM=xterm-256color", "LANG=C.UTF-8",
-                                         "TELVYRA_COM1=" + com1};
+                                         "TELVYRA_COM1=" + com1,
+                                         "XDG_CONFIG_HOME=/nonexistent/telvyra-tests"};
     for (const std::string& usual : usual_entries) {
         bool given = false;
         for (const std::string& entry : setup.environment)
@@ -330,6 +334,10 @@ void Program::pump(int timeout_ms) {
         }
     }
     if (!exited_ && pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
+}
+
+void Program::write_over(const std::string& bytes) {
+    [[maybe_unused]] const ssize_t n = write(slave_, bytes.data(), bytes.size());
 }
 
 void Program::send(const std::string& bytes) {
@@ -496,7 +504,8 @@ termios Program::mode_now() const {
     return mode;
 }
 
-Headless::Headless(const std::vector<std::string>& arguments) {
+Headless::Headless(const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& extra_environment) {
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
     if (pipe2(err, O_CLOEXEC) != 0) {
@@ -504,7 +513,9 @@ Headless::Headless(const std::vector<std::string>& arguments) {
         close(out[1]);
         return;
     }
-    std::vector<std::string> environment = program_environment({"LANG=C.UTF-8"});
+    std::vector<std::string> entries = {"LANG=C.UTF-8", "XDG_CONFIG_HOME=/nonexistent/telvyra-tests"};
+    entries.insert(entries.end(), extra_environment.begin(), extra_environment.end());
+    std::vector<std::string> environment = program_environment(entries);
     std::vector<char*> envp = pointers(environment);
     std::vector<std::string> words = {TELVYRA_BIN};
     words.insert(words.end(), arguments.begin(), arguments.end());

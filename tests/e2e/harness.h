@@ -87,6 +87,9 @@ class Program {
     Program& operator=(const Program&) = delete;
 
     void send(const std::string& bytes);
+    // Writes to the program's terminal as another program sharing it would (a speech program's
+    // error output, say): the bytes land on the screen behind the program's back.
+    void write_over(const std::string& bytes);
     // Reads the program's output until predicate() holds, the deadline passes or the program
     // has ended and said all it will; returns whether predicate() held.
     bool wait_until(const std::function<bool()>& predicate, double seconds = DEADLINE_SECONDS);
@@ -156,10 +159,12 @@ class Program {
 };
 
 // build/telvyra with the given arguments and no terminal at all, as a service runs it: standard
-// input from /dev/null, standard output and standard error read by the test.
+// input from /dev/null, standard output and standard error read by the test. extra_environment
+// adds or replaces NAME=VALUE entries.
 class Headless {
   public:
-    explicit Headless(const std::vector<std::string>& arguments);
+    explicit Headless(const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& extra_environment = {});
     ~Headless();
     Headless(const Headless&) = delete;
     Headless& operator=(const Headless&) = delete;

@@ -28,7 +28,7 @@ namespace {
 
 const std::string SEARCH_MESSAGE = "Unable to Communicate With Telvyra";
 
-enum class Path { Ser2netRaw, Ser2netRfc2217, Listen };
+enum class Path { ser2net_raw, ser2net_rfc2217, listen };
 
 struct Route {
     const char* name;
@@ -43,17 +43,17 @@ void PrintTo(const Route& route, std::ostream* out) {
 class NetworkLines : public ::testing::TestWithParam<Route> {
   protected:
     Ser2netMode mode() const {
-        return GetParam().path == Path::Ser2netRaw ? Ser2netMode::Raw : Ser2netMode::Rfc2217;
+        return GetParam().path == Path::ser2net_raw ? Ser2netMode::raw : Ser2netMode::rfc2217;
     }
     // The simulated receiver, and the way to it for the program (on port, 0 for a free one);
     // false when either did not start.
     bool start_receiver(uint16_t port = 0) {
         std::vector<std::string> options = {"--scenario", "quiet", "--seed", "10"};
-        if (GetParam().path == Path::Listen)
+        if (GetParam().path == Path::listen)
             options.insert(options.end(), {"--listen", "127.0.0.1:" + std::to_string(port)});
         sim_ = std::make_unique<Simulator>(options);
         if (!sim_->started()) return false;
-        if (GetParam().path == Path::Listen) {
+        if (GetParam().path == Path::listen) {
             device_ = sim_->listening();
             return true;
         }
@@ -123,10 +123,10 @@ TEST_P(NetworkLines, FarSideGoneShowsWhyAndComesBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, NetworkLines,
-                         ::testing::Values(Route{"Ser2netRaw", Path::Ser2netRaw, "tcp:127.0.0.1:"},
-                                           Route{"Ser2netRfc2217", Path::Ser2netRfc2217,
+                         ::testing::Values(Route{"Ser2netRaw", Path::ser2net_raw, "tcp:127.0.0.1:"},
+                                           Route{"Ser2netRfc2217", Path::ser2net_rfc2217,
                                                  "rfc2217:127.0.0.1:"},
-                                           Route{"Listen", Path::Listen, "tcp:127.0.0.1:"}),
+                                           Route{"Listen", Path::listen, "tcp:127.0.0.1:"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // One client at a time: a second one is told so and closed, and the first carries on.

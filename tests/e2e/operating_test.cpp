@@ -2,6 +2,7 @@
 // the operator's keys do to it, over a real serial line (a pseudo-terminal).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -277,6 +278,28 @@ INSTANTIATE_TEST_SUITE_P(
         HotKey{"emulation", "M", "identity: 418 ", {15, 24, "ZR418", WHITE}},
         HotKey{"store_and_scan", "O", "scan: on.*stored: 1", {43, 24, "On ", WHITE}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The receiver's acknowledgement of the switch is taken as one: the program asks for the new
+// identity at once, before any other query, as the simulator heard it.
+TEST_F(Operating, TheAcknowledgedSwitchIsFollowedByTheIdentityQuery) {
+    const std::string heard_trace = dir_.file("sim-trace");
+    operate({"--trace", heard_trace});
+    Program& p = program();
+    p.send("M");
+    EXPECT_TRUE(p.wait_for_text(15, 24, "ZR418")) << p.screen();
+    const std::string switch_frame = "FE FE 80 E0 7F D2 54 4C 56 32 31 01 FD";
+    std::vector<std::string> heard;
+    const auto after_switch = [&] {
+        heard.clear();
+        for (const TraceFrame& frame : read_trace(heard_trace))
+            if (frame.from_program && !frame.bytes.empty()) heard.push_back(frame.hex);
+        const auto at = std::find(heard.begin(), heard.end(), switch_frame);
+        return at != heard.end() && at + 1 != heard.end();
+    };
+    ASSERT_TRUE(p.wait_until(after_switch)) << file_text(heard_trace);
+    const auto at = std::find(heard.begin(), heard.end(), switch_frame);
+    EXPECT_EQ(*(at + 1), "FE FE 80 E0 7F 09 FD") << file_text(heard_trace);
+}
 
 TEST_F(Operating, RemoteControlStepsTheChosenLevel) {
     operate();

@@ -10,7 +10,9 @@ fail() {
 }
 
 for page in "$@"; do
-    name=$(basename "$page" .1)
+    name=$(basename "$page")
+    section=${name##*.}
+    name=${name%.*}
     warnings=$(groff -ww -z -man "$page" 2>&1) || fail "$name: groff ended with an error"
     [ -z "$warnings" ] || fail "$name: groff -ww warns: $warnings"
     # What lintian runs, in a UTF-8 locale.
@@ -20,8 +22,14 @@ for page in "$@"; do
     whatis=$(lexgrog "$page" 2>&1) || fail "$name: no whatis line: $whatis"
     [[ $whatis == *"\"$name - "* ]] || fail "$name: whatis line is not '$name - ...': $whatis"
     rendered=$(MANWIDTH=80 man -l "$page" 2>&1) || fail "$name: man -l failed"
-    for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES "SEE ALSO"; do
-        grep -q "^$section\$" <<<"$rendered" || fail "$name: no section $section when rendered"
+    # A command's page, or a file format's.
+    if [ "$section" = 1 ]; then
+        sections=(NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES "SEE ALSO")
+    else
+        sections=(NAME DESCRIPTION EXAMPLES "SEE ALSO")
+    fi
+    for heading in "${sections[@]}"; do
+        grep -q "^$heading\$" <<<"$rendered" || fail "$name: no section $heading when rendered"
     done
 done
 

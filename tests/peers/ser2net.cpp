@@ -74,13 +74,13 @@ Ser2net::~Ser2net() {
 
 bool Ser2net::start(const std::string& directory, const std::string& device, uint16_t port) {
     // Debian's defaults otherwise: no nodelay on ser2net's side.
-    const std::string accepter = mode_ == Ser2netMode::Raw ? "tcp" : "telnet(rfc2217),tcp";
+    const std::string accepter = mode_ == Ser2netMode::raw ? "tcp" : "telnet(rfc2217),tcp";
     const std::string config = directory + "/ser2net-" + std::to_string(port) + ".yaml";
     std::ofstream(config) << "%YAML 1.1\n---\n"
                           << "connection: &receiver\n"
                           << "  accepter: " << accepter << ",127.0.0.1," << port << "\n"
                           << "  connector: serialdev," << device << ",9600n81,local\n";
-    if (char_delay_ == CharDelay::Off)
+    if (char_delay_ == CharDelay::off)
         std::ofstream(config, std::ios::app) << "  options:\n    chardelay: false\n";
     const std::string pid_file = directory + "/ser2net-" + std::to_string(port) + ".pid";
     pid_ = fork();
@@ -107,7 +107,7 @@ bool Ser2net::start(const std::string& directory, const std::string& device, uin
 }
 
 std::string Ser2net::device_name() const {
-    return std::string(mode_ == Ser2netMode::Raw ? "tcp" : "rfc2217") +
+    return std::string(mode_ == Ser2netMode::raw ? "tcp" : "rfc2217") +
            ":127.0.0.1:" + std::to_string(port_);
 }
 

@@ -10,11 +10,11 @@
 
 namespace telvyra::peers {
 
-enum class Ser2netMode { Raw, Rfc2217 };
+enum class Ser2netMode { raw, rfc2217 };
 
 // ser2net's own pause after each byte from the serial port, to gather what follows before it
 // sends (its "chardelay", on by default).
-enum class CharDelay { Default, Off };
+enum class CharDelay { on, off };
 
 // 127.0.0.1:port.
 sockaddr_in loopback_address(uint16_t port);
@@ -26,7 +26,7 @@ class Ser2net {
     // Serves device (a serial device path) on port of 127.0.0.1, a free one when port is 0;
     // its files go in dir.
     Ser2net(const std::string& directory, const std::string& device, Ser2netMode mode,
-            uint16_t port = 0, CharDelay char_delay = CharDelay::Default);
+            uint16_t port = 0, CharDelay char_delay = CharDelay::on);
     ~Ser2net();
     Ser2net(const Ser2net&) = delete;
     Ser2net& operator=(const Ser2net&) = delete;

@@ -47,6 +47,7 @@ class LineDouble final : public Line, public PortLines {
     bool is_network() const override { return network_; }
     double round_trip_seconds() const override { return round_trip_seconds_; }
     Line& line(int) override { return *this; }
+    PortDeviceNames& device_names() override { return names_; }
 
     void attach(SerialPeerFunction peer) { peer_ = std::move(peer); }
     void to_program(const uint8_t* bytes, std::size_t count) {
@@ -60,6 +61,7 @@ class LineDouble final : public Line, public PortLines {
     }
 
   private:
+    PortDeviceNames names_;
     SerialPeerFunction peer_;
     std::deque<uint8_t> to_program_;
     LineSettings settings_;

@@ -1,3 +1,4 @@
+// The scrambling of the receiver's picture before a test.
 #include "receiver_fixture.h"
 
 #include <cstring>

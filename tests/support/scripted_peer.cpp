@@ -1,3 +1,4 @@
+// The scripted receiver of the unit tests: frames taken from the line, replies put on it.
 #include "scripted_peer.h"
 
 #include <cstdio>

@@ -73,6 +73,13 @@ const GoodLine GOOD_LINES[] = {
          o.on_transmission = "true";
          o.record_command = "rec";
      })},
+    {{"--events", "/dev/fd/4", "--control-socket=/run/user/1000/telvyra", "--control-group",
+      "radio"},
+     with([](ProgramOptions& o) {
+         o.events_path = "/dev/fd/4";
+         o.control_socket_path = "/run/user/1000/telvyra";
+         o.control_group = "radio";
+     })},
 };
 
 class GoodCommandLine : public ::testing::TestWithParam<GoodLine> {};
@@ -97,6 +104,9 @@ TEST_P(GoodCommandLine, MakesItsChoices) {
     EXPECT_EQ(got.record_command, want.record_command);
     EXPECT_EQ(got.record_watched, want.record_watched);
     EXPECT_EQ(got.tape_on_watch, want.tape_on_watch);
+    EXPECT_EQ(got.events_path, want.events_path);
+    EXPECT_EQ(got.control_socket_path, want.control_socket_path);
+    EXPECT_EQ(got.control_group, want.control_group);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, GoodCommandLine, ::testing::ValuesIn(GOOD_LINES));
@@ -133,6 +143,11 @@ const BadLine BAD_LINES[] = {
     {{"--log="}, "option '--log' needs a file name"},
     {{"--trace", ""}, "option '--trace' needs a file name"},
     {{"--announce="}, "option '--announce' needs a file name"},
+    {{"--events="}, "option '--events' needs a file name"},
+    {{"--control-socket", ""}, "option '--control-socket' needs a file name"},
+    {{"--control", "x"}, "option '--control' is ambiguous"},
+    {{"--control-group", "radio"}, "option '--control-group' needs '--control-socket'"},
+    {{"--control-socket", "s", "--control-group="}, "option '--control-group' needs a group name"},
     {{"/dev/ttyUSB0", "/dev/ttyUSB1"}, "extra operand '/dev/ttyUSB1'"},
     {{""}, "the DEVICE named is empty"},
     {{"tcp:radio:0"}, "invalid DEVICE 'tcp:radio:0': the port must be a number from 1 to 65535"},
@@ -149,9 +164,9 @@ const BadLine BAD_LINES[] = {
     {{"/dev/ttyUSB0", "--port", "2"}, "name a DEVICE or choose --port, not both"},
     {{"--labels="}, "option '--labels' needs a file name"},
     {{"--on-transmission", " "}, "option '--on-transmission' needs a command"},
-    {{"--on-watch", "beep"}, "option '--on-watch' needs --labels"},
-    {{"--tape-on-watch"}, "option '--tape-on-watch' needs --labels"},
-    {{"--labels", "l.csv", "--record-watched"}, "option '--record-watched' needs --record-command"},
+    {{"--on-watch", "beep"}, "option '--on-watch' needs '--labels'"},
+    {{"--tape-on-watch"}, "option '--tape-on-watch' needs '--labels'"},
+    {{"--labels", "l.csv", "--record-watched"}, "option '--record-watched' needs '--record-command'"},
     // A mistake stands even beside a request for help: nothing is run on a line in doubt.
     {{"--help", "--port", "9"}, "invalid port '9' (choose 1, 2, 3 or 4)"},
 };
@@ -177,7 +192,9 @@ TEST(CommandLineMistake, IsOneLineAndTheWayToHelp) {
 TEST(CommandLineHelp, NamesEveryOption) {
     const std::string help = help_text();
     for (const char* option : {"--port N", "--list-devices", "--log FILE", "--trace FILE",
-                               "--announce FILE", "--headless", "--reply-window MS", "--labels FILE",
+                               "--announce FILE", "--events FILE", "--control-socket",
+                               "--control-group", "--headless", "--reply-window MS", "--no-title",
+                               "--config FILE", "--no-config", "telvyra.conf", "--labels FILE",
                                "--on-transmission CMD", "--on-watch CMD", "--record-command CMD",
                                "--record-watched", "--tape-on-watch", "-h, --help",
                                "-V, --version", "[DEVICE]", "TELVYRA_COM1"})

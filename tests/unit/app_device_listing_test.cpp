@@ -14,10 +14,10 @@ namespace {
 TEST(DeviceListing, NamesEachDeviceWhatTheUserMayDoAndTheCureForADenial) {
     const std::string name = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0";
     const std::vector<SerialDeviceEntry> entries = {
-        {name, "/dev/ttyUSB0", DeviceAccess::Allowed, "dialout"},
-        {"/dev/serial/by-id/usb-gone", "/dev/ttyUSB3", DeviceAccess::Missing, ""},
-        {"", "/dev/ttyS0", DeviceAccess::NoPermission, "dialout"},
-        {"", "/dev/ttyS1", DeviceAccess::NoPermission, ""},
+        {name, "/dev/ttyUSB0", DeviceAccess::allowed, "dialout", "root", true},
+        {"/dev/serial/by-id/usb-gone", "/dev/ttyUSB3", DeviceAccess::missing, "", "", true},
+        {"", "/dev/ttyS0", DeviceAccess::no_permission, "dialout", "root", true},
+        {"", "/dev/ttyS1", DeviceAccess::no_permission, "", "", true},
     };
     EXPECT_EQ(device_listing_text(entries),
               name + " -> /dev/ttyUSB0: you may open it\n"
@@ -26,6 +26,24 @@ TEST(DeviceListing, NamesEachDeviceWhatTheUserMayDoAndTheCureForADenial) {
                      "/dev/ttyS1: permission denied\n"
                      "To use the devices of group dialout, add your user to it "
                      "(sudo adduser $USER dialout) and log in again.\n");
+}
+
+// Only a group that exists to share serial devices is one to join: never root's.
+TEST(DeviceListing, AdvisesAUdevRuleForADeviceOfAnyOtherGroup) {
+    const std::vector<SerialDeviceEntry> entries = {
+        {"", "/dev/ttyUSB0", DeviceAccess::no_permission, "root", "root", false},
+        {"", "/dev/ttyUSB1", DeviceAccess::no_permission, "root", "root", false},
+        {"", "/dev/ttyACM0", DeviceAccess::no_permission, "uucp", "uucp", true},
+    };
+    const std::string text = device_listing_text(entries);
+    EXPECT_EQ(text, "/dev/ttyUSB0: permission denied (owner root, group root)\n"
+                    "/dev/ttyUSB1: permission denied (owner root, group root)\n"
+                    "/dev/ttyACM0: permission denied (group uucp)\n"
+                    "To use the devices of group uucp, add your user to it "
+                    "(sudo adduser $USER uucp) and log in again.\n"
+                    "The devices of owner root, group root are not shared with users: a udev "
+                    "rule can give them to group dialout.\n");
+    EXPECT_EQ(text.find("adduser $USER root"), std::string::npos);
 }
 
 TEST(DeviceListing, SaysWhenThereIsNone) {

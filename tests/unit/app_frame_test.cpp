@@ -1,3 +1,4 @@
+// The frame of the program's screen: its border, its heading and the clearing of its working areas.
 #include <gtest/gtest.h>
 
 #include "app/port_choice.h"

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/port_choice.h"
-#include "line/port_devices.h"
 #include "link/serial_port.h"
 #include "platform_doubles.h"
 #include "program_rig.h"
@@ -75,14 +74,15 @@ TEST(PortDialogScreen, ShowsTheChoicesInTheDialogBox) {
 // port's variable, or the PC's own device.
 TEST(PortDialogScreen, ShowsTheDeviceOfEachPort) {
     reset_link();
-    port_device_name(0, "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
+    line_double().device_names().name(
+        0, "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
     setenv("TELVYRA_COM2", "/dev/ttyUSB0", 1);
     unsetenv("TELVYRA_COM3");
     unsetenv("TELVYRA_COM4");
     keyboard_double_push(kEnter);
     choose_port(rig().port);
     console_window(1, 1, 80, 25);
-    port_device_name(0, "");
+    line_double().device_names().name(0, "");
     unsetenv("TELVYRA_COM2");
     EXPECT_EQ(screen_row(11, 36, 60), "<1>  COM1 /dev/s...port0 ");
     EXPECT_EQ(screen_row(12, 36, 60), "<2>  COM2 /dev/ttyUSB0   ");

@@ -1,3 +1,4 @@
+// The search for the receiver, a step at a time, and the problem line of the search screen.
 #include <gtest/gtest.h>
 
 #include <string>

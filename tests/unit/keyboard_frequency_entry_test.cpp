@@ -1,3 +1,4 @@
+// The frequency entry: a typed frequency sent, or its message shown, and the keys of the open line.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The hot keys: the frames each sends in each state, what it draws, and where a lost link stops it.
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,3 +1,4 @@
+// The line editor: each key's effect on the typed text.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -17,7 +17,6 @@
 
 #include "host/poll_client.h"
 #include "host/poll_wait.h"
-#include "line/port_devices.h"
 #include "line/serial_device.h"
 #include "next_tick.h"
 #include "screen/problem_line.h"
@@ -254,14 +253,14 @@ TEST_F(NetworkLine, DroppedInTheMiddleOfAFrameAndConnectedAgain) {
 TEST_F(NetworkLine, NamedByTheProgramInPlaceOfTheVariable) {
     FarSide far;
     const std::string name = "tcp:127.0.0.1:" + std::to_string(far.port());
-    port_device_name(0, name);
+    devices().device_names().name(0, name);
     open_line("/nonexistent/ttyUSB9");
     ASSERT_TRUE(service_until([&] { return far.connected() && problem().empty(); })) << problem();
     EXPECT_TRUE(device(0).is_network());
     write_frame(QUERY);
     ASSERT_TRUE(service_until([&] { return far.take().size() >= QUERY.size(); }));
     EXPECT_EQ(far.take(), QUERY);
-    port_device_name(0, "");
+    devices().device_names().name(0, "");
 }
 
 // A bracketed IPv6 address, and a host name that is looked up.

@@ -30,21 +30,18 @@ const PortDeviceCase CASES[] = {
 
 class PortDevices : public ::testing::TestWithParam<PortDeviceCase> {
   protected:
-    void TearDown() override {
-        const int com = GetParam().com;
-        port_device_name(com, "");
-        unsetenv(variable(com).c_str());
-    }
+    void TearDown() override { unsetenv(variable(GetParam().com).c_str()); }
     static std::string variable(int com) { return "TELVYRA_COM" + std::to_string(com + 1); }
+    PortDeviceNames names_;
 };
 
 TEST_P(PortDevices, ChoosesTheNameInItsOrder) {
     const PortDeviceCase& c = GetParam();
     if (c.variable != nullptr) setenv(variable(c.com).c_str(), c.variable, 1);
     else unsetenv(variable(c.com).c_str());
-    if (c.named != nullptr) port_device_name(c.com, c.named);
-    EXPECT_EQ(port_device(c.com), c.device);
-    EXPECT_EQ(port_device_origin(c.com), c.origin);
+    if (c.named != nullptr) names_.name(c.com, c.named);
+    EXPECT_EQ(names_.device(c.com), c.device);
+    EXPECT_EQ(names_.origin(c.com), c.origin);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, PortDevices, ::testing::ValuesIn(CASES));
@@ -52,12 +49,13 @@ INSTANTIATE_TEST_SUITE_P(Ports, PortDevices, ::testing::ValuesIn(CASES));
 TEST(PortDeviceNames, StayWithTheirPort) {
     unsetenv("TELVYRA_COM3");
     unsetenv("TELVYRA_COM2");
-    port_device_name(1, "/dev/ttyACM0");
-    EXPECT_EQ(port_device(1), "/dev/ttyACM0");
-    EXPECT_EQ(port_device(2), "/dev/ttyS2");
-    port_device_name(1, "");
-    EXPECT_EQ(port_device(1), "/dev/ttyS1");
-    EXPECT_EQ(port_device(4), "") << "there is no COM5";
+    PortDeviceNames names;
+    names.name(1, "/dev/ttyACM0");
+    EXPECT_EQ(names.device(1), "/dev/ttyACM0");
+    EXPECT_EQ(names.device(2), "/dev/ttyS2");
+    names.name(1, "");
+    EXPECT_EQ(names.device(1), "/dev/ttyS1");
+    EXPECT_EQ(names.device(4), "") << "there is no COM5";
 }
 
 } // namespace

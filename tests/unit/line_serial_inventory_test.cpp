@@ -77,13 +77,13 @@ TEST_F(SerialInventory, StableNamesFirstThenTheOtherSerialDevicesInNumberOrder) 
         std::string stable_name, device;
         DeviceAccess access;
     } expected[] = {
-        {by_id + "usb-FTDI_FT232R_USB_UART_A-if00-port0", dev("ttyUSB0"), DeviceAccess::Allowed},
-        {by_id + "usb-FTDI_FT232R_USB_UART_B-if00-port0", dev("ttyUSB1"), DeviceAccess::Allowed},
-        {by_id + "usb-Prolific_gone-if00-port0", dev("ttyUSB7"), DeviceAccess::Missing},
-        {"", dev("ttyACM0"), DeviceAccess::Allowed},
-        {"", dev("ttyS0"), DeviceAccess::Allowed},
-        {"", dev("ttyS2"), DeviceAccess::Allowed},
-        {"", dev("ttyS10"), DeviceAccess::Allowed},
+        {by_id + "usb-FTDI_FT232R_USB_UART_A-if00-port0", dev("ttyUSB0"), DeviceAccess::allowed},
+        {by_id + "usb-FTDI_FT232R_USB_UART_B-if00-port0", dev("ttyUSB1"), DeviceAccess::allowed},
+        {by_id + "usb-Prolific_gone-if00-port0", dev("ttyUSB7"), DeviceAccess::missing},
+        {"", dev("ttyACM0"), DeviceAccess::allowed},
+        {"", dev("ttyS0"), DeviceAccess::allowed},
+        {"", dev("ttyS2"), DeviceAccess::allowed},
+        {"", dev("ttyS10"), DeviceAccess::allowed},
     };
     ASSERT_EQ(entries.size(), std::size(expected));
     const group* own_group = getgrgid(getegid());
@@ -92,7 +92,7 @@ TEST_F(SerialInventory, StableNamesFirstThenTheOtherSerialDevicesInNumberOrder) 
         EXPECT_EQ(entries[i].stable_name, expected[i].stable_name);
         EXPECT_EQ(entries[i].device, expected[i].device);
         EXPECT_EQ(static_cast<int>(entries[i].access), static_cast<int>(expected[i].access));
-        if (entries[i].access == DeviceAccess::Allowed && own_group != nullptr) {
+        if (entries[i].access == DeviceAccess::allowed && own_group != nullptr) {
             EXPECT_EQ(entries[i].group, own_group->gr_name);
         }
     }
@@ -115,7 +115,7 @@ TEST_F(SerialInventory, ADeviceClosedToTheUserIsDenied) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
         const std::vector<SerialDeviceEntry> entries = list_serial_devices(roots_);
         if (entries.size() != 1) _exit(2);
-        _exit(entries[0].access == DeviceAccess::NoPermission ? 0 : 1);
+        _exit(entries[0].access == DeviceAccess::no_permission ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

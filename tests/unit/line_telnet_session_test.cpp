@@ -52,9 +52,9 @@ TEST(TelnetSession, OffersItsOptionsAndSetsTheFarPort) {
                             COM, 4,   1,   IAC, SE,  IAC, SB,   COM,  5,   1,   IAC, SE,  IAC,
                             SB,  COM, 5,   9,   IAC, SE,  IAC,  SB,   COM, 5,   12,  IAC, SE};
     EXPECT_EQ(s.out, settings) << "agreement to what was asked is not answered again";
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Negotiating);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::negotiating);
     s.feed(CONFIRM_ALL);
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Ready);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::ready);
     EXPECT_TRUE(s.data.empty());
 }
 
@@ -110,7 +110,7 @@ TEST_P(DataBetweenCommands, ComesThroughWhole) {
     s.feed(bytes);
     EXPECT_EQ(s.data, GetParam().data);
     EXPECT_EQ(split.data, GetParam().data);
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Ready);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::ready);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +145,7 @@ class FarPortFailures : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(FarPortFailures, EndTheNegotiationWithTheirReason) {
     Session s;
     s.feed(GetParam().from_far_side);
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Failed);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::failed);
     EXPECT_EQ(s.telnet.failure(), GetParam().failure);
 }
 
@@ -173,9 +173,9 @@ TEST(TelnetSession, ModemLineAnswersAreNotTheFlowControlsAnswer) {
     Session s;
     s.feed(concat({AGREE, answer(1, {0, 0, 0x25, 0x80}), answer(2, {8}), answer(3, {1}),
                    answer(4, {1}), answer(5, {9}), answer(5, {12})}));
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Negotiating);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::negotiating);
     s.feed(answer(5, {1}));
-    EXPECT_EQ(s.telnet.state(), NegotiationState::Ready);
+    EXPECT_EQ(s.telnet.state(), NegotiationState::ready);
 }
 
 TEST(TelnetSession, EscapesIacAndStuffsCrUntilBinaryIsAgreed) {
@@ -210,7 +210,7 @@ TEST(TelnetSession, GarbageIsSurvived) {
         // unless the session has failed.
         s.data.clear();
         s.feed({IAC, SE, IAC, NOP, 0xFE, 0xE0, 0xFD});
-        if (s.telnet.state() != NegotiationState::Failed) {
+        if (s.telnet.state() != NegotiationState::failed) {
             ASSERT_GE(s.data.size(), 3u);
             EXPECT_EQ(Bytes(s.data.end() - 3, s.data.end()), (Bytes{0xFE, 0xE0, 0xFD}));
         }

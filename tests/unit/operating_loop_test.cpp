@@ -1,3 +1,5 @@
+// The operating loop: its start, the queries of a poll cycle as the status asks, and the DTMF
+// line's grouping by pauses.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The display refresh: every value of the picture at its place, in its colours.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -21,7 +21,7 @@ class FieldTest : public ::testing::Test {
     void SetUp() override { clear_screen(); }
 };
 
-enum class ColourOp { Construct, Color, Highlight };
+enum class ColourOp { construct, color, highlight };
 
 struct ColourCase {
     const char* name;
@@ -37,18 +37,18 @@ class FieldColours : public FieldTest, public ::testing::WithParamInterface<Colo
 TEST_P(FieldColours, FallBackOrPass) {
     const ColourCase& c = GetParam();
     switch (c.op) {
-    case ColourOp::Construct: {
+    case ColourOp::construct: {
         Field field("Ab", 10, 3, c.fore, c.back);
         expect_drawn(10, 3, "Ab", c.fg, c.bg, c.blink);
         break;
     }
-    case ColourOp::Color: {
+    case ColourOp::color: {
         Field field("Ab", 10, 3, 12, 1);
         field.set_color(c.fore, c.back);
         expect_drawn(10, 3, "Ab", c.fg, c.bg, c.blink);
         break;
     }
-    case ColourOp::Highlight: {
+    case ColourOp::highlight: {
         Field field("Ab", 10, 3, 12, 0);
         field.highlight('b', c.fore);
         expect_drawn(10, 3, "A", 12);
@@ -60,27 +60,27 @@ TEST_P(FieldColours, FallBackOrPass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FieldColours,
-    ::testing::Values(ColourCase{"ConstructValid", ColourOp::Construct, 14, 2, 14, 2, false},
-                      ColourCase{"ConstructBlinking", ColourOp::Construct, 130, 0, 2, 0, true},
-                      ColourCase{"ConstructBadForeground", ColourOp::Construct, 20, 0, 15, 4, true},
-                      ColourCase{"ConstructNegativeForeground", ColourOp::Construct, -1, 0, 15, 4,
+    ::testing::Values(ColourCase{"ConstructValid", ColourOp::construct, 14, 2, 14, 2, false},
+                      ColourCase{"ConstructBlinking", ColourOp::construct, 130, 0, 2, 0, true},
+                      ColourCase{"ConstructBadForeground", ColourOp::construct, 20, 0, 15, 4, true},
+                      ColourCase{"ConstructNegativeForeground", ColourOp::construct, -1, 0, 15, 4,
                                  true},
-                      ColourCase{"ConstructBadBackgroundBlinksForeground", ColourOp::Construct, 7,
+                      ColourCase{"ConstructBadBackgroundBlinksForeground", ColourOp::construct, 7,
                                  16, 7, 4, true},
-                      ColourCase{"ConstructBothBad", ColourOp::Construct, 200, 200, 15, 4, true},
-                      ColourCase{"ColorValid", ColourOp::Color, 11, 3, 11, 3, false},
-                      ColourCase{"ColorBothBad", ColourOp::Color, 20, -1, 15, 0, false},
-                      ColourCase{"ColorBadBackgroundOnly", ColourOp::Color, 14, 144, 14, 0, false},
-                      ColourCase{"HighlightValid", ColourOp::Highlight, 14, 0, 14, 0, false},
-                      ColourCase{"HighlightBlinking", ColourOp::Highlight, 142, 0, 14, 0, true},
-                      ColourCase{"HighlightBad", ColourOp::Highlight, 200, 0, 15, 0, false}),
+                      ColourCase{"ConstructBothBad", ColourOp::construct, 200, 200, 15, 4, true},
+                      ColourCase{"ColorValid", ColourOp::color, 11, 3, 11, 3, false},
+                      ColourCase{"ColorBothBad", ColourOp::color, 20, -1, 15, 0, false},
+                      ColourCase{"ColorBadBackgroundOnly", ColourOp::color, 14, 144, 14, 0, false},
+                      ColourCase{"HighlightValid", ColourOp::highlight, 14, 0, 14, 0, false},
+                      ColourCase{"HighlightBlinking", ColourOp::highlight, 142, 0, 14, 0, true},
+                      ColourCase{"HighlightBad", ColourOp::highlight, 200, 0, 15, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A change of text or colours must leave exactly what blanking the old text and drawing anew
 // leaves: every cell, the cursor, whether the next character still lands, and the colours
 // selected. The long way is written out here with the console's own calls.
-enum class ChangeOp { Text, Color, ColorAndText };
-enum class CursorStart { Elsewhere, AtPlace, PastEnd };
+enum class ChangeOp { text, color, color_and_text };
+enum class CursorStart { elsewhere, at_place, past_end };
 
 struct ChangeCase {
     const char* name;
@@ -123,13 +123,13 @@ Field prepared(const ChangeCase& c) {
     console_window(c.left, c.top, c.right, c.bottom);
     Field field(c.old_text, c.x, c.y, OLD_FORE, OLD_BACK);
     switch (c.start) {
-    case CursorStart::Elsewhere:
+    case CursorStart::elsewhere:
         console_goto(2, 2);
         break;
-    case CursorStart::AtPlace:
+    case CursorStart::at_place:
         console_goto(c.x, c.y);
         break;
-    case CursorStart::PastEnd:
+    case CursorStart::past_end:
         console_goto(c.right - c.left + 1, c.bottom - c.top + 1);
         console_put('E');
         break;
@@ -146,13 +146,13 @@ void long_way(const ChangeCase& c, ChangeOp op) {
         console_background(back);
         console_write(text);
     };
-    if (op == ChangeOp::Color || op == ChangeOp::ColorAndText) {
+    if (op == ChangeOp::color || op == ChangeOp::color_and_text) {
         draw(0, 0, old_kept.c_str());
         draw(NEW_FORE, NEW_BACK, old_kept.c_str());
     }
-    const int16_t fore = op == ChangeOp::Text ? OLD_FORE : NEW_FORE;
-    const int16_t back = op == ChangeOp::Text ? OLD_BACK : NEW_BACK;
-    if (op == ChangeOp::Text || op == ChangeOp::ColorAndText) {
+    const int16_t fore = op == ChangeOp::text ? OLD_FORE : NEW_FORE;
+    const int16_t back = op == ChangeOp::text ? OLD_BACK : NEW_BACK;
+    if (op == ChangeOp::text || op == ChangeOp::color_and_text) {
         draw(0, 0, old_kept.c_str());
         draw(fore, back, kept.c_str());
     }
@@ -162,17 +162,17 @@ class FieldChange : public FieldTest, public ::testing::WithParamInterface<Chang
 
 TEST_P(FieldChange, LeavesWhatBlankingAndDrawingAnewLeave) {
     const ChangeCase& c = GetParam();
-    for (const ChangeOp op : {ChangeOp::Text, ChangeOp::Color, ChangeOp::ColorAndText}) {
+    for (const ChangeOp op : {ChangeOp::text, ChangeOp::color, ChangeOp::color_and_text}) {
         SCOPED_TRACE(static_cast<int>(op));
         Field field = prepared(c);
         switch (op) {
-        case ChangeOp::Text:
+        case ChangeOp::text:
             field.set_text(c.new_text);
             break;
-        case ChangeOp::Color:
+        case ChangeOp::color:
             field.set_color(NEW_FORE, NEW_BACK);
             break;
-        case ChangeOp::ColorAndText:
+        case ChangeOp::color_and_text:
             field.set_color_and_text(NEW_FORE, NEW_BACK, c.new_text);
             break;
         }
@@ -192,37 +192,37 @@ const std::string LONG_TEXT(100, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Table, FieldChange,
     ::testing::Values(
-        ChangeCase{"Unchanged", 1, 1, 80, 25, 10, 5, "Present", "Present", CursorStart::Elsewhere},
+        ChangeCase{"Unchanged", 1, 1, 80, 25, 10, 5, "Present", "Present", CursorStart::elsewhere},
         ChangeCase{"UnchangedCursorAtPlace", 1, 1, 80, 25, 10, 5, "Present", "Present",
-                   CursorStart::AtPlace},
+                   CursorStart::at_place},
         ChangeCase{"UnchangedCursorPastEnd", 1, 1, 80, 25, 10, 5, "Present", "Present",
-                   CursorStart::PastEnd},
-        ChangeCase{"SameLength", 1, 1, 80, 25, 11, 19, "Closed", " Open ", CursorStart::Elsewhere},
-        ChangeCase{"Shorter", 1, 1, 80, 25, 15, 24, "Telvyra", "ZR418", CursorStart::Elsewhere},
-        ChangeCase{"Longer", 1, 1, 80, 25, 48, 16, "---", "-12.5", CursorStart::Elsewhere},
-        ChangeCase{"FromEmpty", 1, 1, 80, 25, 50, 20, "", "12", CursorStart::Elsewhere},
-        ChangeCase{"ToEmpty", 1, 1, 80, 25, 50, 20, "12", "", CursorStart::Elsewhere},
-        ChangeCase{"BothEmpty", 1, 1, 80, 25, 50, 20, "", "", CursorStart::Elsewhere},
+                   CursorStart::past_end},
+        ChangeCase{"SameLength", 1, 1, 80, 25, 11, 19, "Closed", " Open ", CursorStart::elsewhere},
+        ChangeCase{"Shorter", 1, 1, 80, 25, 15, 24, "Telvyra", "ZR418", CursorStart::elsewhere},
+        ChangeCase{"Longer", 1, 1, 80, 25, 48, 16, "---", "-12.5", CursorStart::elsewhere},
+        ChangeCase{"FromEmpty", 1, 1, 80, 25, 50, 20, "", "12", CursorStart::elsewhere},
+        ChangeCase{"ToEmpty", 1, 1, 80, 25, 50, 20, "12", "", CursorStart::elsewhere},
+        ChangeCase{"BothEmpty", 1, 1, 80, 25, 50, 20, "", "", CursorStart::elsewhere},
         ChangeCase{"WrapsAtTheRightEdge", 1, 1, 80, 25, 77, 3, "abcdef", "abcdef",
-                   CursorStart::Elsewhere},
+                   CursorStart::elsewhere},
         ChangeCase{"ReachesTheLastCell", 1, 1, 80, 25, 75, 25, "abcdefgh", "abcdefgh",
-                   CursorStart::PastEnd},
+                   CursorStart::past_end},
         ChangeCase{"CutTo78", 1, 1, 80, 25, 1, 6, LONG_TEXT.c_str(), LONG_TEXT.c_str(),
-                   CursorStart::Elsewhere},
+                   CursorStart::elsewhere},
         ChangeCase{"NoPlaceColumnZero", 1, 1, 80, 25, 0, 5, "Here", "Here",
-                   CursorStart::Elsewhere},
+                   CursorStart::elsewhere},
         ChangeCase{"InsideAWindow", 23, 8, 62, 20, 10, 5, "Present", "Present",
-                   CursorStart::Elsewhere},
+                   CursorStart::elsewhere},
         ChangeCase{"WrapsInAWindow", 23, 8, 62, 20, 37, 5, "abcdef", "abcdef",
-                   CursorStart::Elsewhere},
+                   CursorStart::elsewhere},
         ChangeCase{"RightOfAWindow", 23, 8, 62, 20, 45, 5, "Present", "Present",
-                   CursorStart::Elsewhere},
+                   CursorStart::elsewhere},
         ChangeCase{"RightOfAWindowShorter", 23, 8, 62, 20, 45, 5, "Present", "Pre",
-                   CursorStart::Elsewhere},
+                   CursorStart::elsewhere},
         ChangeCase{"BelowAWindow", 23, 8, 62, 20, 10, 16, "Present", "Present",
-                   CursorStart::AtPlace},
+                   CursorStart::at_place},
         ChangeCase{"BelowAWindowPastEnd", 23, 8, 62, 20, 10, 16, "Present", "Present",
-                   CursorStart::PastEnd}),
+                   CursorStart::past_end}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FieldTest, LongTextIsCutTo78Characters) {

@@ -1,0 +1,32 @@
+// The control clients' commands carried out in the operating loop, where a hot key is, under the
+// same conditions as its key, and answered once the receiver acknowledged or refused or the link
+// failed. Any front end's commands come here through the ControlHub; the executor is the one
+// place they touch the receiver.
+#pragma once
+
+#include "control/control_hub.h"
+#include "keyboard/key_outcome.h"
+#include "keyboard/operator_actions.h"
+
+namespace telvyra {
+
+class CommandExecutor {
+  public:
+    CommandExecutor(ControlHub& hub, OperatorActions& actions) : hub_(hub), actions_(actions) {}
+
+    // Between poll cycles: the waiting commands in turn, up to and including the first that
+    // talks to the receiver, so a flood of them costs each cycle one key's time at most.
+    // link_failed when a command found the link failed.
+    KeyOutcome carry_out();
+    // While no receiver is found: every waiting command answered, not_now where it needs one.
+    void answer_without_receiver();
+
+  private:
+    // The answer to one command; sent tells whether it talked to the receiver.
+    ControlAnswer carried_out(const ControlCommand& command, bool& sent);
+
+    ControlHub& hub_;
+    OperatorActions& actions_;
+};
+
+} // namespace telvyra
