@@ -169,9 +169,10 @@ void ChildProcesses::reap() {
                 if (on_ended_) on_ended_(ended); // may start another: child is not used after
             }
         }
-        // What the shell left running in its group still counts, and is ended on time.
+        // What the shell left running in its group still counts, and is ended on time; once the
+        // group was killed nothing in it runs, though its zombies may wait for another parent.
         const Child& looked = *children_[i];
-        if (looked.shell_gone && kill(-looked.pid, 0) != 0) {
+        if (looked.shell_gone && (looked.killed || kill(-looked.pid, 0) != 0)) {
             children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
@@ -188,6 +189,7 @@ void ChildProcesses::poll_ready(Readiness) {
         if (child->end_at >= 0 && now >= child->end_at) send_term(*child, now);
         if (child->kill_at >= 0 && now >= child->kill_at) {
             kill(-child->pid, SIGKILL);
+            child->killed = true;
             child->kill_at = now + KILL_AFTER_SECONDS;
         }
     }

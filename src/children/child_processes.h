@@ -83,6 +83,7 @@ class ChildProcesses final : public CommandRunner, public PollClient {
         double end_at = -1.0;  // when to send SIGTERM; negative: not asked for
         double kill_at = -1.0; // when to send SIGKILL; negative: not yet
         bool shell_gone = false; // reaped; what it started may still run in its group
+        bool killed = false;     // SIGKILL went to its group
 
       private:
         ChildProcesses& owner_;
