@@ -68,12 +68,17 @@ _telvyra() {
         _telvyra_reply $'1\n2\n3\n4'
         return
         ;;
-    --log | --trace | --announce | --config | --events | --control-socket | --labels)
+    --log | --trace | --announce | --config | --events | --control-socket | --read-memories | \
+        --labels)
         _telvyra_files
         return
         ;;
     --control-group)
         _telvyra_reply "$(compgen -g)"
+        return
+        ;;
+    --step)
+        _telvyra_reply $'5\n10\n12.5\n25\n50\n100'
         return
         ;;
     --reply-window)
@@ -87,7 +92,7 @@ _telvyra() {
     # A value for an option that takes none.
     [ -n "$value_given" ] && return
     if [[ $cur == -* ]]; then
-        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--events\n--control-socket\n--control-group\n--headless\n--reply-window\n--no-title\n--config\n--no-config\n--labels\n--on-transmission\n--on-watch\n--record-command\n--record-watched\n--tape-on-watch\n--help\n--version\n-h\n-V'
+        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--events\n--control-socket\n--control-group\n--headless\n--reply-window\n--step\n--read-memories\n--no-title\n--config\n--no-config\n--labels\n--on-transmission\n--on-watch\n--record-command\n--record-watched\n--tape-on-watch\n--help\n--version\n-h\n-V'
         return
     fi
     _telvyra_reply "$(_telvyra_devices)"

@@ -32,6 +32,7 @@ libmosquitto-dev   the MQTT client library, driven from the program's own poll l
 mosquitto          the real MQTT broker of the MQTT tests and benchmarks
 mosquitto-clients  the broker's clients, the other side in those tests
 openssl            makes the test certificate authority for the broker's TLS tests
+gnuplot-nox        runs the survey's 24-hour picture script in docs/, as its test does
 "
 
 # The names of a set, without their reasons.

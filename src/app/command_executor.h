@@ -18,6 +18,8 @@ class CommandExecutor {
     // talks to the receiver, so a flood of them costs each cycle one key's time at most.
     // link_failed when a command found the link failed.
     KeyOutcome carry_out();
+    // Whether a command waits for carry_out().
+    bool has_waiting() const { return hub_.has_waiting(); }
     // While no receiver is found: every waiting command answered, not_now where it needs one.
     void answer_without_receiver();
 

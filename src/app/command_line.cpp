@@ -6,8 +6,9 @@
 #include <charconv>
 #include <string_view>
 
-#include "line/device_name.h"
 #include "host/option_scanner.h"
+#include "keyboard/step_tuning.h"
+#include "line/device_name.h"
 
 namespace telvyra {
 
@@ -35,6 +36,8 @@ enum class Option {
     no_title,
     config,
     no_config,
+    step,
+    read_memories,
 };
 
 struct OptionEntry {
@@ -64,12 +67,18 @@ constexpr OptionEntry OPTIONS[] = {
     {Option::record_command, {"record-command", 0, OptionArgument::required}},
     {Option::record_watched, {"record-watched", 0, OptionArgument::none}},
     {Option::tape_on_watch, {"tape-on-watch", 0, OptionArgument::none}},
+    {Option::step, {"step", 0, OptionArgument::required}},
+    {Option::read_memories, {"read-memories", 0, OptionArgument::required}},
 };
 
-// The options a configuration file cannot give: those that only show something and end, and
-// the choice of the file itself. Every other option of the table works in the file.
-constexpr Option COMMAND_LINE_ONLY[] = {Option::help, Option::version, Option::list_devices,
-                                        Option::config, Option::no_config};
+// The largest step: far enough to cross any band in a few keys.
+constexpr int64_t STEP_MAX_HZ = 100'000'000;
+
+// The options a configuration file cannot give: those that only show something and end (or,
+// as --read-memories, read and end), and the choice of the file itself. Every other option of
+// the table works in the file.
+constexpr Option COMMAND_LINE_ONLY[] = {Option::help,   Option::version, Option::list_devices,
+                                        Option::config, Option::no_config, Option::read_memories};
 
 // The operand's name in a configuration file.
 constexpr const char* DEVICE_SETTING = "device";
@@ -95,6 +104,28 @@ bool read_number(const std::string& text, int first, int last, int& number) {
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     if (error != std::errc() || stop != end || value < first || value > last) return false;
     number = value;
+    return true;
+}
+
+// Kilohertz with at most three decimals ("5", "12.5", "6.250") in hertz; false for anything else.
+bool read_kilohertz(const std::string& text, int64_t& hertz) {
+    int64_t value = 0;
+    int decimals = -1;
+    bool digit_seen = false;
+    for (const char c : text) {
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || decimals >= 3 || value > STEP_MAX_HZ) return false;
+        value = value * 10 + (c - '0');
+        digit_seen = true;
+        if (decimals >= 0) ++decimals;
+    }
+    if (!digit_seen) return false;
+    for (int place = decimals < 0 ? 0 : decimals; place < 3; ++place)
+        value *= 10;
+    hertz = value;
     return true;
 }
 
@@ -158,6 +189,18 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
     case Option::headless:
         options.headless = true;
         return true;
+    case Option::step: {
+        int64_t hertz = 0;
+        if (!read_kilohertz(value, hertz) || hertz > STEP_MAX_HZ || !step_allowed(hertz)) {
+            problem = "invalid step " + quoted(value) + " (kHz, a multiple of 5 or of 12.5)";
+            return false;
+        }
+        options.step_hz = hertz;
+        return true;
+    }
+    case Option::read_memories:
+        if (!path(options.memories_path, "read-memories")) return false;
+        return choose(ProgramAction::read_memories);
     case Option::reply_window:
         if (!read_number(value, 1, REPLY_WINDOW_MAX_MS, options.reply_window_ms)) {
             problem = "invalid reply window " + quoted(value) + " (milliseconds, 1 to " +
@@ -357,6 +400,11 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --no-title         start without the title box
       --config FILE      read the configuration from FILE
       --no-config        read no configuration file
+      --step KHZ         tune by KHZ kHz with < and > (default 5; a multiple of
+                         5 or of 12.5)
+      --read-memories FILE
+                         read memory channels 00 to 99 into FILE as CSV (- for
+                         standard output), then exit; no screen is needed
   -h, --help             show this help and exit
   -V, --version          show the version and exit
 
@@ -370,7 +418,13 @@ The configuration file, $XDG_CONFIG_HOME/telvyra/telvyra.conf (by default
 switch as yes or no (headless = yes, title = no), the DEVICE as device. What
 the command line gives wins.
 
-Exit status: 0 when ended with CTRL-X, 1 on a fatal error, 2 for a mistake on
+Keys beside those on the screen: < and > (or , and .) tune one step down and
+up; H shows the history of transmissions (Tab there: the survey of frequencies
+and tones, S sorts it by hits); C shows the memory channels. In a view, the
+arrows and Page Up/Down move, Enter tunes to the row, Esc goes back.
+
+Exit status: 0 when ended with CTRL-X (or with every memory channel read), 1 on
+a fatal error or a link that failed while reading memories, 2 for a mistake on
 the command line or in the configuration file.
 
 Full documentation: man telvyra

@@ -1,6 +1,7 @@
 // The program's command line, telvyra [OPTION]... [DEVICE]: its options, their meaning, the
 // texts of --help and --version, and the wording of a mistake.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,9 @@
 namespace telvyra {
 
 // What the run is for; without any option it is the operating program, as always. In rising
-// precedence: asking for help beats asking for the version, which beats the device list.
-enum class ProgramAction { operate, list_devices, show_version, show_help };
+// precedence: asking for help beats asking for the version, which beats the device list, which
+// beats reading the memory channels.
+enum class ProgramAction { operate, read_memories, list_devices, show_version, show_help };
 
 struct ProgramOptions {
     ProgramAction action = ProgramAction::operate;
@@ -34,6 +36,8 @@ struct ProgramOptions {
     bool title = true;         // --no-title: false, the search starts without the title box
     std::string config_path;   // --config: the configuration file; empty: the usual places
     bool no_config = false;    // --no-config: no configuration file is read
+    int64_t step_hz = 5'000;   // --step: what < and > tune by
+    std::string memories_path; // --read-memories: where the channels go; "-" standard output
 };
 
 enum class CommandLineVerdict { accepted, mistaken };

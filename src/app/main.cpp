@@ -33,6 +33,7 @@ int answer(const CommandLine& line) {
         std::fputs(device_listing_text(list_serial_devices()).c_str(), stdout);
         break;
     case ProgramAction::operate:
+    case ProgramAction::read_memories:
         break;
     }
     return 0;
@@ -45,7 +46,9 @@ int main(int argc, char** argv) {
     using namespace telvyra;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     CommandLine line = read_command_line(arguments);
-    if (line.verdict == CommandLineVerdict::mistaken || line.options.action != ProgramAction::operate)
+    const ProgramAction action = line.options.action;
+    if (line.verdict == CommandLineVerdict::mistaken ||
+        (action != ProgramAction::operate && action != ProgramAction::read_memories))
         return answer(line);
     const ConfigurationLoad configuration = load_configuration(line.options, configuration_places());
     switch (configuration.verdict) {
@@ -63,5 +66,6 @@ int main(int argc, char** argv) {
         break;
     }
     Program program(line.options);
-    return program.run();
+    return line.options.action == ProgramAction::read_memories ? program.read_memories()
+                                                                : program.run();
 }

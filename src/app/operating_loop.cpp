@@ -3,6 +3,7 @@
 
 #include "host/clock.h"
 #include "terminal/terminal.h"
+#include "host/local_time.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
 #include "receiver/tones.h"
@@ -22,9 +23,14 @@ bool lost(CommandResult result) {
 
 OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry,
                              OperatingScreen& screen, Records* records,
-                             CommandExecutor* commands)
+                             CommandExecutor* commands, const ViewSources* views, int64_t step_hz)
     : rx_(rx), keys_(keys), entry_(entry), screen_(screen), hot_keys_(keys, rx, entry, screen),
-      records_(records), commands_(commands) {}
+      step_(step_hz), records_(records), commands_(commands) {
+    if (views != nullptr) {
+        memory_ = &views->memory;
+        views_.emplace(rx, views->history, views->memory);
+    }
+}
 
 CommandResult OperatingLoop::start_sequence() {
     ReceiverPicture& picture = rx_.picture;
@@ -83,31 +89,87 @@ CommandResult OperatingLoop::poll_cycle() {
 CommandResult OperatingLoop::follow_transmission() {
     if (records_ == nullptr) return CommandResult::valid;
     const Transmission* heard = records_->in_progress();
-    if (records_->labelled())
+    // A view open over the operating screen keeps its rows; the label comes back with the screen.
+    if (records_->labelled() && !(views_ && views_->is_open()))
         screen_.show_heard(heard != nullptr ? heard->label : "", heard != nullptr && heard->watch);
     TransmissionActions* actions = records_->actions();
     if (actions == nullptr) return CommandResult::valid;
     if (actions->take_bell()) terminal_ring_bell();
-    if (const std::optional<bool> relay = actions->take_tape_relay())
+    if (const std::optional<bool> relay = actions->take_tape_relay()) {
         if (hot_keys_.set_tape_relay(*relay) == KeyOutcome::link_failed)
             return CommandResult::link_failed;
+        // The relay's value is drawn on the operating screen's cells: a view over them again.
+        if (views_ && views_->is_open()) views_->draw_again();
+    }
     return CommandResult::valid;
 }
 
+CommandResult OperatingLoop::read_memory_in_background() {
+    if (memory_ == nullptr) return CommandResult::valid;
+    const int channel = memory_->next_pending();
+    if (channel < 0) return CommandResult::valid;
+    MemoryContents contents;
+    const CommandResult result =
+        read_memory_channel(rx_, static_cast<int16_t>(channel), contents);
+    memory_->record(channel, result, contents);
+    return result;
+}
+
+KeyOutcome OperatingLoop::link_failed() {
+    if (views_) views_->close_for_search();
+    if (memory_ != nullptr) memory_->forget_pending();
+    return KeyOutcome::link_failed;
+}
+
+KeyOutcome OperatingLoop::take_keys() {
+    if (views_ && views_->is_open()) {
+        bool closed = false;
+        const KeyOutcome outcome = views_->take_key(keys_, closed);
+        if (outcome != KeyOutcome::handled) return outcome;
+        if (closed) {
+            screen_.build(rx_.picture);
+            screen_.update(rx_.picture, entry_.is_open());
+        } else {
+            views_->refresh(local_time_now());
+        }
+        return outcome;
+    }
+    screen_.update(rx_.picture, entry_.is_open());
+    KeyOutcome outcome = entry_.take_key(keys_, rx_);
+    if (outcome != KeyOutcome::handled) return outcome;
+    // With the entry line closed, the view keys and the step keys come before the hot keys.
+    if (!entry_.is_open()) {
+        if (views_) {
+            bool closed = false;
+            views_->take_key(keys_, closed);
+            if (views_->is_open()) {
+                views_->refresh(local_time_now());
+                return KeyOutcome::handled;
+            }
+        }
+        outcome = step_.take_key(keys_, rx_);
+        if (outcome != KeyOutcome::handled) return outcome;
+    }
+    return hot_keys_.take_key();
+}
+
 KeyOutcome OperatingLoop::run() {
-    if (lost(start_sequence())) return KeyOutcome::link_failed;
+    if (lost(start_sequence())) return link_failed();
     screen_.build(rx_.picture);
     for (;;) {
-        if (lost(poll_cycle())) return KeyOutcome::link_failed;
+        if (lost(poll_cycle()) || lost(read_memory_in_background())) return link_failed();
         if (records_ != nullptr) records_->after_poll_cycle(rx_.picture, dtmf_heard_);
-        screen_.update(rx_.picture, entry_.is_open());
-        if (lost(follow_transmission())) return KeyOutcome::link_failed;
-        KeyOutcome outcome = entry_.take_key(keys_, rx_);
+        if (lost(follow_transmission())) return link_failed();
+        const KeyOutcome outcome = take_keys();
+        if (outcome == KeyOutcome::link_failed) return link_failed();
         if (outcome != KeyOutcome::handled) return outcome;
-        outcome = hot_keys_.take_key();
-        if (outcome != KeyOutcome::handled) return outcome;
-        if (commands_ != nullptr && commands_->carry_out() == KeyOutcome::link_failed)
-            return KeyOutcome::link_failed;
+        if (commands_ != nullptr) {
+            const bool waiting = commands_->has_waiting();
+            if (commands_->carry_out() == KeyOutcome::link_failed) return link_failed();
+            // A command shows what it did on the operating screen's cells: a view open over
+            // them is drawn again.
+            if (waiting && views_ && views_->is_open()) views_->draw_again();
+        }
     }
 }
 

@@ -7,13 +7,20 @@
 #include "app/operating_loop.h"
 #include "app/port_choice.h"
 #include "app/search.h"
+#include "app/memory_export.h"
+#include "events/activity_log_reader.h"
 #include "screen/console_exit.h"
 #include "screen/search_view.h"
 #include "screen/title_box.h"
 #include "terminal/console.h"
+#include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_signals.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace telvyra {
 
@@ -21,11 +28,13 @@ namespace {
 
 constexpr int STANDARD_ERROR = 2;
 
-RecordFiles record_files(const ProgramOptions& options) {
+RecordFiles record_files(const ProgramOptions& options, EventSink& history) {
+    // Without a screen nobody looks at the history.
+    const bool views = !options.headless && options.action == ProgramAction::operate;
     return {options.log_path,    options.trace_path,
             options.announce_path, options.headless,
             options.events_path, !options.control_socket_path.empty(),
-            !options.labels_path.empty()};
+            views ? &history : nullptr, !options.labels_path.empty()};
 }
 
 ActionCommands action_commands(const ProgramOptions& options) {
@@ -56,13 +65,17 @@ Program::Program(const ProgramOptions& options)
                                   records_.actions()->child_ended(ended);
                           })),
       terminal_waits_(poll_clients()), lines_(poll_clients()), port_(lines_), wait_pass_(keys_),
-      records_(record_files(options), labels_.get(),
+      records_(record_files(options, history_), labels_.get(),
                actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),
-      link_(port_, records_.keeps_files() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
+      link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
       receiver_(link_), actions_(receiver_, entry_, screen_), control_hub_(records_.events()),
       commands_(control_hub_, actions_) {
     link_.fix_network_window(options_.reply_window_ms);
+    // The history goes on from the log's last rows.
+    if (records_.keeps_history() && !options_.log_path.empty())
+        history_.add_earlier(
+            read_activity_log_tail(options_.log_path, TransmissionHistory::CAPACITY));
     if (options_.headless) {
         errors_ = AppendFile::descriptor(STANDARD_ERROR, "standard error");
         records_.tell_troubles_on(*errors_, &troubles_);
@@ -168,12 +181,66 @@ int Program::run() {
     set_up_port_and_frame(port_, chosen_com());
     for (;;) {
         if (search()) break;
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_);
+        const ViewSources views{history_, memory_};
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_, &views,
+                           options_.step_hz);
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
     restore_console_at_exit();
     finish();
+    return 0;
+}
+
+int Program::read_memories() {
+    // Identity queries of one attempt each: about 5 s on a local line, time for a receiver
+    // just switched on to answer.
+    constexpr int SEARCH_ATTEMPTS = 25;
+    const int com = chosen_com();
+    port_.choose(com < 0 ? 0 : com);
+    port_.initialize();
+    bool found = false;
+    link_.restart_failure_count();
+    for (int attempt = 0; attempt < SEARCH_ATTEMPTS && !found; ++attempt) {
+        const SearchOutcome outcome = search_for_product(receiver_, keys_, problem_line_);
+        found = outcome == SearchOutcome::answered &&
+                receiver_.picture.identity != Identity::unknown;
+    }
+    const SerialPort& port = link_.port();
+    if (!found) {
+        // Why the line could not be used, when that is the reason.
+        const std::string problem = port_problem_text(
+            PortProblem{port.name(), port.line().problem_name(), port.line().problem_reason()});
+        if (problem.empty())
+            std::fprintf(stderr, "telvyra: no receiver answered on %s\n", port.name());
+        else
+            std::fprintf(stderr, "telvyra: %s\n", problem.c_str());
+        return 1;
+    }
+    // Opened once the receiver has answered, so a file of an earlier read stays as it was
+    // when none does.
+    const bool to_standard_output = options_.memories_path == "-";
+    std::FILE* out =
+        to_standard_output ? stdout : std::fopen(options_.memories_path.c_str(), "wb");
+    if (out == nullptr) {
+        std::fprintf(stderr, "telvyra: %s: %s\n", options_.memories_path.c_str(),
+                     std::strerror(errno));
+        return 1;
+    }
+    const MemoryExport written =
+        export_memory_channels(receiver_, out, standard_error_is_terminal());
+    const bool closed = to_standard_output ? std::fflush(out) == 0 : std::fclose(out) == 0;
+    if (!closed || written.write_failed) {
+        std::fprintf(stderr, "telvyra: %s: cannot write the channels\n",
+                     options_.memories_path.c_str());
+        return 1;
+    }
+    if (written.link_failed) {
+        std::fprintf(stderr,
+                     "telvyra: the link failed after %d of %d memory channels; %d written\n",
+                     written.channels, MEMORY_CHANNEL_COUNT, written.channels);
+        return 1;
+    }
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "app/wait_pass_observer.h"
 #include "control/control_hub.h"
 #include "control/control_socket.h"
+#include "events/transmission_history.h"
 #include "host/append_file.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
@@ -21,6 +22,7 @@
 #include "children/child_processes.h"
 #include "events/troubles.h"
 #include "link/serial_port.h"
+#include "receiver/memory_channels.h"
 #include "receiver/receiver.h"
 #include "screen/operating_screen.h"
 #include "screen/problem_line.h"
@@ -39,6 +41,9 @@ class Program {
     // Runs until the operator leaves with CTRL-X (without a screen: until a signal ends it);
     // the exit status.
     int run();
+    // --read-memories: no title and no screen; the channels into the file as CSV. The exit
+    // status: 0 with all of them read, 1 when no receiver answered or the link failed.
+    int read_memories();
 
   private:
     // The search screen, repeated identity queries until a known receiver answers: true when the
@@ -65,6 +70,8 @@ class Program {
     std::unique_ptr<LabelFile> labels_;     // with --labels
     std::unique_ptr<ChildProcesses> children_; // with an action asked for
     TerminalWaits terminal_waits_;
+    TransmissionHistory history_; // before the records, which tell it
+    MemoryChannels memory_;
     SerialDevices lines_;
     SerialPort port_;
     KeyBuffer keys_;

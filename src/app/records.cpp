@@ -22,9 +22,16 @@ Moment moment_now() {
     return {monotonic_seconds(), local_time_now()};
 }
 
+void Records::Listeners::on_event(const Event& event) {
+    files_.on_event(event);
+    if (history_ != nullptr) history_->on_event(event);
+    if (actions_ != nullptr) actions_->on_event(event);
+}
+
 Records::Records(const RecordFiles& files, LabelFile* labels,
                  std::unique_ptr<TransmissionActions> actions)
-    : labels_(labels) {
+    : actions_(std::move(actions)), listeners_(sinks_, files.history, actions_.get()),
+      keeps_history_(files.history != nullptr), labels_(labels) {
     if (!files.log_path.empty()) {
         // A log keeps the columns its heading has; a new one has the label column with labels.
         const bool label_column = log_label_column(first_line_of(files.log_path, HEADING_LONGEST))
@@ -56,14 +63,8 @@ Records::Records(const RecordFiles& files, LabelFile* labels,
         event_file_ = std::make_unique<EventFile>(std::make_unique<AppendFile>(files.events_path));
         stream_->subscribe(*event_file_);
     }
-    // The link's frames and time-outs are told to the sinks only when one of them is kept.
-    keeps_files_ = !sinks_.empty();
-    if (actions) {
-        actions_ = actions.get();
-        sinks_.add(std::move(actions));
-    }
-    if (!sinks_.empty() || labels != nullptr)
-        source_.emplace(sinks_, labels != nullptr ? &labels->table() : nullptr);
+    if (active() || files.history != nullptr || labels != nullptr || actions_ != nullptr)
+        source_.emplace(listeners_, labels != nullptr ? &labels->table() : nullptr);
 }
 
 void Records::searching(const std::string& device) {

@@ -11,8 +11,8 @@
 #include "app/transmission_actions.h"
 #include "events/event_sinks.h"
 #include "events/event_source.h"
-#include "events/troubles.h"
 #include "events/service_notifier.h"
+#include "events/troubles.h"
 #include "host/line_output.h"
 #include "json_events/event_file.h"
 #include "json_events/event_stream.h"
@@ -25,6 +25,8 @@ struct RecordFiles {
     bool announce_on_standard_output = false;        // when announce_path is empty
     std::string events_path;                         // empty: not kept
     bool event_stream = false; // the stream is kept for its clients even without a file
+    // Hears the transmissions beside the files (the views' history); none: nobody.
+    EventSink* history = nullptr;
     bool labels = false; // labels are read: a new log has the label column
 };
 
@@ -37,9 +39,9 @@ class Records {
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
 
-    bool active() const { return source_.has_value(); }
-    // A record file is kept: the link's frames and time-outs are told to the sinks.
-    bool keeps_files() const { return keeps_files_; }
+    // Whether a record is kept: only then do the link's frames go to the sinks.
+    bool active() const { return !sinks_.empty(); }
+    bool keeps_history() const { return keeps_history_; }
     bool labelled() const { return labels_ != nullptr; }
     // The transmission that has begun and not ended; none between them (or with no records).
     const Transmission* in_progress() const { return source_ ? source_->in_progress() : nullptr; }
@@ -47,7 +49,7 @@ class Records {
     // when no row names it); none without labels.
     std::optional<std::string> current_label(uint32_t frequency_hz) const;
     // What the transmissions ask of the receiver and the terminal; none without actions.
-    TransmissionActions* actions() { return actions_; }
+    TransmissionActions* actions() { return actions_.get(); }
     // The frame trace's events, as the link reports them.
     EventSink& sinks() { return sinks_; }
     // The JSON event stream: its listeners hear nothing unless the command line asked for it.
@@ -72,7 +74,25 @@ class Records {
     void tell_troubles();
 
   private:
+    // The event source tells the files, the history and the actions alike.
+    class Listeners final : public EventSink {
+      public:
+        Listeners(EventSink& files, EventSink* history, EventSink* actions)
+            : files_(files), history_(history), actions_(actions) {}
+        void on_event(const Event& event) override;
+        void flush() override { files_.flush(); }
+        std::string take_problem() override { return files_.take_problem(); }
+
+      private:
+        EventSink& files_;
+        EventSink* history_;
+        EventSink* actions_;
+    };
+
     EventSinks sinks_;
+    std::unique_ptr<TransmissionActions> actions_;
+    Listeners listeners_;
+    bool keeps_history_ = false;
     EventStream* stream_ = nullptr; // among the sinks, or the idle one below
     EventStream idle_stream_;
     std::unique_ptr<EventFile> event_file_;
@@ -80,10 +100,8 @@ class Records {
     LineOutput* troubles_ = nullptr;
     const Troubles* kept_troubles_ = nullptr;
     std::string told_labels_, told_command_; // the troubles of those last told
-    uint32_t frequency_writes_seen_ = 0; // of the picture, at the cycle before
+    uint32_t frequency_writes_seen_ = 0;     // of the picture, at the cycle before
     LabelFile* labels_ = nullptr;
-    bool keeps_files_ = false;
-    TransmissionActions* actions_ = nullptr; // among the sinks
     ServiceNotifier* service_ = nullptr; // one of the sinks, under a service manager
 };
 

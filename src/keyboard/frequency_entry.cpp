@@ -1,8 +1,8 @@
 // The frequency entry: its keys, the checks of the typed frequency and the tuning it starts.
 #include "keyboard/frequency_entry.h"
 
+#include "keyboard/checked_tuning.h"
 #include "receiver/common.h"
-#include "receiver/tuning.h"
 #include "screen/entry_view.h"
 
 namespace telvyra {
@@ -44,15 +44,15 @@ KeyOutcome FrequencyEntry::enter_frequency(Receiver& rx) {
     bool below_one_hertz = false;
     const int64_t f = typed_frequency_hertz(typed, below_one_hertz);
     editor_.clear_text();
-    if (frequency_out_of_range(f)) {
-        refuse("Frequency out of range");
+    // Parts of a hertz put an in-range frequency off the raster.
+    const TuneVerdict verdict = below_one_hertz && !frequency_out_of_range(f)
+                                    ? TuneVerdict::invalid_multiple
+                                    : tune_checked(rx, f);
+    if (verdict == TuneVerdict::link_failed) return KeyOutcome::link_failed;
+    if (verdict != TuneVerdict::tuned) {
+        refuse(refusal_text(verdict));
         return KeyOutcome::handled;
     }
-    if (below_one_hertz || !frequency_on_raster(f)) {
-        refuse("Invalid multiple");
-        return KeyOutcome::handled;
-    }
-    if (tune(rx, f) == CommandResult::link_failed) return KeyOutcome::link_failed;
     blank_sent_line();
     close();
     return KeyOutcome::handled;

@@ -14,6 +14,8 @@ class KeyBuffer {
 
     void capture(); // moves one waiting key from the keyboard service into an empty buffer
     int16_t take(); // the next key's byte, key_code::NONE when none waits
+    // The next key's byte without taking it, so that one of several takers can claim it.
+    int16_t peek() const { return holds_key_ ? key_ : 0; }
 
   private:
     uint8_t key_ = 0;

@@ -16,14 +16,14 @@ CommandResult write_level(Receiver& rx, uint8_t sub_command, int16_t value) {
 
 // The two digits of the BCD byte are written before they are checked, so a rejected reply leaves
 // its text behind; the level is the value of the text's leading digits.
-Verdict decode_setting(const uint8_t* reply, char* text, int16_t& level) {
+Verdict decode_setting(const uint8_t* reply, char* text, int16_t& level, bool& read) {
     const int tens = reply[4] >> 4, units = reply[4] & 0x0F;
     text[0] = static_cast<char>('0' + tens);
     text[1] = static_cast<char>('0' + units);
     text[2] = '\0';
     level = static_cast<int16_t>(tens > 9 ? 0 : units > 9 ? tens : tens * 10 + units);
-    if (tens > 9 || units > 9) return Verdict::bad_data;
-    return Verdict::valid;
+    read = tens <= 9 && units <= 9;
+    return read ? Verdict::valid : Verdict::bad_data;
 }
 
 } // namespace
@@ -51,7 +51,7 @@ CommandResult read_volume_setting(Receiver& rx) {
     return vendor_query(
         rx, sub_command::READ_VOLUME, SETTING_REPLY,
         [](const uint8_t* reply, ReceiverPicture& p) {
-            return decode_setting(reply, p.volume_setting, p.volume);
+            return decode_setting(reply, p.volume_setting, p.volume, p.volume_read);
         },
         CommandResult::refused);
 }
@@ -60,7 +60,7 @@ CommandResult read_squelch_setting(Receiver& rx) {
     return vendor_query(
         rx, sub_command::READ_SQUELCH, SETTING_REPLY,
         [](const uint8_t* reply, ReceiverPicture& p) {
-            return decode_setting(reply, p.squelch_setting, p.squelch);
+            return decode_setting(reply, p.squelch_setting, p.squelch, p.squelch_read);
         },
         CommandResult::refused);
 }

@@ -18,6 +18,11 @@ enum class Identity : int16_t { unknown = 0, native = 22, emulation = 23 };
 constexpr int DTMF_LINE_SIZE = 70;
 constexpr int DTMF_LINE_MAX = 69;
 
+// The LTR data as numbers.
+struct LtrValues {
+    int16_t area = 0, go_to = 0, home = 0, id = 0, free = 0;
+};
+
 // The DTMF digits received, in the order they came, with a space where a pause was.
 struct DtmfLine {
     char text[DTMF_LINE_SIZE] = "";
@@ -55,8 +60,10 @@ struct ReceiverPicture {
     // the hot keys step (a rejected reply's "3:" stands for 3, an empty text for 0).
     char volume_setting[4] = "";
     int16_t volume = 0;
+    bool volume_read = false; // the text holds two digits: a reply gave the level
     char squelch_setting[5] = "";
     int16_t squelch = 0;
+    bool squelch_read = false;
     LevelControl selected_level = LevelControl::volume;
     char signal_strength[4] = ""; // dBm without the minus sign
     // The signal with its sign, as -95, while its text is all digits (a rejected reply's "200"
@@ -64,13 +71,16 @@ struct ReceiverPicture {
     std::optional<int16_t> signal_dbm;
 
     char ctcss[6] = "";
+    // The tone in tenths of a hertz, 719 for "71.9", while its text is all digits and the point.
+    std::optional<int16_t> ctcss_tenths;
     char dcs[4] = "";
     char ltr_area[2] = "";
     char ltr_goto[3] = "";
     char ltr_home[3] = "";
     char ltr_id[4] = "";
     char ltr_free[3] = "";
-    char dtmf_digit = 0; // the digit the latest DTMF query read
+    std::optional<LtrValues> ltr; // while the LTR texts are all digits
+    char dtmf_digit = 0;          // the digit the latest DTMF query read
     DtmfLine dtmf_line;
 
     bool memory_zero_empty = false;

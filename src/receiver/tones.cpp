@@ -29,6 +29,14 @@ bool all_digits(const char* text) {
     return true;
 }
 
+// The value of a text of digits.
+int16_t value_of(const char* text) {
+    int value = 0;
+    for (; *text != '\0'; ++text)
+        value = value * 10 + (*text - '0');
+    return static_cast<int16_t>(value);
+}
+
 // The texts are written into the state before they are checked: a rejected reply leaves its text.
 
 Verdict decode_ctcss(const uint8_t* reply, ReceiverPicture& p) {
@@ -40,6 +48,11 @@ Verdict decode_ctcss(const uint8_t* reply, ReceiverPicture& p) {
     ctcss[4] = low_digit(reply[5]);
     ctcss[5] = '\0';
     const char whole[4] = {ctcss[0], ctcss[1], ctcss[2], '\0'};
+    const char tenths[2] = {ctcss[4], '\0'};
+    if (all_digits(whole) && all_digits(tenths))
+        p.ctcss_tenths = static_cast<int16_t>(value_of(whole) * 10 + value_of(tenths));
+    else
+        p.ctcss_tenths.reset();
     if (!all_digits(whole)) return Verdict::bad_data;
     if (ctcss[0] == '0')
         for (int i = 0; i < 5; ++i)
@@ -92,6 +105,11 @@ Verdict decode_ltr(const uint8_t* reply, ReceiverPicture& p) {
     p.ltr_free[2] = '\0';
     const bool valid = all_digits(p.ltr_area) && all_digits(p.ltr_goto) && all_digits(p.ltr_home) &&
                        all_digits(p.ltr_id) && all_digits(p.ltr_free);
+    if (valid)
+        p.ltr = LtrValues{value_of(p.ltr_area), value_of(p.ltr_goto), value_of(p.ltr_home),
+                          value_of(p.ltr_id), value_of(p.ltr_free)};
+    else
+        p.ltr.reset();
     return valid ? Verdict::valid : Verdict::bad_data;
 }
 

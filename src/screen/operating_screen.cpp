@@ -99,6 +99,7 @@ OperatingScreen::OperatingScreen()
       store_and_scan_("", 43, 24, 15, 0), heard_("", 3, 11, 15, 0) {}
 
 void OperatingScreen::build(const ReceiverPicture& picture) {
+    heard_drawn_ = false; // drawn again with the screen's next refresh
     for (const auto& entry : LEGEND) {
         draw_label(entry.label);
         for (const char* key = entry.hot_keys; *key != '\0'; ++key)
@@ -260,7 +261,8 @@ void OperatingScreen::show_store_and_scan(bool on) {
 void OperatingScreen::show_heard(const std::string& label, bool watched) {
     // From column 3 to the frame's inside edge at column 78.
     constexpr std::size_t WIDTH = 76;
-    if (label == heard_label_ && watched == heard_watched_) return;
+    if (heard_drawn_ && label == heard_label_ && watched == heard_watched_) return;
+    heard_drawn_ = true;
     heard_label_ = label;
     heard_watched_ = watched;
     const std::string text = label.empty() ? "" : shorten_middle("Heard: " + cp437_text(label), WIDTH);

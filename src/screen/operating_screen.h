@@ -71,6 +71,7 @@ class OperatingScreen {
     Field heard_;
     std::string heard_label_; // as shown by heard_, before it was fitted
     bool heard_watched_ = false;
+    bool heard_drawn_ = false; // since the screen was last built
 };
 
 } // namespace telvyra

@@ -24,17 +24,21 @@ void scramble_receiver_state(bool flags) {
     p.modulation = static_cast<Modulation>(-1);
     fill(p.volume_setting);
     p.volume = -1;
+    p.volume_read = flags;
     fill(p.squelch_setting);
     p.squelch = -1;
+    p.squelch_read = flags;
     fill(p.signal_strength);
     p.signal_dbm = -1;
     fill(p.ctcss);
+    p.ctcss_tenths = -1;
     fill(p.dcs);
     fill(p.ltr_area);
     fill(p.ltr_goto);
     fill(p.ltr_home);
     fill(p.ltr_id);
     fill(p.ltr_free);
+    p.ltr = LtrValues{-1, -1, -1, -1, -1};
     p.dtmf_digit = '~';
 }
 

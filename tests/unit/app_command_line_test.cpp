@@ -80,6 +80,20 @@ const GoodLine GOOD_LINES[] = {
          o.control_socket_path = "/run/user/1000/telvyra";
          o.control_group = "radio";
      })},
+    {{"--step", "12.5"}, with([](ProgramOptions& o) { o.step_hz = 12'500; })},
+    {{"--step=25"}, with([](ProgramOptions& o) { o.step_hz = 25'000; })},
+    {{"--step", "62.500"}, with([](ProgramOptions& o) { o.step_hz = 62'500; })},
+    {{"--step", "100000"}, with([](ProgramOptions& o) { o.step_hz = 100'000'000; })},
+    {{"--read-memories", "-", "/dev/ttyUSB0"}, with([](ProgramOptions& o) {
+         o.action = ProgramAction::read_memories;
+         o.memories_path = "-";
+         o.device = "/dev/ttyUSB0";
+     })},
+    // The device list beats reading the memories.
+    {{"--read-memories", "channels.csv", "--list-devices"}, with([](ProgramOptions& o) {
+         o.action = ProgramAction::list_devices;
+         o.memories_path = "channels.csv";
+     })},
 };
 
 class GoodCommandLine : public ::testing::TestWithParam<GoodLine> {};
@@ -107,6 +121,8 @@ TEST_P(GoodCommandLine, MakesItsChoices) {
     EXPECT_EQ(got.events_path, want.events_path);
     EXPECT_EQ(got.control_socket_path, want.control_socket_path);
     EXPECT_EQ(got.control_group, want.control_group);
+    EXPECT_EQ(got.step_hz, want.step_hz);
+    EXPECT_EQ(got.memories_path, want.memories_path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, GoodCommandLine, ::testing::ValuesIn(GOOD_LINES));
@@ -140,6 +156,18 @@ const BadLine BAD_LINES[] = {
     {{"--reply-window", "0"}, "invalid reply window '0' (milliseconds, 1 to 60000)"},
     {{"--reply-window", "60001"}, "invalid reply window '60001' (milliseconds, 1 to 60000)"},
     {{"--reply-window", "0.5"}, "invalid reply window '0.5' (milliseconds, 1 to 60000)"},
+    {{"--step", "7"}, "invalid step '7' (kHz, a multiple of 5 or of 12.5)"},
+    {{"--step", "6.25"}, "invalid step '6.25' (kHz, a multiple of 5 or of 12.5)"},
+    {{"--step", "0"}, "invalid step '0' (kHz, a multiple of 5 or of 12.5)"},
+    {{"--step", "12.51"}, "invalid step '12.51' (kHz, a multiple of 5 or of 12.5)"},
+    {{"--step", "5.0001"}, "invalid step '5.0001' (kHz, a multiple of 5 or of 12.5)"},
+    {{"--step", "-5"}, "invalid step '-5' (kHz, a multiple of 5 or of 12.5)"},
+    {{"--step", "1.2.5"}, "invalid step '1.2.5' (kHz, a multiple of 5 or of 12.5)"},
+    {{"--step", "."}, "invalid step '.' (kHz, a multiple of 5 or of 12.5)"},
+    {{"--step", "100005"}, "invalid step '100005' (kHz, a multiple of 5 or of 12.5)"},
+    {{"--step", "99999999999999999999"},
+     "invalid step '99999999999999999999' (kHz, a multiple of 5 or of 12.5)"},
+    {{"--read-memories="}, "option '--read-memories' needs a file name"},
     {{"--log="}, "option '--log' needs a file name"},
     {{"--trace", ""}, "option '--trace' needs a file name"},
     {{"--announce="}, "option '--announce' needs a file name"},
@@ -194,9 +222,10 @@ TEST(CommandLineHelp, NamesEveryOption) {
     for (const char* option : {"--port N", "--list-devices", "--log FILE", "--trace FILE",
                                "--announce FILE", "--events FILE", "--control-socket",
                                "--control-group", "--headless", "--reply-window MS", "--no-title",
-                               "--config FILE", "--no-config", "telvyra.conf", "--labels FILE",
-                               "--on-transmission CMD", "--on-watch CMD", "--record-command CMD",
-                               "--record-watched", "--tape-on-watch", "-h, --help",
+                               "--config FILE", "--no-config", "telvyra.conf", "--step KHZ",
+                               "--read-memories FILE", "--labels FILE", "--on-transmission CMD",
+                               "--on-watch CMD", "--record-command CMD", "--record-watched",
+                               "--tape-on-watch", "-h, --help",
                                "-V, --version", "[DEVICE]", "TELVYRA_COM1"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

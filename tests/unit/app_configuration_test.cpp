@@ -79,6 +79,7 @@ const GoodFile GOOD_FILES[] = {
          o.port = 2;
      })},
     {"headless = no\ntitle = yes\n", {}, {}},
+    {"step = 12.5\n", {}, with([](ProgramOptions& o) { o.step_hz = 12'500; })},
     // The command line wins: its value over the file's, its device over the file's port and
     // its port over the file's device.
     {"log = file.csv\nport = 2\n", {"--log", "line.csv", "/dev/ttyACM0"},
@@ -112,6 +113,7 @@ TEST_P(GoodConfiguration, MakesItsChoices) {
     EXPECT_EQ(got.headless, want.headless);
     EXPECT_EQ(got.title, want.title);
     EXPECT_EQ(got.reply_window_ms, want.reply_window_ms);
+    EXPECT_EQ(got.step_hz, want.step_hz);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GoodConfiguration, ::testing::ValuesIn(GOOD_FILES));
@@ -142,6 +144,8 @@ const BadFile BAD_FILES[] = {
     {"help = yes\n", 2, "1: 'help' belongs on the command line only"},
     {"config = other.conf\n", 2, "1: 'config' belongs on the command line only"},
     {"list-devices = yes\n", 2, "1: 'list-devices' belongs on the command line only"},
+    {"read-memories = channels.csv\n", 2, "1: 'read-memories' belongs on the command line only"},
+    {"step = 7\n", 2, "1: invalid step '7' (kHz, a multiple of 5 or of 12.5)"},
     {std::string("log = a\x01" "b\n"), 2, "1: not text (a control character)"},
     // A carriage return ends a DOS line; inside one it would garble the message that names it.
     {"title = no\r\nlo\rg = x\r\n", 2, "2: not text (a control character)"},

@@ -51,9 +51,12 @@ ReceiverPicture example_picture() {
     p.signal_dbm = -55;
     std::strcpy(p.volume_setting, "50");
     p.volume = 50;
+    p.volume_read = true;
     std::strcpy(p.squelch_setting, "20");
     p.squelch = 20;
+    p.squelch_read = true;
     std::strcpy(p.ctcss, "71.9");
+    p.ctcss_tenths = 719;
     std::strcpy(p.dcs, "023");
     return p;
 }
@@ -166,12 +169,15 @@ const PictureCase PICTURES[] = {
          std::strcpy(p.ltr_home, "01");
          std::strcpy(p.ltr_id, "254");
          std::strcpy(p.ltr_free, "07");
+         p.ltr = LtrValues{0, 20, 1, 254, 7};
      },
      R"({"decoder":"LTR","dcs":null,"ltr":{"area":0,"go_to":20,"home":1,"id":254,"free":7}})"},
     {"LevelsNotReadYet",
      [](ReceiverPicture& p) {
          p.volume_setting[0] = 0;
+         p.volume_read = false;
          std::strcpy(p.squelch_setting, "--");
+         p.squelch_read = false;
      },
      R"({"volume":null,"squelch":null})"},
     {"SignalNotANumber",

@@ -1,6 +1,7 @@
 // The texts the queries build from their payloads, and the DTMF line.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "program_rig.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
+#include "receiver/memory_channels.h"
 #include "receiver/tones.h"
 #include "receiver_fixture.h"
 #include "scripted_peer.h"
@@ -151,6 +153,13 @@ std::optional<int> signal_number() {
     if (!pic().signal_dbm) return std::nullopt;
     return *pic().signal_dbm;
 }
+std::optional<int> volume_read() {
+    return pic().volume_read ? 1 : 0;
+}
+std::optional<int> tone_tenths() {
+    if (!pic().ctcss_tenths) return std::nullopt;
+    return *pic().ctcss_tenths;
+}
 
 const NumberCase kNumbers[] = {
     {"Volume35", [] { return read_volume_setting(rx()); }, "7F 14 35", volume_number, 35},
@@ -159,6 +168,10 @@ const NumberCase kNumbers[] = {
      volume_number, 3},
     {"VolumeBadTensStandsForNothing", [] { return read_volume_setting(rx()); }, "7F 14 A3",
      volume_number, 0},
+    {"VolumeReadOnAGoodReply", [] { return read_volume_setting(rx()); }, "7F 14 35", volume_read,
+     1},
+    {"VolumeNotReadOnABadOne", [] { return read_volume_setting(rx()); }, "7F 14 3A", volume_read,
+     0},
     {"Squelch99", [] { return read_squelch_setting(rx()); }, "7F 16 99", squelch_number, 99},
     {"SquelchRefusedKeepsItsNumber", [] { return read_squelch_setting(rx()); }, "FA",
      squelch_number, -1},
@@ -169,6 +182,12 @@ const NumberCase kNumbers[] = {
      signal_number, -200},
     {"SignalBadUnitsIsNone", [] { return read_signal_strength(rx()); }, "15 02 00 9A",
      signal_number, std::nullopt},
+    {"Ctcss67", [] { return read_ctcss(rx()); }, "7F 06 06 70", tone_tenths, 670},
+    {"Ctcss254", [] { return read_ctcss(rx()); }, "7F 06 25 41", tone_tenths, 2541},
+    {"CtcssTenthsNotADigitIsNoNumber", [] { return read_ctcss(rx()); }, "7F 06 06 7A", tone_tenths,
+     std::nullopt},
+    {"CtcssBadHundredsIsNoNumber", [] { return read_ctcss(rx()); }, "7F 06 A6 70", tone_tenths,
+     std::nullopt},
     {"SignalRefusedKeepsItsNumber", [] { return read_signal_strength(rx()); }, "FA", signal_number,
      -1},
 };
@@ -207,6 +226,58 @@ TEST_F(DecoderTest, MemoryChannelOutsideItsRangeSendsNothing) {
     EXPECT_EQ(frames_sent(), 0u);
 }
 
+// The channels view's reads: the channel and the further bytes come back, the picture stays.
+TEST_F(DecoderTest, MemoryChannelReadLeavesThePicture) {
+    const ReceiverPicture before = pic();
+    answer_always("7F 19 00 00 52 46 01 05 01 7E");
+    MemoryContents contents;
+    EXPECT_EQ(read_memory_channel(rx(), 37, contents), CommandResult::valid);
+    EXPECT_EQ(contents.frequency_hz, 146'520'000u);
+    EXPECT_EQ(contents.data, (std::array<uint8_t, 3>{0x05, 0x01, 0x7E}));
+    EXPECT_EQ(frames_sent(), 1u);
+    EXPECT_EQ(std::memcmp(&before, &pic(), sizeof before), 0);
+}
+
+TEST_F(DecoderTest, MemoryChannelRefusedOrDamagedIsAskedFourTimes) {
+    MemoryContents contents;
+    contents.frequency_hz = 7;
+    answer_always("FA");
+    EXPECT_EQ(read_memory_channel(rx(), 5, contents), CommandResult::refused);
+    EXPECT_EQ(frames_sent(), 4u);
+    answer_always("7F 19 00 00 5A 46 01 05 01 00");
+    EXPECT_EQ(read_memory_channel(rx(), 5, contents), CommandResult::refused);
+    EXPECT_EQ(frames_sent(), 8u);
+    EXPECT_EQ(contents.frequency_hz, 7u);
+    EXPECT_EQ(read_memory_channel(rx(), 100, contents), CommandResult::invalid);
+    EXPECT_EQ(frames_sent(), 8u);
+}
+
+// The table behind the channels view: what was read is kept, what failed is asked for again only
+// at the next opening, in channel order.
+TEST(MemoryChannelTable, KeepsWhatWasReadAndAsksAgainForTheRestAtTheNextOpening) {
+    MemoryChannels table;
+    EXPECT_EQ(table.next_pending(), -1);
+    table.ask_for_unread();
+    EXPECT_EQ(table.next_pending(), 0);
+    MemoryContents contents;
+    contents.frequency_hz = 146'520'000;
+    table.record(0, CommandResult::valid, contents);
+    table.record(1, CommandResult::refused, contents);
+    EXPECT_EQ(table.next_pending(), 2);
+    EXPECT_EQ(table.state(1), ChannelState::unread);
+    for (int channel = 2; channel < MEMORY_CHANNEL_COUNT; ++channel)
+        table.record(channel, CommandResult::valid, {});
+    EXPECT_EQ(table.next_pending(), -1);
+    EXPECT_EQ(table.read_count(), 99);
+
+    table.ask_for_unread();
+    EXPECT_EQ(table.next_pending(), 1);
+    table.forget_pending(); // the link failed before its read
+    EXPECT_EQ(table.next_pending(), -1);
+    EXPECT_EQ(table.state(1), ChannelState::unread);
+    EXPECT_EQ(table.contents(0).frequency_hz, 146'520'000u);
+}
+
 TEST_F(DecoderTest, LtrTexts) {
     answer_always("7F 12 F1 05 05 F1 23 12");
     EXPECT_EQ(read_ltr_data(rx()), CommandResult::valid);
@@ -215,6 +286,12 @@ TEST_F(DecoderTest, LtrTexts) {
     EXPECT_STREQ(pic().ltr_home, "05");
     EXPECT_STREQ(pic().ltr_id, "123");
     EXPECT_STREQ(pic().ltr_free, "12");
+    ASSERT_TRUE(pic().ltr.has_value());
+    EXPECT_EQ(pic().ltr->area, 1);
+    EXPECT_EQ(pic().ltr->go_to, 5);
+    EXPECT_EQ(pic().ltr->home, 5);
+    EXPECT_EQ(pic().ltr->id, 123);
+    EXPECT_EQ(pic().ltr->free, 12);
 }
 
 TEST_F(DecoderTest, LtrBadFreeRepeaterIsAskedAgain) {
@@ -222,6 +299,7 @@ TEST_F(DecoderTest, LtrBadFreeRepeaterIsAskedAgain) {
     EXPECT_EQ(read_ltr_data(rx()), CommandResult::refused);
     EXPECT_EQ(frames_sent(), 4u);
     EXPECT_STREQ(pic().ltr_free, "1;");
+    EXPECT_FALSE(pic().ltr.has_value());
 }
 
 struct DigitCase {
