@@ -38,8 +38,8 @@ constexpr int ESCAPE_DELAY_MS = 25;
 constexpr double FINISH_SECONDS = 1.0;
 
 enum class Leaving {
-    Drained, // the terminal gets everything queued, within FINISH_SECONDS
-    AtOnce,  // a signal: nothing waits for the terminal, the screen's updates are dropped
+    drained, // the terminal gets everything queued, within FINISH_SECONDS
+    at_once, // a signal: nothing waits for the terminal, the screen's updates are dropped
 };
 
 // Everything the terminal keeps between calls; the one instance is the program's terminal.
@@ -106,12 +106,12 @@ void ncurses_update() {
 
 void leave_program_mode(Leaving how) {
     crash_restore_disarm();
-    if (how == Leaving::AtOnce) terminal_output_discard();
+    if (how == Leaving::at_once) terminal_output_discard();
     terminal_output_send(renderer_hand_over());
     curs_set(1);
     endwin();
     terminal_output_take();
-    terminal_output_finish(how == Leaving::AtOnce ? 0.0 : FINISH_SECONDS);
+    terminal_output_finish(how == Leaving::at_once ? 0.0 : FINISH_SECONDS);
     terminal_output_reset_input_terminal(terminal().reset_sequence);
     terminal_mode_restore();
 }
@@ -139,7 +139,7 @@ void release_what_the_program_holds() {
 }
 
 void on_terminate() {
-    stop(Leaving::AtOnce);
+    stop(Leaving::at_once);
     release_what_the_program_holds();
     std::abort();
 }
@@ -166,7 +166,7 @@ void take_size() {
 // Steps aside for SIGTSTP as the shell expects: the terminal as it was found while stopped,
 // program mode and the whole screen again once continued.
 void suspend() {
-    leave_program_mode(Leaving::Drained);
+    leave_program_mode(Leaving::drained);
     signals_stop_process();
     terminal_mode_enter();
     prepare_reset();
@@ -267,7 +267,7 @@ double terminal_flush_due_in() {
 }
 
 void terminal_stop() {
-    stop(Leaving::Drained);
+    stop(Leaving::drained);
 }
 
 bool terminal_started() {
@@ -279,7 +279,7 @@ bool terminal_too_small() {
 }
 
 void terminal_end_program(int status) {
-    end_program(Leaving::Drained, status);
+    end_program(Leaving::drained, status);
 }
 
 WINDOW* terminal_input_window() {
@@ -310,10 +310,10 @@ bool is_stop_request(int signal_number) {
 void terminal_handle_signals() {
     if (const int signal_number = signals_end_requested()) {
         // The terminal is given back first; what the program still does cannot hold it.
-        stop(Leaving::AtOnce);
+        stop(Leaving::at_once);
         const int status = end_handlers().at_signal ? end_handlers().at_signal(signal_number)
                                                     : 128 + signal_number;
-        end_program(Leaving::AtOnce, status);
+        end_program(Leaving::at_once, status);
     }
     if (signals_take_hangup() && end_handlers().hangup) end_handlers().hangup();
     if (!terminal().in_program_mode) return;
@@ -333,7 +333,7 @@ void terminal_catch_up() {
 }
 
 void terminal_lost() {
-    end_program(Leaving::AtOnce, 128 + SIGHUP);
+    end_program(Leaving::at_once, 128 + SIGHUP);
 }
 
 } // namespace telvyra

@@ -301,6 +301,48 @@ TEST_F(Operating, TheAcknowledgedSwitchIsFollowedByTheIdentityQuery) {
     EXPECT_EQ(*(at + 1), "FE FE 80 E0 7F 09 FD") << file_text(heard_trace);
 }
 
+// The speaker and tape relay keys both ways: pressed again once the program has read the
+// receiver's status, each undoes what it did.
+TEST_F(Operating, SpeakerAndTapeRelayKeysGoBackAgain) {
+    const std::string heard_trace = dir_.file("sim-trace");
+    operate({"--trace", heard_trace});
+    Program& p = program();
+    // The program sent `command`, got a status reply after it and has sent a frame since.
+    const auto status_read_after = [&](const std::string& command) {
+        bool sent = false, answered = false;
+        for (const TraceFrame& frame : read_trace(heard_trace)) {
+            if (frame.bytes.empty()) continue;
+            if (frame.from_program && frame.hex == command) {
+                sent = true;
+                answered = false;
+            } else if (sent && !frame.from_program &&
+                       frame.hex.rfind("FE FE E0 80 7F 05 ", 0) == 0) {
+                answered = true;
+            } else if (answered && frame.from_program) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const struct {
+        const char* key;
+        const char* command;  // the frame the key sends
+        const char* receiver; // in the simulator's status report once the key has acted
+    } steps[] = {
+        {"s", "FE FE 80 E0 7F 0B FD", "speaker: off"},
+        {"s", "FE FE 80 E0 7F 0A FD", "speaker: on"},
+        {"T", "FE FE 80 E0 7F 03 FD", "tape relay: on"},
+        {"T", "FE FE 80 E0 7F 04 FD", "tape relay: off"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command);
+        p.send(step.key);
+        ASSERT_TRUE(wait_for_status(p, sim(), step.receiver)) << sim().last_status();
+        ASSERT_TRUE(p.wait_until([&] { return status_read_after(step.command); }))
+            << file_text(heard_trace);
+    }
+}
+
 TEST_F(Operating, RemoteControlStepsTheChosenLevel) {
     operate();
     Program& p = program();
