@@ -68,7 +68,8 @@ _telvyra() {
         _telvyra_reply $'1\n2\n3\n4'
         return
         ;;
-    --log | --trace | --announce | --config | --events | --control-socket | --read-memories | --mqtt-ca | --mqtt-password-file)
+    --log | --trace | --announce | --config | --events | --control-socket | --read-memories | \
+        --mqtt-ca | --mqtt-password-file | --labels)
         _telvyra_files
         return
         ;;
@@ -88,11 +89,15 @@ _telvyra() {
     --reply-window | --mqtt-client-id)
         return
         ;;
+    --on-transmission | --on-watch | --record-command)
+        COMPREPLY=($(compgen -c -- "$cur"))
+        return
+        ;;
     esac
     # A value for an option that takes none.
     [ -n "$value_given" ] && return
     if [[ $cur == -* ]]; then
-        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--events\n--control-socket\n--control-group\n--headless\n--reply-window\n--step\n--read-memories\n--mqtt\n--mqtt-ca\n--mqtt-client-id\n--mqtt-password-file\n--mqtt-read-only\n--mqtt-discovery\n--mqtt-forget\n--no-title\n--config\n--no-config\n--help\n--version\n-h\n-V'
+        _telvyra_reply $'--port\n--list-devices\n--log\n--trace\n--announce\n--events\n--control-socket\n--control-group\n--headless\n--reply-window\n--step\n--read-memories\n--mqtt\n--mqtt-ca\n--mqtt-client-id\n--mqtt-password-file\n--mqtt-read-only\n--mqtt-discovery\n--mqtt-forget\n--no-title\n--config\n--no-config\n--labels\n--on-transmission\n--on-watch\n--record-command\n--record-watched\n--tape-on-watch\n--help\n--version\n-h\n-V'
         return
     fi
     _telvyra_reply "$(_telvyra_devices)"

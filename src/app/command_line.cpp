@@ -37,6 +37,12 @@ enum class Option {
     mqtt_read_only,
     mqtt_discovery,
     mqtt_forget,
+    labels,
+    on_transmission,
+    on_watch,
+    record_command,
+    record_watched,
+    tape_on_watch,
     no_title,
     config,
     no_config,
@@ -72,6 +78,12 @@ constexpr OptionEntry OPTIONS[] = {
     {Option::no_title, {"no-title", 0, OptionArgument::none}},
     {Option::config, {"config", 0, OptionArgument::required}},
     {Option::no_config, {"no-config", 0, OptionArgument::none}},
+    {Option::labels, {"labels", 0, OptionArgument::required}},
+    {Option::on_transmission, {"on-transmission", 0, OptionArgument::required}},
+    {Option::on_watch, {"on-watch", 0, OptionArgument::required}},
+    {Option::record_command, {"record-command", 0, OptionArgument::required}},
+    {Option::record_watched, {"record-watched", 0, OptionArgument::none}},
+    {Option::tape_on_watch, {"tape-on-watch", 0, OptionArgument::none}},
     {Option::step, {"step", 0, OptionArgument::required}},
     {Option::read_memories, {"read-memories", 0, OptionArgument::required}},
 };
@@ -145,6 +157,14 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
     auto path = [&](std::string& target, const char* name) {
         if (value.empty()) {
             problem = std::string("option '--") + name + "' needs a file name";
+            return false;
+        }
+        target = value;
+        return true;
+    };
+    auto command = [&](std::string& target, const char* name) {
+        if (value.find_first_not_of(" \t") == std::string::npos) {
+            problem = std::string("option '--") + name + "' needs a command";
             return false;
         }
         target = value;
@@ -234,6 +254,20 @@ bool apply(Option option, const std::string& value, ProgramOptions& options,
         return true;
     case Option::mqtt_forget:
         return choose(ProgramAction::forget_mqtt);
+    case Option::labels:
+        return path(options.labels_path, "labels");
+    case Option::on_transmission:
+        return command(options.on_transmission, "on-transmission");
+    case Option::on_watch:
+        return command(options.on_watch, "on-watch");
+    case Option::record_command:
+        return command(options.record_command, "record-command");
+    case Option::record_watched:
+        options.record_watched = true;
+        return true;
+    case Option::tape_on_watch:
+        options.tape_on_watch = true;
+        return true;
     case Option::no_title:
         options.title = false;
         return true;
@@ -379,6 +413,14 @@ CommandLine read_command_line(const std::vector<std::string>& arguments,
         return mistaken("option '--control-group' needs '--control-socket'");
     if (!options.device.empty() && options.port != 0)
         return mistaken("name a DEVICE or choose --port, not both");
+    // Only a label file's rows watch a transmission.
+    if (options.labels_path.empty()) {
+        if (!options.on_watch.empty()) return mistaken("option '--on-watch' needs '--labels'");
+        if (options.tape_on_watch) return mistaken("option '--tape-on-watch' needs '--labels'");
+        if (options.record_watched) return mistaken("option '--record-watched' needs '--labels'");
+    }
+    if (options.record_watched && options.record_command.empty())
+        return mistaken("option '--record-watched' needs '--record-command'");
     if (!options.config_path.empty() && options.no_config)
         return mistaken("choose --config or --no-config, not both");
     // Two records in one file would cut each other's lines apart.
@@ -437,6 +479,19 @@ another machine, tcp:HOST:PORT or rfc2217:HOST:PORT.
       --mqtt-read-only   publish only; take no commands from the broker
       --mqtt-discovery   announce the receiver to Home Assistant
       --mqtt-forget      remove the receiver from Home Assistant, then exit
+      --labels FILE      name what is heard from the CSV label file FILE, read
+                         again whenever it changes (see man telvyra)
+      --on-transmission CMD
+                         run the shell command CMD at the start and at the end
+                         of each transmission, with what was heard in its
+                         environment (TELVYRA_EVENT, TELVYRA_FREQUENCY_HZ, ...)
+      --on-watch CMD     the same for the watched transmissions only
+      --record-command CMD
+                         run CMD while each transmission lasts (it gets SIGTERM
+                         at the end), such as a sound recorder
+      --record-watched   --record-command for watched transmissions only
+      --tape-on-watch    switch the tape relay on while a watched transmission
+                         lasts
       --no-title         start without the title box
       --config FILE      read the configuration from FILE
       --no-config        read no configuration file

@@ -45,6 +45,11 @@ struct ProgramOptions {
     bool headless = false;     // --headless: no screen and no keyboard
     int reply_window_ms = 0;   // --reply-window: a network line's attempt window; 0: measured
     MqttChoice mqtt;
+    std::string labels_path;   // --labels: the label file; empty: none
+    // Shell commands run on each transmission, on each watched one, and while each lasts.
+    std::string on_transmission, on_watch, record_command;
+    bool record_watched = false; // --record-watched: the recording for watched ones only
+    bool tape_on_watch = false;  // --tape-on-watch: the tape relay on while a watched one lasts
     bool title = true;         // --no-title: false, the search starts without the title box
     std::string config_path;   // --config: the configuration file; empty: the usual places
     bool no_config = false;    // --no-config: no configuration file is read

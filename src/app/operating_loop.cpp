@@ -2,6 +2,7 @@
 #include "app/operating_loop.h"
 
 #include "host/clock.h"
+#include "terminal/terminal.h"
 #include "host/local_time.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
@@ -97,6 +98,26 @@ CommandResult OperatingLoop::poll_cycle() {
     return result;
 }
 
+// What the transmission in progress shows and asks for: its label, the bell and the tape relay
+// of a watched one.
+CommandResult OperatingLoop::follow_transmission() {
+    if (records_ == nullptr) return CommandResult::valid;
+    const Transmission* heard = records_->in_progress();
+    // A view open over the operating screen keeps its rows; the label comes back with the screen.
+    if (records_->labelled() && !(views_ && views_->is_open()))
+        screen_.show_heard(heard != nullptr ? heard->label : "", heard != nullptr && heard->watch);
+    TransmissionActions* actions = records_->actions();
+    if (actions == nullptr) return CommandResult::valid;
+    if (actions->take_bell()) terminal_ring_bell();
+    if (const std::optional<bool> relay = actions->take_tape_relay()) {
+        if (hot_keys_.set_tape_relay(*relay) == KeyOutcome::link_failed)
+            return CommandResult::link_failed;
+        // The relay's value is drawn on the operating screen's cells: a view over them again.
+        if (views_ && views_->is_open()) views_->draw_again();
+    }
+    return CommandResult::valid;
+}
+
 CommandResult OperatingLoop::read_memory_in_background() {
     if (memory_ == nullptr) return CommandResult::valid;
     const int channel = memory_->next_pending();
@@ -153,6 +174,7 @@ KeyOutcome OperatingLoop::run() {
     for (;;) {
         if (lost(poll_cycle()) || lost(read_memory_in_background())) return link_failed();
         if (records_ != nullptr) records_->after_poll_cycle(rx_.picture, dtmf_heard_);
+        if (lost(follow_transmission())) return link_failed();
         const KeyOutcome outcome = take_keys();
         if (outcome == KeyOutcome::link_failed) return link_failed();
         if (outcome != KeyOutcome::handled) return outcome;

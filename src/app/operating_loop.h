@@ -53,6 +53,8 @@ class OperatingLoop {
   private:
     // The digit just read goes on the DTMF line, behind a space when it ends a pause.
     void add_dtmf_digit();
+    // link_failed when the tape relay's command found the link failed.
+    CommandResult follow_transmission();
     // The keys of a pass: the open view's, or those of the operating screen.
     KeyOutcome take_keys();
     KeyOutcome link_failed();

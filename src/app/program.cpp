@@ -34,14 +34,39 @@ RecordFiles record_files(const ProgramOptions& options, EventSink& history) {
     return {options.log_path,    options.trace_path,
             options.announce_path, options.headless,
             options.events_path, !options.control_socket_path.empty() || options.mqtt.wanted,
-            views ? &history : nullptr};
+            views ? &history : nullptr, !options.labels_path.empty()};
+}
+
+ActionCommands action_commands(const ProgramOptions& options) {
+    return {options.on_transmission,  options.on_watch,
+            options.record_command,   options.record_watched,
+            options.tape_on_watch,    !options.headless && !options.labels_path.empty()};
+}
+
+std::unique_ptr<TransmissionActions> actions_for(const ProgramOptions& options,
+                                                 ChildProcesses* children, Troubles& troubles) {
+    if (children == nullptr) return nullptr;
+    return std::make_unique<TransmissionActions>(action_commands(options), *children, troubles);
 }
 
 } // namespace
 
 Program::Program(const ProgramOptions& options)
-    : options_(options), terminal_waits_(poll_clients()), lines_(poll_clients()), port_(lines_),
-      wait_pass_(keys_), records_(record_files(options, history_), troubles_),
+    : options_(options),
+      labels_(options.labels_path.empty()
+                  ? nullptr
+                  : std::make_unique<LabelFile>(options.labels_path, troubles_)),
+      children_(!action_commands(options).any()
+                    ? nullptr
+                    : std::make_unique<ChildProcesses>(
+                          options.headless ? ChildOutput::standard_error : ChildOutput::discarded,
+                          [this](const ChildEnded& ended) {
+                              if (records_.actions() != nullptr)
+                                  records_.actions()->child_ended(ended);
+                          })),
+      terminal_waits_(poll_clients()), lines_(poll_clients()), port_(lines_), wait_pass_(keys_),
+      records_(record_files(options, history_), troubles_, labels_.get(),
+               actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
       receiver_(link_), actions_(receiver_, entry_, screen_), control_hub_(records_.events()),
@@ -59,6 +84,7 @@ Program::Program(const ProgramOptions& options)
 
 void Program::reopen_files() {
     records_.reopen();
+    if (labels_) labels_->reload();
 }
 
 void Program::tell_losses() {
@@ -137,6 +163,14 @@ bool Program::search() {
     }
 }
 
+int Program::read_labels_at_start() {
+    if (!labels_) return 0;
+    const LabelStart start = labels_->start();
+    if (start == LabelStart::read) return 0;
+    std::fprintf(stderr, "telvyra: %s\n", labels_->problem().c_str());
+    return start == LabelStart::unreadable ? 1 : 2;
+}
+
 // The order of the end, however it comes: the terminal given back, the records written, the
 // control socket removed, the broker told "offline", the lines released.
 void Program::finish() {
@@ -151,6 +185,7 @@ int Program::run() {
         std::fputs(("telvyra: " + records_.refusal() + "\n").c_str(), stderr);
         return 1;
     }
+    if (const int status = read_labels_at_start()) return status;
     if (!open_control_socket()) return 1;
     terminal_set_release_handler([this] { lines_.release_all(); });
     if (options_.headless) return run_headless();

@@ -7,6 +7,7 @@
 #include "app/broker_service.h"
 #include "app/command_executor.h"
 #include "app/command_line.h"
+#include "app/label_file.h"
 #include "app/recording_observer.h"
 #include "app/records.h"
 #include "app/wait_pass_observer.h"
@@ -20,6 +21,8 @@
 #include "keyboard/operator_actions.h"
 #include "line/serial_device.h"
 #include "link/link.h"
+#include "children/child_processes.h"
+#include "events/troubles.h"
 #include "link/serial_port.h"
 #include "receiver/memory_channels.h"
 #include "receiver/receiver.h"
@@ -68,9 +71,14 @@ class Program {
     void connect_broker();
     // The clean end of what the run keeps and serves.
     void end_records();
+    // The label file's first reading: 0 when read (or none is named), else the exit status,
+    // its reason told on standard error.
+    int read_labels_at_start();
 
     ProgramOptions options_;
     Troubles troubles_; // of the outputs and inputs beside the line, for the trouble row
+    std::unique_ptr<LabelFile> labels_;     // with --labels
+    std::unique_ptr<ChildProcesses> children_; // with an action asked for
     TerminalWaits terminal_waits_;
     TransmissionHistory history_; // before the records, which tell it
     MemoryChannels memory_;

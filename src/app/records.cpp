@@ -10,11 +10,13 @@
 #include "host/append_file.h"
 #include "host/clock.h"
 #include "host/local_time.h"
+#include "host/whole_file.h"
 
 namespace telvyra {
 
 namespace {
 constexpr int STANDARD_OUTPUT = 1;
+constexpr std::size_t HEADING_LONGEST = 256; // more than either heading of the log
 } // namespace
 
 Moment moment_now() {
@@ -24,11 +26,13 @@ Moment moment_now() {
 void Records::Listeners::on_event(const Event& event) {
     files_.on_event(event);
     if (history_ != nullptr) history_->on_event(event);
+    if (actions_ != nullptr) actions_->on_event(event);
 }
 
-Records::Records(const RecordFiles& files, Troubles& troubles)
-    : listeners_(sinks_, files.history), keeps_history_(files.history != nullptr),
-      troubles_(troubles) {
+Records::Records(const RecordFiles& files, Troubles& troubles, LabelFile* labels,
+                 std::unique_ptr<TransmissionActions> actions)
+    : actions_(std::move(actions)), listeners_(sinks_, files.history, actions_.get()),
+      keeps_history_(files.history != nullptr), troubles_(troubles), labels_(labels) {
     // Opened before anything else is done with it, so a file that cannot be opened ends the
     // run before it begins.
     const auto opened = [this](const std::string& path, const char* option) {
@@ -37,8 +41,12 @@ Records::Records(const RecordFiles& files, Troubles& troubles)
             refusal_ = std::string(option) + " " + path + ": " + file->refusal();
         return file;
     };
-    if (!files.log_path.empty())
-        sinks_.add(std::make_unique<ActivityLog>(opened(files.log_path, "--log")));
+    if (!files.log_path.empty()) {
+        // A log keeps the columns its heading has; a new one has the label column with labels.
+        const bool label_column = log_label_column(first_line_of(files.log_path, HEADING_LONGEST))
+                                      .value_or(files.labels);
+        sinks_.add(std::make_unique<ActivityLog>(opened(files.log_path, "--log"), label_column));
+    }
     if (!files.trace_path.empty())
         sinks_.add(std::make_unique<FrameTrace>(opened(files.trace_path, "--trace"), moment_now()));
     if (!files.announce_path.empty())
@@ -61,7 +69,8 @@ Records::Records(const RecordFiles& files, Troubles& troubles)
         event_file_ = std::make_unique<EventFile>(opened(files.events_path, "--events"));
         stream_->subscribe(*event_file_);
     }
-    if (active() || files.history != nullptr) source_.emplace(listeners_);
+    if (active() || files.history != nullptr || labels != nullptr || actions_ != nullptr)
+        source_.emplace(listeners_, labels != nullptr ? &labels->table() : nullptr);
 }
 
 void Records::searching(const std::string& device) {
@@ -70,10 +79,24 @@ void Records::searching(const std::string& device) {
 
 void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string& dtmf) {
     if (!source_) return;
+    ReceiverSnapshot snapshot = snapshot_of(picture, dtmf);
+    if (picture.frequency_writes != frequency_writes_seen_)
+        snapshot.frequency_written_hz = picture.frequency_written_hz;
+    frequency_writes_seen_ = picture.frequency_writes;
     const Moment now = moment_now();
-    source_->cycle(snapshot_of(picture, dtmf), now);
-    if (stream_ != &idle_stream_) stream_->cycle(state_of(picture), dtmf, now);
+    source_->cycle(snapshot, now);
+    if (labels_ != nullptr) labels_->look(now.seconds);
+    if (stream_ != &idle_stream_)
+        stream_->cycle(state_of(picture, current_label(picture.frequency_hz)), dtmf, now);
     report();
+}
+
+std::optional<std::string> Records::current_label(uint32_t frequency_hz) const {
+    if (labels_ == nullptr) return std::nullopt;
+    if (const Transmission* heard = in_progress()) return heard->label;
+    HeardKeys heard;
+    heard.frequency_hz = frequency_hz;
+    return labels_->table().match(heard).label;
 }
 
 void Records::link_lost() {
@@ -112,6 +135,14 @@ void Records::report() {
             told_on_->append("telvyra: " + output_recovered_text(source, output) + "\n");
         told = !text.empty();
     });
+    // The label file's and the commands' troubles are kept by their owners; told here too.
+    if (told_on_ == nullptr) return;
+    for (const TroubleSource source : {TroubleSource::labels, TroubleSource::command}) {
+        const std::string& now = troubles_.of(source);
+        std::string& told = told_kept_[source == TroubleSource::labels ? 0 : 1];
+        if (now != told && !now.empty()) told_on_->append("telvyra: " + now + "\n");
+        told = now;
+    }
 }
 
 std::vector<std::string> Records::losses() {

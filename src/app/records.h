@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/label_file.h"
+#include "app/transmission_actions.h"
 #include "events/event_sinks.h"
 #include "events/event_source.h"
 #include "events/service_notifier.h"
@@ -27,18 +29,30 @@ struct RecordFiles {
     bool event_stream = false; // the stream is kept for its clients even without a file
     // Hears the transmissions beside the files (the views' history); none: nobody.
     EventSink* history = nullptr;
+    bool labels = false; // labels are read: a new log has the label column
 };
 
 class Records {
   public:
-    // The troubles of the files go into troubles, for the trouble row.
-    Records(const RecordFiles& files, Troubles& troubles);
+    // The troubles of the files go into troubles, for the trouble row. labels: what names each
+    // transmission (looked at again after each cycle), or none; actions: what is done on each,
+    // or none.
+    Records(const RecordFiles& files, Troubles& troubles, LabelFile* labels = nullptr,
+            std::unique_ptr<TransmissionActions> actions = nullptr);
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
 
     // Whether a record is kept: only then do the link's frames go to the sinks.
     bool active() const { return !sinks_.empty(); }
     bool keeps_history() const { return keeps_history_; }
+    bool labelled() const { return labels_ != nullptr; }
+    // The transmission that has begun and not ended; none between them (or with no records).
+    const Transmission* in_progress() const { return source_ ? source_->in_progress() : nullptr; }
+    // With labels: the label of the transmission in progress, else of the frequency alone (empty
+    // when no row names it); none without labels.
+    std::optional<std::string> current_label(uint32_t frequency_hz) const;
+    // What the transmissions ask of the receiver and the terminal; none without actions.
+    TransmissionActions* actions() { return actions_.get(); }
     // The frame trace's events, as the link reports them.
     EventSink& sinks() { return sinks_; }
     // "--log FILE: REASON" for the first file that could not be opened; empty when all were.
@@ -67,19 +81,22 @@ class Records {
     // Each file kept, with the source its troubles are told under.
     template <typename Visit> void each_output(Visit visit);
 
-    // The event source tells the files and the history alike.
+    // The event source tells the files, the history and the actions alike.
     class Listeners final : public EventSink {
       public:
-        Listeners(EventSink& files, EventSink* history) : files_(files), history_(history) {}
+        Listeners(EventSink& files, EventSink* history, EventSink* actions)
+            : files_(files), history_(history), actions_(actions) {}
         void on_event(const Event& event) override;
         void flush() override { files_.flush(); }
 
       private:
         EventSink& files_;
         EventSink* history_;
+        EventSink* actions_;
     };
 
     EventSinks sinks_;
+    std::unique_ptr<TransmissionActions> actions_;
     Listeners listeners_;
     bool keeps_history_ = false;
     EventStream* stream_ = nullptr; // among the sinks, or the idle one below
@@ -90,6 +107,9 @@ class Records {
     std::string refusal_;
     LineOutput* told_on_ = nullptr;
     std::array<bool, TROUBLE_SOURCES> told_{}; // a trouble told that has not gone yet
+    std::array<std::string, 2> told_kept_; // the labels' and the commands' troubles last told
+    uint32_t frequency_writes_seen_ = 0;   // of the picture, at the cycle before
+    LabelFile* labels_ = nullptr;
     ServiceNotifier* service_ = nullptr; // one of the sinks, under a service manager
 };
 

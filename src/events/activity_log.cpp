@@ -20,12 +20,6 @@ constexpr ModulationName MODULATION_NAMES[] = {
     {Modulation::am, "AM"},
 };
 
-const char* modulation_name(Modulation modulation) {
-    for (const ModulationName& entry : MODULATION_NAMES)
-        if (entry.modulation == modulation) return entry.name;
-    return "";
-}
-
 class CsvRecord {
   public:
     // A field goes in quotes, its quotes doubled, when it holds a comma, a quote or a line end.
@@ -61,7 +55,13 @@ std::string tenths(double value) {
 
 } // namespace
 
-std::string activity_log_line(const Transmission& t) {
+const char* log_modulation_name(Modulation modulation) {
+    for (const ModulationName& entry : MODULATION_NAMES)
+        if (entry.modulation == modulation) return entry.name;
+    return "";
+}
+
+std::string activity_log_line(const Transmission& t, bool label_column) {
     const bool signal = t.signal_samples > 0;
     const double mean =
         signal ? static_cast<double>(t.signal_sum_dbm) / static_cast<double>(t.signal_samples)
@@ -70,7 +70,7 @@ std::string activity_log_line(const Transmission& t) {
     record.add(iso_local_time(t.start.local));
     record.add(tenths(t.duration_seconds));
     record.add(number(t.frequency_hz));
-    record.add(modulation_name(t.modulation));
+    record.add(log_modulation_name(t.modulation));
     record.add(signal ? number(t.peak_dbm) : "");
     record.add(signal ? number(std::llround(mean)) : "");
     record.add(t.ctcss);
@@ -82,12 +82,21 @@ std::string activity_log_line(const Transmission& t) {
     record.add(t.ltr.free);
     record.add(t.dtmf);
     record.add(t.scanning ? "1" : "0");
+    if (label_column) record.add(t.label);
     return record.line();
+}
+
+std::optional<bool> log_label_column(const std::string& first_line) {
+    const std::string line = first_line + "\r\n";
+    if (line == ActivityLog::HEADING) return false;
+    if (line == ActivityLog::LABELLED_HEADING) return true;
+    return std::nullopt;
 }
 
 void ActivityLog::on_event(const Event& event) {
     if (event.kind != EventKind::transmission_ended) return;
-    output_->append(activity_log_line(*event.transmission), HEADING);
+    output_->append(activity_log_line(*event.transmission, label_column_),
+                    label_column_ ? LABELLED_HEADING : HEADING);
 }
 
 } // namespace telvyra

@@ -25,6 +25,7 @@ struct SpokenEnd {
 constexpr SpokenEnd SPOKEN_ENDS[] = {
     {EndReason::squelch_closed, "closed after"},
     {EndReason::frequency_changed, "ended after"},
+    {EndReason::talker_changed, "ended after"},
     {EndReason::link_lost, "ended after"},
     {EndReason::program_ended, "ended after"},
 };
@@ -91,8 +92,17 @@ std::string spoken_number(const std::string& digits) {
     return first == std::string::npos ? "0" : digits.substr(first);
 }
 
+// "watched Fire dispatch": a watched transmission says so first, the label comes next.
+std::string spoken_label(const Transmission& t) {
+    std::string text = t.watch ? "watched" : "";
+    if (!t.label.empty()) text += (text.empty() ? "" : " ") + t.label;
+    return text;
+}
+
 std::string transmission_began(const Transmission& t) {
-    std::string text = spoken_frequency(t.frequency_hz) + ", " + spoken_modulation(t.modulation);
+    std::string text = spoken_label(t);
+    if (!text.empty()) text += ", ";
+    text += spoken_frequency(t.frequency_hz) + ", " + spoken_modulation(t.modulation);
     if (t.signal_samples > 0) {
         text += ", signal ";
         text +=
@@ -125,6 +135,8 @@ std::string announcement(const Event& event) {
     switch (event.kind) {
     case EventKind::transmission_began:
         return transmission_began(*event.transmission);
+    case EventKind::transmission_labelled:
+        return spoken_label(*event.transmission);
     case EventKind::transmission_ended:
         return std::string(spoken_end(event.end_reason)) + " " +
                spoken_duration(event.transmission->duration_seconds);

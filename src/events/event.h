@@ -15,6 +15,7 @@ namespace telvyra {
 enum class EventKind {
     transmission_began,
     transmission_ended,
+    transmission_labelled, // a decoder filled in after it began, and its label or watch changed
     dtmf_heard, // one group of digits, complete once a pause follows it
     dtmf_lost,  // the receiver's digit buffer overran: digits were lost before they were read
     frequency_changed,
@@ -30,7 +31,9 @@ enum class EventKind {
     line_closed, // ... has closed, for a reason
 };
 
-enum class EndReason { squelch_closed, frequency_changed, link_lost, program_ended };
+// talker_changed: the decoded CTCSS tone, DCS code or LTR ID changed to another value that two
+// cycles in a row agreed on.
+enum class EndReason { squelch_closed, frequency_changed, talker_changed, link_lost, program_ended };
 
 // When something happened: monotonic seconds for spans of time, the local time for the record.
 struct Moment {
@@ -59,7 +62,7 @@ struct Transmission {
 struct Event {
     EventKind kind = EventKind::link_found;
     Moment at = {};
-    const Transmission* transmission = nullptr; // TransmissionBegan, TransmissionEnded
+    const Transmission* transmission = nullptr; // the three of a transmission
     EndReason end_reason = EndReason::squelch_closed;
     const ReceiverSnapshot* receiver = nullptr; // FrequencyChanged, ModulationChanged,
                                                 // EmulationSwitched, LinkFound

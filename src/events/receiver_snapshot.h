@@ -17,6 +17,8 @@ struct LtrData {
 
 struct ReceiverSnapshot {
     uint32_t frequency_hz = 0;
+    // A frequency the program wrote to the receiver since the cycle before: it counts as a read.
+    std::optional<uint32_t> frequency_written_hz;
     Modulation modulation = Modulation::narrow_fm;
     bool squelch_open = false;
     bool scanning = false;

@@ -35,6 +35,7 @@ struct EndReasonName {
 constexpr EndReasonName END_REASON_NAMES[] = {
     {EndReason::squelch_closed, "squelch_closed"},
     {EndReason::frequency_changed, "frequency_changed"},
+    {EndReason::talker_changed, "talker_changed"},
     {EndReason::link_lost, "link_lost"},
     {EndReason::program_ended, "program_ended"},
 };
@@ -190,6 +191,7 @@ std::optional<Json> run_event_object(const Event& event) {
     }
     case EventKind::dtmf_lost:
         return event_object("dtmf_lost", time);
+    case EventKind::transmission_labelled:
     case EventKind::dtmf_heard:
     case EventKind::frequency_changed:
     case EventKind::modulation_changed:

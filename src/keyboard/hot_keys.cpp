@@ -65,7 +65,11 @@ KeyOutcome HotKeys::am() {
 }
 
 KeyOutcome HotKeys::toggle_tape_relay() {
-    return outcome_of(actions_.set_tape_relay(!rx_.picture.tape_control));
+    return set_tape_relay(!rx_.picture.tape_control);
+}
+
+KeyOutcome HotKeys::set_tape_relay(bool on) {
+    return outcome_of(actions_.set_tape_relay(on));
 }
 
 KeyOutcome HotKeys::take_remote_control() {

@@ -18,6 +18,8 @@ class HotKeys {
 
     // Takes the next key from the buffer and carries it out.
     KeyOutcome take_key();
+    // What T does, with the relay's new state given: on or off.
+    KeyOutcome set_tape_relay(bool on);
 
   private:
     using Action = KeyOutcome (HotKeys::*)();

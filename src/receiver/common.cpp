@@ -119,7 +119,12 @@ CommandResult write_frequency(Receiver& rx, int32_t freq) {
     if (frequency_blocked(freq)) return CommandResult::invalid;
     uint8_t body[1 + FREQUENCY_BYTES] = {command_code::WRITE_FREQUENCY};
     pack_frequency(freq, &body[1]);
-    return acknowledged_command(rx, body, sizeof body);
+    const CommandResult result = acknowledged_command(rx, body, sizeof body);
+    if (result == CommandResult::acknowledged) {
+        rx.picture.frequency_written_hz = static_cast<uint32_t>(freq);
+        ++rx.picture.frequency_writes;
+    }
+    return result;
 }
 
 CommandResult read_frequency(Receiver& rx) {

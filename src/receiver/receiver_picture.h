@@ -51,6 +51,9 @@ struct ReceiverPicture {
     DataDecoder decoder = DataDecoder::dcs;
 
     uint32_t frequency_hz = 0;
+    // The frequency the program last wrote to the receiver, and how many writes were taken.
+    uint32_t frequency_written_hz = 0;
+    uint32_t frequency_writes = 0;
     char frequency_text[20] = ""; // " 146.5200 MHz"
     Modulation modulation = Modulation::narrow_fm;
 

@@ -1,6 +1,8 @@
 // The operating screen's building, refresh and hot-key values.
 #include "screen/operating_screen.h"
 
+#include "screen/screen_text.h"
+#include "screen/text_fit.h"
 #include "screen/label.h"
 #include "terminal/console.h"
 
@@ -97,10 +99,12 @@ OperatingScreen::OperatingScreen()
       tape_relay_("", 32, 19, 15, 0), ltr_heading_("AREA GOTO HOME  ID   FREE", 48, 19, 15, 0),
       ltr_area_("", 50, 20, 15, 0), ltr_goto_("", 54, 20, 15, 0), ltr_home_("", 59, 20, 15, 0),
       ltr_id_("", 64, 20, 15, 0), ltr_free_("", 70, 20, 15, 0), emulation_("", 15, 24, 15, 0),
-      store_and_scan_("", 43, 24, 15, 0), trouble_("", TROUBLE_COLUMN, TROUBLE_ROW, 15, 0) {}
+      store_and_scan_("", 43, 24, 15, 0), trouble_("", TROUBLE_COLUMN, TROUBLE_ROW, 15, 0),
+      heard_("", 3, 11, 15, 0) {}
 
 void OperatingScreen::build(const ReceiverPicture& picture) {
     trouble_.set_text("");
+    heard_drawn_ = false; // drawn again with the screen's next refresh
     for (const auto& entry : LEGEND) {
         draw_label(entry.label);
         for (const char* key = entry.hot_keys; *key != '\0'; ++key)
@@ -257,6 +261,17 @@ void OperatingScreen::show_decoder_choice(DataDecoder decoder) {
 
 void OperatingScreen::show_store_and_scan(bool on) {
     store_and_scan_.set_text(on ? "On" : "Off");
+}
+
+void OperatingScreen::show_heard(const std::string& label, bool watched) {
+    // From column 3 to the frame's inside edge at column 78.
+    constexpr std::size_t WIDTH = 76;
+    if (heard_drawn_ && label == heard_label_ && watched == heard_watched_) return;
+    heard_drawn_ = true;
+    heard_label_ = label;
+    heard_watched_ = watched;
+    const std::string text = label.empty() ? "" : shorten_middle("Heard: " + cp437_text(label), WIDTH);
+    heard_.set_color_and_text(watched ? 14 : 15, 0, text.c_str());
 }
 
 void OperatingScreen::blank_dtmf_line() {

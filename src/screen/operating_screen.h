@@ -33,6 +33,9 @@ class OperatingScreen {
     // The trouble row (row 4): the newest trouble of an output or input beside the line, or
     // blank when there is none. build() blanks it.
     void show_trouble(const std::string& text);
+    // With labels: "Heard: LABEL" on row 11 while a labelled transmission lasts (yellow for a
+    // watched one); an empty label blanks it.
+    void show_heard(const std::string& label, bool watched);
 
     // The emulation value as the field holds it, drawn or not.
     const char* emulation_text() const { return emulation_.text(); }
@@ -69,6 +72,10 @@ class OperatingScreen {
     Field emulation_;
     Field store_and_scan_;
     Field trouble_;
+    Field heard_;
+    std::string heard_label_; // as shown by heard_, before it was fitted
+    bool heard_watched_ = false;
+    bool heard_drawn_ = false; // since the screen was last built
 };
 
 } // namespace telvyra

@@ -289,6 +289,10 @@ void terminal_set_end_handler(std::function<int(int signal_number)> handler) {
     end_handlers().at_signal = std::move(handler);
 }
 
+void terminal_ring_bell() {
+    if (terminal().in_program_mode) terminal_output_send("\a");
+}
+
 void terminal_set_release_handler(std::function<void()> handler) {
     end_handlers().release = std::move(handler);
 }

@@ -34,6 +34,8 @@ bool terminal_too_small();
 // (writing what it keeps, say); its result is the exit status. Without one the status is
 // 128 + the signal's number.
 void terminal_set_end_handler(std::function<int(int signal_number)> handler);
+// Rings the terminal's bell, once the screen is up.
+void terminal_ring_bell();
 // What the program gives back whenever the terminal ends it (a signal, a hang-up, a fatal
 // error), after the terminal and after the end handler: its serial lines.
 void terminal_set_release_handler(std::function<void()> handler);

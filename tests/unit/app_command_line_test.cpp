@@ -59,6 +59,20 @@ const GoodLine GOOD_LINES[] = {
     {{"--reply-window=1"}, with([](ProgramOptions& o) { o.reply_window_ms = 1; })},
     {{"--reply-window=60000"}, with([](ProgramOptions& o) { o.reply_window_ms = 60000; })},
     {{"--log", "--headless"}, with([](ProgramOptions& o) { o.log_path = "--headless"; })},
+    {{"--labels", "channels.csv", "--on-transmission", "logger \"$TELVYRA_LABEL\"", "--on-watch=beep",
+      "--record-command", "arecord x.wav", "--record-watched", "--tape-on-watch"},
+     with([](ProgramOptions& o) {
+         o.labels_path = "channels.csv";
+         o.on_transmission = "logger \"$TELVYRA_LABEL\"";
+         o.on_watch = "beep";
+         o.record_command = "arecord x.wav";
+         o.record_watched = true;
+         o.tape_on_watch = true;
+     })},
+    {{"--on-transmission", "true", "--record-command", "rec"}, with([](ProgramOptions& o) {
+         o.on_transmission = "true";
+         o.record_command = "rec";
+     })},
     {{"--events", "/dev/fd/4", "--control-socket=/run/user/1000/telvyra", "--control-group",
       "radio"},
      with([](ProgramOptions& o) {
@@ -98,6 +112,12 @@ TEST_P(GoodCommandLine, MakesItsChoices) {
     EXPECT_EQ(got.announce_path, want.announce_path);
     EXPECT_EQ(got.headless, want.headless);
     EXPECT_EQ(got.reply_window_ms, want.reply_window_ms);
+    EXPECT_EQ(got.labels_path, want.labels_path);
+    EXPECT_EQ(got.on_transmission, want.on_transmission);
+    EXPECT_EQ(got.on_watch, want.on_watch);
+    EXPECT_EQ(got.record_command, want.record_command);
+    EXPECT_EQ(got.record_watched, want.record_watched);
+    EXPECT_EQ(got.tape_on_watch, want.tape_on_watch);
     EXPECT_EQ(got.events_path, want.events_path);
     EXPECT_EQ(got.control_socket_path, want.control_socket_path);
     EXPECT_EQ(got.control_group, want.control_group);
@@ -176,6 +196,11 @@ const BadLine BAD_LINES[] = {
      "--trace and --announce name the same file '/dev/../dev/null'"},
     {{"--log", "/tmp/telvyra-not-there.csv", "--announce", "/tmp//telvyra-not-there.csv"},
      "--log and --announce name the same file '/tmp//telvyra-not-there.csv'"},
+    {{"--labels="}, "option '--labels' needs a file name"},
+    {{"--on-transmission", " "}, "option '--on-transmission' needs a command"},
+    {{"--on-watch", "beep"}, "option '--on-watch' needs '--labels'"},
+    {{"--tape-on-watch"}, "option '--tape-on-watch' needs '--labels'"},
+    {{"--labels", "l.csv", "--record-watched"}, "option '--record-watched' needs '--record-command'"},
     // A mistake stands even beside a request for help: nothing is run on a line in doubt.
     {{"--help", "--port", "9"}, "invalid port '9' (choose 1, 2, 3 or 4)"},
 };
@@ -203,9 +228,10 @@ TEST(CommandLineHelp, NamesEveryOption) {
     for (const char* option : {"--port N", "--list-devices", "--log FILE", "--trace FILE",
                                "--announce FILE", "--events FILE", "--control-socket",
                                "--control-group", "--headless", "--reply-window MS", "--no-title",
-                               "--config FILE", "--no-config", "telvyra.conf", "-h, --help",
-                               "--announce FILE", "--headless", "--reply-window MS", "--step KHZ",
-                               "--read-memories FILE", "-h, --help",
+                               "--config FILE", "--no-config", "telvyra.conf", "--step KHZ",
+                               "--read-memories FILE", "--labels FILE", "--on-transmission CMD",
+                               "--on-watch CMD", "--record-command CMD", "--record-watched",
+                               "--tape-on-watch", "-h, --help",
                                "-V, --version", "[DEVICE]", "TELVYRA_COM1"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

@@ -90,6 +90,28 @@ TEST(ActivityLogTest, FieldsLeftEmptyWhereNothingWasDecoded) {
               "2026-12-24T14:58:42+01:00,0.1,462562500,AM,,,,023,1,05,05,123,12,,1\r\n");
 }
 
+TEST(ActivityLogTest, TheLabelColumnComesLastAndOnlyWhenAsked) {
+    Transmission t = heard_transmission();
+    t.label = "Fire, north";
+    std::string file;
+    ActivityLog log(std::make_unique<MemoryLines>(file), true);
+    log.on_event({.kind = EventKind::transmission_ended, .transmission = &t});
+    EXPECT_EQ(file,
+              "start,duration_s,frequency_hz,mode,peak_dbm,mean_dbm,ctcss_hz,dcs,ltr_area,"
+              "ltr_goto,ltr_home,ltr_id,ltr_free,dtmf,scanning,label\r\n"
+              "2026-12-24T14:58:42+01:00,3.8,146520000,NFM,-55,-58,71.9,,,,,,,2318B 578,0,"
+              "\"Fire, north\"\r\n");
+    EXPECT_EQ(activity_log_line(t),
+              "2026-12-24T14:58:42+01:00,3.8,146520000,NFM,-55,-58,71.9,,,,,,,2318B 578,0\r\n");
+    // A log keeps the columns its heading has.
+    std::string heading = ActivityLog::HEADING;
+    EXPECT_EQ(log_label_column(heading.substr(0, heading.size() - 2)), false);
+    heading = ActivityLog::LABELLED_HEADING;
+    EXPECT_EQ(log_label_column(heading.substr(0, heading.size() - 2)), true);
+    EXPECT_EQ(log_label_column("2026-12-24T14:58:42+01:00,3.8"), std::nullopt);
+    EXPECT_EQ(log_label_column(""), std::nullopt);
+}
+
 TEST(ActivityLogTest, AFieldWithACommaOrQuoteIsQuoted) {
     Transmission t = heard_transmission();
     t.modulation = Modulation::wide_fm;
@@ -132,6 +154,12 @@ TEST(AnnouncementsTest, EachEventAsItIsSaid) {
     ltr.signal_samples = 0;
     ltr.ltr = {"1", "05", "05", "023", "12"};
     ltr.modulation = Modulation::wide_fm;
+    Transmission labelled = t;
+    labelled.label = "Fire dispatch";
+    Transmission watched = labelled;
+    watched.watch = true;
+    Transmission watched_unnamed = t;
+    watched_unnamed.watch = true;
     Transmission hours = t;
     hours.duration_seconds = 36000.4;
     Transmission minutes = t;
@@ -149,6 +177,18 @@ TEST(AnnouncementsTest, EachEventAsItIsSaid) {
         {"began",
          {.kind = EventKind::transmission_began, .transmission = &t},
          "146.52 megahertz, narrow FM, signal minus 55 dBm, tone 71.9"},
+        {"began, labelled",
+         {.kind = EventKind::transmission_began, .transmission = &labelled},
+         "Fire dispatch, 146.52 megahertz, narrow FM, signal minus 55 dBm, tone 71.9"},
+        {"began, watched",
+         {.kind = EventKind::transmission_began, .transmission = &watched},
+         "watched Fire dispatch, 146.52 megahertz, narrow FM, signal minus 55 dBm, tone 71.9"},
+        {"began, watched without a label",
+         {.kind = EventKind::transmission_began, .transmission = &watched_unnamed},
+         "watched, 146.52 megahertz, narrow FM, signal minus 55 dBm, tone 71.9"},
+        {"labelled once a tone came",
+         {.kind = EventKind::transmission_labelled, .transmission = &watched},
+         "watched Fire dispatch"},
         {"began, LTR",
          {.kind = EventKind::transmission_began, .transmission = &ltr},
          "146.52 megahertz, wide FM, LTR area 1, go to 5, home 5, ID 23, free 12"},

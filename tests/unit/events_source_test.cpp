@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "events/event_source.h"
+#include "labels/label_reader.h"
 
 using namespace telvyra;
 
@@ -25,8 +26,13 @@ class Recorder final : public EventSink {
                                                                  : "AM";
         return std::to_string(r.frequency_hz) + " " + name;
     }
+    static std::string labelled(const Transmission& t) {
+        if (t.label.empty() && !t.watch) return "";
+        return std::string(" '") + t.label + "'" + (t.watch ? " watched" : "");
+    }
     static std::string describe(const Event& e) {
-        static const char* const REASONS[] = {"squelch", "frequency", "link", "program"};
+        static const char* const REASONS[] = {"squelch", "frequency", "talker", "link",
+                                             "program"};
         char text[64];
         switch (e.kind) {
         case EventKind::link_found:
@@ -45,8 +51,10 @@ class Recorder final : public EventSink {
         case EventKind::transmission_began: {
             const Transmission& t = *e.transmission;
             std::snprintf(text, sizeof text, "began %u at %.1f", t.frequency_hz, t.start.seconds);
-            return text;
+            return text + labelled(t);
         }
+        case EventKind::transmission_labelled:
+            return "labelled" + labelled(*e.transmission);
         case EventKind::transmission_ended: {
             const Transmission& t = *e.transmission;
             std::ostringstream out;
@@ -59,7 +67,7 @@ class Recorder final : public EventSink {
             if (!t.ltr.empty()) out << " ltr " << t.ltr.area << "/" << t.ltr.id;
             if (!t.dtmf.empty()) out << " dtmf '" << t.dtmf << "'";
             if (t.scanning) out << " scanning";
-            return out.str();
+            return out.str() + labelled(t);
         }
         default:
             return "unexpected";
@@ -75,7 +83,7 @@ struct Input {
     ReceiverSnapshot receiver = {};
 };
 
-constexpr uint32_t F1 = 146520000, F2 = 147000000;
+constexpr uint32_t F1 = 146520000, F2 = 147000000, FIRE = 154430000;
 
 ReceiverSnapshot closed(uint32_t hz = F1) {
     ReceiverSnapshot r;
@@ -97,6 +105,19 @@ ReceiverSnapshot lost_digits(ReceiverSnapshot r) {
     return r;
 }
 
+ReceiverSnapshot with_dcs(ReceiverSnapshot r, const char* code) {
+    r.dcs = code;
+    return r;
+}
+ReceiverSnapshot with_ltr_id(ReceiverSnapshot r, const char* id) {
+    r.ltr = {"1", "05", "05", id, "12"};
+    return r;
+}
+// The cycle after the program wrote the frequency it reads.
+ReceiverSnapshot written(ReceiverSnapshot r) {
+    r.frequency_written_hz = r.frequency_hz;
+    return r;
+}
 ReceiverSnapshot with_dtmf(ReceiverSnapshot r, const char* digits) {
     r.dtmf = digits;
     return r;
@@ -147,12 +168,74 @@ const std::vector<Case> CASES = {
       {36000.0, Step::cycle, open(-42)},
       {36000.0, Step::cycle, closed()}},
      {"found 146520000 NFM", "began 146520000 at 0.0", "ended squelch 36000.0 peak -40 mean -41"}},
-    {"a new frequency ends the transmission; one still open there begins anew",
+    {"a new frequency read twice ends the transmission with the last cycle on the old one",
      {{0.0, Step::cycle, open(-55)},
       {2.0, Step::cycle, open(-70, F2)},
+      {2.5, Step::cycle, open(-70, F2)},
       {3.0, Step::cycle, closed(F2)}},
      {"found 146520000 NFM", "began 146520000 at 0.0", "ended frequency 2.0 peak -55 mean -55",
-      "tuned 147000000 NFM", "began 147000000 at 2.0", "ended squelch 1.0 peak -70 mean -70"}},
+      "tuned 147000000 NFM", "began 147000000 at 2.5", "ended squelch 0.5 peak -70 mean -70"}},
+    {"one damaged frequency read is believed by nothing",
+     {{0.0, Step::cycle, closed()},
+      {1.0, Step::cycle, open(-55, 1146520000)},
+      {1.5, Step::cycle, open(-55)},
+      {2.0, Step::cycle, closed(1146520000)},
+      {2.5, Step::cycle, closed()}},
+     {"found 146520000 NFM", "began 146520000 at 1.0", "ended squelch 1.0 peak -55 mean -55"}},
+    {"a frequency the program wrote is believed at its first read",
+     {{0.0, Step::cycle, open(-55)},
+      {1.0, Step::cycle, written(open(-60, F2))},
+      {2.0, Step::cycle, closed(F2)}},
+     {"found 146520000 NFM", "began 146520000 at 0.0", "ended frequency 1.0 peak -55 mean -55",
+      "tuned 147000000 NFM", "began 147000000 at 1.0", "ended squelch 1.0 peak -60 mean -60"}},
+    {"the scan stops on a busy channel: the opening waits for the second read and starts at the"
+     " first",
+     {{0.0, Step::cycle, scanning(closed())},
+      {1.0, Step::cycle, scanning(open(-50, F2))},
+      {1.2, Step::cycle, scanning(open(-52, F2))},
+      {3.0, Step::cycle, scanning(closed(F2))}},
+     {"found 146520000 NFM", "tuned 147000000 NFM", "began 147000000 at 1.0",
+      "ended squelch 2.0 peak -52 mean -52 scanning"}},
+    {"an opening of one cycle on a frequency read once: told on the frequency believed",
+     {{0.0, Step::cycle, closed()},
+      {1.0, Step::cycle, open(-50, F2)},
+      {1.2, Step::cycle, closed()}},
+     {"found 146520000 NFM", "began 146520000 at 1.0", "ended squelch 0.2"}},
+    {"another tone on two cycles is another talker; a tone gone or different for one cycle is not",
+     {{0.0, Step::cycle, with_tone(open(-55), "82.5")},
+      {1.0, Step::cycle, open(-55)},
+      {2.0, Step::cycle, with_tone(open(-55), "88.5")},
+      {3.0, Step::cycle, with_tone(open(-55), "82.5")},
+      {4.0, Step::cycle, with_tone(open(-60), "71.9")},
+      {5.0, Step::cycle, with_tone(open(-60), "71.9")},
+      {6.0, Step::cycle, closed()}},
+     {"found 146520000 NFM", "began 146520000 at 0.0",
+      "ended talker 4.0 peak -55 mean -56 tone 82.5", "began 146520000 at 4.0",
+      "ended squelch 2.0 peak -60 mean -60 tone 71.9"}},
+    {"a DCS code and an LTR ID that change split the same way; a tone that comes does not",
+     {{0.0, Step::cycle, with_dcs(open(-55), "612")},
+      {1.0, Step::cycle, with_tone(with_dcs(open(-55), "612"), "82.5")},
+      {2.0, Step::cycle, with_dcs(open(-55), "023")},
+      {3.0, Step::cycle, with_dcs(open(-55), "023")},
+      {4.0, Step::cycle, with_ltr_id(open(-55), "123")},
+      {5.0, Step::cycle, with_ltr_id(open(-55), "124")},
+      {6.0, Step::cycle, with_ltr_id(open(-55), "124")},
+      {7.0, Step::cycle, closed()}},
+     {"found 146520000 NFM", "began 146520000 at 0.0 'DCS 612' watched",
+      "ended talker 2.0 peak -55 mean -55 tone 82.5 dcs 612 'DCS 612' watched",
+      "began 146520000 at 2.0",
+      "ended talker 3.0 peak -55 mean -55 dcs 023 ltr 1/123", "began 146520000 at 5.0",
+      "ended squelch 2.0 peak -55 mean -55 ltr 1/124"}},
+    {"labels: the row that fills most wins, and a tone decoded late labels it anew",
+     {{0.0, Step::cycle, open(-55, FIRE)},
+      {1.0, Step::cycle, with_tone(open(-55, FIRE), "82.5")},
+      {2.0, Step::cycle, closed(FIRE)}},
+     {"found 154430000 NFM", "began 154430000 at 0.0 'Fire dispatch' watched",
+      "labelled 'Fire north'", "ended squelch 2.0 peak -55 mean -55 tone 82.5 'Fire north'"}},
+    {"labels: a row on a code alone, on any frequency",
+     {{0.0, Step::cycle, with_dcs(open(-55, F2), "612")}, {1.0, Step::cycle, closed(F2)}},
+     {"found 147000000 NFM", "began 147000000 at 0.0 'DCS 612' watched",
+      "ended squelch 1.0 peak -55 mean -55 dcs 612 'DCS 612' watched"}},
     {"the link lost in the middle: written as of the last cycle that saw it, then found again",
      {{0.0, Step::cycle, open(-55)},
       {1.5, Step::cycle, open(-57)},
@@ -206,10 +289,17 @@ const std::vector<Case> CASES = {
       "began 146520000 at 3.0", "ended squelch 1.0 peak -70 mean -70 ltr 1/123 scanning"}},
 };
 
+constexpr const char* LABELS = "frequency_hz,ctcss_hz,dcs,ltr_area,ltr_id,label,watch\n"
+                               "154430000,,,,,Fire dispatch,1\n"
+                               "154.43,82.5,,,,Fire north,\n"
+                               ",,612,,,DCS 612,1\n";
+
 TEST(EventSourceTest, SequencesOfCyclesMakeTheirEvents) {
+    const LabelReading labels = read_labels(LABELS);
+    ASSERT_TRUE(labels.good) << labels.fault;
     for (const Case& c : CASES) {
         Recorder recorder;
-        EventSource source(recorder);
+        EventSource source(recorder, &labels.table);
         for (const Input& in : c.inputs) {
             const Moment at{in.at, {}};
             switch (in.step) {
