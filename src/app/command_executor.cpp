@@ -39,7 +39,11 @@ ControlAnswer CommandExecutor::carried_out(const ControlCommand& command, bool& 
     switch (command.name) {
     case CommandName::get:
         sent = false;
-        return {nullptr, ControlError::none, {}, {{"state", state_object(state_of(picture))}}};
+        return {nullptr,
+                ControlError::none,
+                {},
+                {{"state", state_object(state_of(picture, label_of_ ? label_of_(picture.frequency_hz)
+                                                                    : std::nullopt))}}};
     case CommandName::subscribe:
         sent = false;
         return {};

@@ -4,6 +4,11 @@
 // place they touch the receiver.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "control/control_hub.h"
 #include "keyboard/key_outcome.h"
 #include "keyboard/operator_actions.h"
@@ -12,7 +17,12 @@ namespace telvyra {
 
 class CommandExecutor {
   public:
-    CommandExecutor(ControlHub& hub, OperatorActions& actions) : hub_(hub), actions_(actions) {}
+    // What names the present frequency for the state that `get` answers: the labels' current
+    // label, or nothing (null in the state) without labels.
+    using LabelOf = std::function<std::optional<std::string>(uint32_t frequency_hz)>;
+
+    CommandExecutor(ControlHub& hub, OperatorActions& actions, LabelOf label_of = {})
+        : hub_(hub), actions_(actions), label_of_(std::move(label_of)) {}
 
     // Between poll cycles: the waiting commands in turn, up to and including the first that
     // talks to the receiver, so a flood of them costs each cycle one key's time at most.
@@ -29,6 +39,7 @@ class CommandExecutor {
 
     ControlHub& hub_;
     OperatorActions& actions_;
+    LabelOf label_of_;
 };
 
 } // namespace telvyra

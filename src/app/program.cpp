@@ -70,7 +70,8 @@ Program::Program(const ProgramOptions& options)
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
       receiver_(link_), actions_(receiver_, entry_, screen_), control_hub_(records_.events()),
-      commands_(control_hub_, actions_) {
+      commands_(control_hub_, actions_,
+                [this](uint32_t frequency_hz) { return records_.current_label(frequency_hz); }) {
     link_.fix_network_window(options_.reply_window_ms);
     // The history goes on from the log's last rows.
     if (records_.keeps_history() && !options_.log_path.empty())

@@ -2,7 +2,10 @@
 // frames its key would send and the answer the receiver's reply earns.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -224,6 +227,31 @@ TEST(Executor, ACycleCarriesOutAtMostOneCommandForTheReceiver) {
     executor.answer_without_receiver();
     EXPECT_EQ(client.answers.back(),
               R"({"id":3,"ok":false,"error":"not_now","message":"no receiver is found yet"})");
+}
+
+// The state a client asks for names the present frequency as the labels do, and is null without.
+TEST(Executor, GetAnswersTheStateWithThePresentLabel) {
+    reset_link();
+    pic().frequency_hz = 154430000;
+    EventStream events;
+    ControlHub hub(events);
+    Client client;
+    const ClientId id = hub.attach(client, "test");
+    OperatorActions actions(rx(), entry(), screen());
+    uint32_t asked_for = 0;
+    CommandExecutor labelled(hub, actions, [&asked_for](uint32_t frequency_hz) {
+        asked_for = frequency_hz;
+        return std::optional<std::string>("Fire dispatch");
+    });
+    hub.request(id, R"({"id":1,"cmd":"get"})");
+    labelled.carry_out();
+    CommandExecutor unlabelled(hub, actions);
+    hub.request(id, R"({"id":2,"cmd":"get"})");
+    unlabelled.carry_out();
+    ASSERT_EQ(client.answers.size(), 2u);
+    EXPECT_EQ(asked_for, 154430000u);
+    EXPECT_EQ(nlohmann::json::parse(client.answers[0])["state"]["label"], "Fire dispatch");
+    EXPECT_TRUE(nlohmann::json::parse(client.answers[1])["state"]["label"].is_null());
 }
 
 } // namespace
