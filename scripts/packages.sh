@@ -11,6 +11,9 @@ cmake              the build's configuration
 ninja-build        the build
 pkg-config         finds the libraries below for CMake
 libncurses-dev     ncursesw, which draws the screen on the terminal
+nlohmann-json3-dev reads and writes the JSON of the event stream and the control socket
+libmosquitto-dev   the MQTT client library, driven from the program's own poll loop
+libssl-dev         OpenSSL, for the broker's TLS connection and the check of its certificate
 "
 
 # The tests, the benchmarks, the fuzz targets and the package.
@@ -27,8 +30,6 @@ ser2net            the real serial-to-TCP server between the program and the sim
 strace             counts the system calls in the benchmarks
 clang              the fuzz targets (libFuzzer)
 libclang-rt-dev    clang's libFuzzer and sanitizer runtimes
-nlohmann-json3-dev reads and writes the JSON of the event stream and the control socket
-libmosquitto-dev   the MQTT client library, driven from the program's own poll loop
 mosquitto          the real MQTT broker of the MQTT tests and benchmarks
 mosquitto-clients  the broker's clients, the other side in those tests
 openssl            makes the test certificate authority for the broker's TLS tests
