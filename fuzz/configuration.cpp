@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     const CommandLine line = read_command_line({}, {"f", parsed.settings});
     if (line.verdict == CommandLineVerdict::mistaken) {
-        FUZZ_CHECK(line.problem_place.rfind("f:", 0) == 0, "mistake placed at \"%s\"",
+        FUZZ_CHECK(line.problem_place == "f" || line.problem_place.rfind("f:", 0) == 0,
+                   "mistake placed at \"%s\"",
                    line.problem_place.c_str());
         check_one_line(file_mistake_text(line.problem_place, line.problem));
         return 0;

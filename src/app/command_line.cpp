@@ -370,6 +370,40 @@ bool apply_setting(const ConfigurationSetting& setting, ProgramOptions& options,
     return true;
 }
 
+// The choices that must fit together, wherever each came from.
+CommandLine checked_together(CommandLine line) {
+    const ProgramOptions& options = line.options;
+    if (!options.control_group.empty() && options.control_socket_path.empty())
+        return mistaken("option '--control-group' needs '--control-socket'");
+    if (!options.device.empty() && options.port != 0)
+        return mistaken("name a DEVICE or choose --port, not both");
+    // Only a label file's rows watch a transmission.
+    if (options.labels_path.empty()) {
+        if (!options.on_watch.empty()) return mistaken("option '--on-watch' needs '--labels'");
+        if (options.tape_on_watch) return mistaken("option '--tape-on-watch' needs '--labels'");
+        if (options.record_watched) return mistaken("option '--record-watched' needs '--labels'");
+    }
+    if (options.record_watched && options.record_command.empty())
+        return mistaken("option '--record-watched' needs '--record-command'");
+    if (!options.config_path.empty() && options.no_config)
+        return mistaken("choose --config or --no-config, not both");
+    // Two records in one file would cut each other's lines apart.
+    const struct {
+        const char* option;
+        const std::string& path;
+    } files[] = {{"--log", options.log_path},
+                 {"--trace", options.trace_path},
+                 {"--announce", options.announce_path},
+                 {"--events", options.events_path}};
+    for (std::size_t i = 0; i < std::size(files); ++i)
+        for (std::size_t j = i + 1; j < std::size(files); ++j)
+            if (!files[i].path.empty() && !files[j].path.empty() &&
+                names_same_file(files[i].path, files[j].path))
+                return mistaken(std::string(files[i].option) + " and " + files[j].option +
+                                " name the same file " + quoted(files[j].path));
+    return checked_mqtt(line);
+}
+
 } // namespace
 
 CommandLine read_command_line(const std::vector<std::string>& arguments,
@@ -409,35 +443,14 @@ CommandLine read_command_line(const std::vector<std::string>& arguments,
         std::string problem;
         if (!read_device(scanned.operands[0], options, problem)) return mistaken(problem);
     }
-    if (!options.control_group.empty() && options.control_socket_path.empty())
-        return mistaken("option '--control-group' needs '--control-socket'");
-    if (!options.device.empty() && options.port != 0)
-        return mistaken("name a DEVICE or choose --port, not both");
-    // Only a label file's rows watch a transmission.
-    if (options.labels_path.empty()) {
-        if (!options.on_watch.empty()) return mistaken("option '--on-watch' needs '--labels'");
-        if (options.tape_on_watch) return mistaken("option '--tape-on-watch' needs '--labels'");
-        if (options.record_watched) return mistaken("option '--record-watched' needs '--labels'");
-    }
-    if (options.record_watched && options.record_command.empty())
-        return mistaken("option '--record-watched' needs '--record-command'");
-    if (!options.config_path.empty() && options.no_config)
-        return mistaken("choose --config or --no-config, not both");
-    // Two records in one file would cut each other's lines apart.
-    const struct {
-        const char* option;
-        const std::string& path;
-    } files[] = {{"--log", options.log_path},
-                 {"--trace", options.trace_path},
-                 {"--announce", options.announce_path},
-                 {"--events", options.events_path}};
-    for (std::size_t i = 0; i < std::size(files); ++i)
-        for (std::size_t j = i + 1; j < std::size(files); ++j)
-            if (!files[i].path.empty() && !files[j].path.empty() &&
-                names_same_file(files[i].path, files[j].path))
-                return mistaken(std::string(files[i].option) + " and " + files[j].option +
-                                " name the same file " + quoted(files[j].path));
-    return checked_mqtt(line);
+    CommandLine checked = checked_together(std::move(line));
+    // Choices that do not fit together, where the command line alone would fit: the file is
+    // where to look.
+    if (checked.verdict == CommandLineVerdict::mistaken && checked.problem_place.empty() &&
+        !file.settings.empty() &&
+        read_command_line(arguments, {}).verdict == CommandLineVerdict::accepted)
+        checked.problem_place = file.file_name;
+    return checked;
 }
 
 const char* help_text() {

@@ -83,6 +83,8 @@ void TelnetSession::start(long baud, bool dtr, bool rts, Bytes& out) {
 }
 
 void TelnetSession::receive(const uint8_t* bytes, std::size_t count, Bytes& data, Bytes& out) {
+    // A failed session reads nothing more, however its bytes were cut into calls.
+    if (state_ == NegotiationState::failed) return;
     for (std::size_t i = 0; i < count; ++i) {
         const uint8_t byte = bytes[i];
         switch (reading_) {

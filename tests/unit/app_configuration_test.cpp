@@ -151,6 +151,10 @@ const BadFile BAD_FILES[] = {
     {"title = no\r\nlo\rg = x\r\n", 2, "2: not text (a control character)"},
     {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), 2, "1: not text (a control character)"},
     {std::string(CONFIGURATION_LIMIT + 1, '#'), 1, " larger than 65536 bytes"},
+    // Settings that do not fit together name the file, where the command line alone would fit.
+    {"mqtt-ca = /x\n", 2, " option '--mqtt-ca' needs --mqtt URL"},
+    {"log = /tmp/t.csv\ntrace = /tmp/t.csv\n", 2,
+     " --log and --trace name the same file '/tmp/t.csv'"},
 };
 
 class BadConfiguration : public ::testing::TestWithParam<BadFile> {};

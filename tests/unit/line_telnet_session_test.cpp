@@ -200,6 +200,16 @@ INSTANTIATE_TEST_SUITE_P(
         ViolationCase{"NoCommandAfterIac", {IAC, 0x41}, "IAC 65"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// However the far side's bytes are cut into reads, nothing after the break passes for data.
+TEST(TelnetSession, AFailedSessionReadsNothingInLaterCalls) {
+    Session s;
+    s.feed(concat({AGREE, CONFIRM_ALL}));
+    s.feed({IAC, SE});
+    s.feed({0x64, 0x61, 0x74, 0x61});
+    EXPECT_EQ(s.telnet.state(), NegotiationState::failed);
+    EXPECT_TRUE(s.data.empty()) << "data after the break was taken";
+}
+
 // A longest subnegotiation that still ends is no violation.
 TEST(TelnetSession, ASubnegotiationUpToItsBoundIsRead) {
     Session s;
