@@ -7,10 +7,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "figures.h"
 #include "session.h"
 
 namespace {
@@ -19,39 +19,9 @@ constexpr double WINDOW_SECONDS = 20.0;
 constexpr int ROUNDS = 4;
 const std::vector<std::string> BAND = {"--scenario", "busy", "--seed", "5"};
 
-struct Figures {
-    double rate = 0;          // poll cycles a second
-    double cpu_per_cycle = 0; // seconds
-    double cpu_share = 0;     // of one core
-};
-
-std::size_t lines_in(const std::string& path) {
-    std::ifstream in(path);
-    std::size_t lines = 0;
-    for (std::string line; std::getline(in, line);)
-        ++lines;
-    return lines;
-}
-
-// Every cycle begins with the status query, 7F 05.
-Figures figures(const bench::Session& session, double t0, double t1, double cpu) {
-    const std::size_t cycles = session.frame_times({0x7F, 0x05}, t0, t1).size();
-    Figures f;
-    f.rate = static_cast<double>(cycles) / (t1 - t0);
-    f.cpu_per_cycle = cycles > 0 ? cpu / static_cast<double>(cycles) : 0.0;
-    f.cpu_share = cpu / (t1 - t0);
-    return f;
-}
-
-void print(const char* what, const Figures& f) {
+void print(const char* what, const bench::CycleCost& f) {
     std::printf("  %-22s %6.2f cycles/s   %7.1f us CPU per cycle   %5.2f%% of one core\n", what,
                 f.rate, f.cpu_per_cycle * 1e6, 100.0 * f.cpu_share);
-}
-
-void add(Figures& sum, const Figures& f) {
-    sum.rate += f.rate / ROUNDS;
-    sum.cpu_per_cycle += f.cpu_per_cycle / ROUNDS;
-    sum.cpu_share += f.cpu_share / ROUNDS;
 }
 
 } // namespace
@@ -64,7 +34,7 @@ int main() {
     std::printf(
         "operating on a busy band (busy, seed 5), side by side, %.0f s windows, %d rounds\n",
         WINDOW_SECONDS, ROUNDS);
-    Figures off_sum, on_sum;
+    bench::CycleCost off_sum, on_sum;
     for (int round = 0; round < ROUNDS; ++round) {
         // The two take turns at starting first, so neither has the better place every round.
         const std::vector<std::string> sinks = {"--log", log,          "--trace",
@@ -85,12 +55,14 @@ int main() {
         const double off_cpu = off.program_cpu_seconds(), on_cpu = on.program_cpu_seconds();
         usleep(static_cast<useconds_t>(WINDOW_SECONDS * 1e6));
         const double t1 = bench::now_seconds();
-        const Figures off_figures = figures(off, t0, t1, off.program_cpu_seconds() - off_cpu);
-        const Figures on_figures = figures(on, t0, t1, on.program_cpu_seconds() - on_cpu);
+        const bench::CycleCost off_figures =
+            bench::cycle_cost(off, t0, t1, off.program_cpu_seconds() - off_cpu);
+        const bench::CycleCost on_figures =
+            bench::cycle_cost(on, t0, t1, on.program_cpu_seconds() - on_cpu);
         print("all sinks off", off_figures);
         print("log, trace, announce", on_figures);
-        add(off_sum, off_figures);
-        add(on_sum, on_figures);
+        bench::add_to_mean(off_sum, off_figures, ROUNDS);
+        bench::add_to_mean(on_sum, on_figures, ROUNDS);
     }
     std::printf("mean of the rounds\n");
     print("all sinks off", off_sum);
@@ -99,8 +71,8 @@ int main() {
                 "rate, at most +10%%)\n",
                 100.0 * (on_sum.rate / off_sum.rate - 1.0),
                 100.0 * (on_sum.cpu_per_cycle / off_sum.cpu_per_cycle - 1.0));
-    std::printf("  written: %zu log lines, %zu trace lines, %zu announcements\n", lines_in(log),
-                lines_in(trace), lines_in(spoken));
+    std::printf("  written: %zu log lines, %zu trace lines, %zu announcements\n",
+                bench::lines_in(log), bench::lines_in(trace), bench::lines_in(spoken));
     const std::string remove = "rm -rf '" + dir + "'";
     return std::system(remove.c_str()) == 0 ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "figures.h"
 #include "session.h"
 
 namespace {
@@ -19,39 +20,9 @@ constexpr int ROUNDS = 4; // unless the command line asks for more: bench_labels
 constexpr int LABEL_ROWS = 100000;
 const std::vector<std::string> BAND = {"--scenario", "busy", "--seed", "5"};
 
-struct Figures {
-    double rate = 0;          // poll cycles a second
-    double cpu_per_cycle = 0; // seconds
-    double cpu_share = 0;     // of one core
-};
-
-std::size_t lines_in(const std::string& path) {
-    std::ifstream in(path);
-    std::size_t lines = 0;
-    for (std::string line; std::getline(in, line);)
-        ++lines;
-    return lines;
-}
-
-// Every cycle begins with the status query, 7F 05.
-Figures figures(const bench::Session& session, double t0, double t1, double cpu) {
-    const std::size_t cycles = session.frame_times({0x7F, 0x05}, t0, t1).size();
-    Figures f;
-    f.rate = static_cast<double>(cycles) / (t1 - t0);
-    f.cpu_per_cycle = cycles > 0 ? cpu / static_cast<double>(cycles) : 0.0;
-    f.cpu_share = cpu / (t1 - t0);
-    return f;
-}
-
-void print(const char* what, const Figures& f) {
+void print(const char* what, const bench::CycleCost& f) {
     std::printf("  %-26s %6.2f cycles/s   %7.1f us CPU per cycle   %5.2f%% of one core\n", what,
                 f.rate, f.cpu_per_cycle * 1e6, 100.0 * f.cpu_share);
-}
-
-void add(Figures& sum, const Figures& f, int rounds) {
-    sum.rate += f.rate / rounds;
-    sum.cpu_per_cycle += f.cpu_per_cycle / rounds;
-    sum.cpu_share += f.cpu_share / rounds;
 }
 
 // A channel every 12.5 kHz from 30 MHz up, each watched, so every transmission is labelled.
@@ -79,7 +50,7 @@ int main(int argc, char** argv) {
     std::printf("operating on a busy band (busy, seed 5), side by side, %.0f s windows, %d rounds, "
                 "%d labels\n",
                 WINDOW_SECONDS, rounds, LABEL_ROWS);
-    Figures off_sum, on_sum;
+    bench::CycleCost off_sum, on_sum;
     for (int round = 0; round < rounds; ++round) {
         const bool on_first = round % 2 == 1;
         bench::Session first(BAND, on_first ? everything : std::vector<std::string>{});
@@ -97,12 +68,14 @@ int main(int argc, char** argv) {
         const double off_cpu = off.program_cpu_seconds(), on_cpu = on.program_cpu_seconds();
         usleep(static_cast<useconds_t>(WINDOW_SECONDS * 1e6));
         const double t1 = bench::now_seconds();
-        const Figures off_figures = figures(off, t0, t1, off.program_cpu_seconds() - off_cpu);
-        const Figures on_figures = figures(on, t0, t1, on.program_cpu_seconds() - on_cpu);
+        const bench::CycleCost off_figures =
+            bench::cycle_cost(off, t0, t1, off.program_cpu_seconds() - off_cpu);
+        const bench::CycleCost on_figures =
+            bench::cycle_cost(on, t0, t1, on.program_cpu_seconds() - on_cpu);
         print("no labels, no actions", off_figures);
         print("100,000 labels, all actions", on_figures);
-        add(off_sum, off_figures, rounds);
-        add(on_sum, on_figures, rounds);
+        bench::add_to_mean(off_sum, off_figures, rounds);
+        bench::add_to_mean(on_sum, on_figures, rounds);
     }
     std::printf("mean of the rounds\n");
     print("no labels, no actions", off_sum);
@@ -111,7 +84,7 @@ int main(int argc, char** argv) {
                 "rate, at most +5%%)\n",
                 100.0 * (on_sum.rate / off_sum.rate - 1.0),
                 100.0 * (on_sum.cpu_per_cycle / off_sum.cpu_per_cycle - 1.0));
-    std::printf("  %zu commands run at a start or an end\n", lines_in(ran));
+    std::printf("  %zu commands run at a start or an end\n", bench::lines_in(ran));
     const std::string remove = "rm -rf '" + dir + "'";
     return std::system(remove.c_str()) == 0 ? 0 : 1;
 }

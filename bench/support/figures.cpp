@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <vector>
 
@@ -11,6 +12,29 @@ namespace bench {
 
 double poll_cycles_per_second(const Session& session, const Window& window) {
     return session.frame_times({0x7F, 0x05}, window.start, window.end).size() / window.seconds();
+}
+
+CycleCost cycle_cost(const Session& session, double t0, double t1, double cpu) {
+    const std::size_t cycles = session.frame_times({0x7F, 0x05}, t0, t1).size();
+    CycleCost c;
+    c.rate = static_cast<double>(cycles) / (t1 - t0);
+    c.cpu_per_cycle = cycles > 0 ? cpu / static_cast<double>(cycles) : 0.0;
+    c.cpu_share = cpu / (t1 - t0);
+    return c;
+}
+
+void add_to_mean(CycleCost& mean, const CycleCost& round, int rounds) {
+    mean.rate += round.rate / rounds;
+    mean.cpu_per_cycle += round.cpu_per_cycle / rounds;
+    mean.cpu_share += round.cpu_share / rounds;
+}
+
+std::size_t lines_in(const std::string& path) {
+    std::ifstream in(path);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    return lines;
 }
 
 KeyToWire key_to_wire(Session& session, int presses) {

@@ -6,6 +6,7 @@
 
 #include "events/activity_log.h"
 #include "events/iso_time.h"
+#include "events/modulation_names.h"
 #include "host/clock.h"
 
 namespace telvyra {
@@ -40,7 +41,7 @@ std::vector<std::string> transmission_environment(const Transmission& t, bool en
         "TELVYRA_START=" + iso_local_time(t.start.local),
         "TELVYRA_DURATION_S=" + (ended ? tenths(t.duration_seconds) : std::string()),
         "TELVYRA_FREQUENCY_HZ=" + std::to_string(t.frequency_hz),
-        std::string("TELVYRA_MODE=") + log_modulation_name(t.modulation),
+        std::string("TELVYRA_MODE=") + modulation_name(t.modulation),
         "TELVYRA_CTCSS_HZ=" + t.ctcss,
         "TELVYRA_DCS=" + t.dcs,
         "TELVYRA_LTR_AREA=" + t.ltr.area,

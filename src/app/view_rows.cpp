@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "events/iso_time.h"
+#include "events/modulation_names.h"
 
 namespace telvyra {
 
@@ -20,18 +21,6 @@ constexpr struct {
     {1800, static_cast<char>(178)}, // dark shade: under half an hour
 };
 constexpr char FULL_BLOCK = static_cast<char>(219);
-
-constexpr struct {
-    Modulation modulation;
-    const char* name;
-} MODULATION_NAMES[] = {
-    {Modulation::narrow_fm, "NFM"}, {Modulation::wide_fm, "WFM"}, {Modulation::am, "AM"}};
-
-const char* modulation_name(Modulation modulation) {
-    for (const auto& entry : MODULATION_NAMES)
-        if (entry.modulation == modulation) return entry.name;
-    return "";
-}
 
 // text cut or padded with blanks to width, on the left or the right.
 std::string left(const std::string& text, std::size_t width) {

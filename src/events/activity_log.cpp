@@ -5,20 +5,11 @@
 #include <cstdio>
 
 #include "events/iso_time.h"
+#include "events/modulation_names.h"
 
 namespace telvyra {
 
 namespace {
-
-struct ModulationName {
-    Modulation modulation;
-    const char* name;
-};
-constexpr ModulationName MODULATION_NAMES[] = {
-    {Modulation::narrow_fm, "NFM"},
-    {Modulation::wide_fm, "WFM"},
-    {Modulation::am, "AM"},
-};
 
 class CsvRecord {
   public:
@@ -55,12 +46,6 @@ std::string tenths(double value) {
 
 } // namespace
 
-const char* log_modulation_name(Modulation modulation) {
-    for (const ModulationName& entry : MODULATION_NAMES)
-        if (entry.modulation == modulation) return entry.name;
-    return "";
-}
-
 std::string activity_log_line(const Transmission& t, bool label_column) {
     const bool signal = t.signal_samples > 0;
     const double mean =
@@ -70,7 +55,7 @@ std::string activity_log_line(const Transmission& t, bool label_column) {
     record.add(iso_local_time(t.start.local));
     record.add(tenths(t.duration_seconds));
     record.add(number(t.frequency_hz));
-    record.add(log_modulation_name(t.modulation));
+    record.add(modulation_name(t.modulation));
     record.add(signal ? number(t.peak_dbm) : "");
     record.add(signal ? number(std::llround(mean)) : "");
     record.add(t.ctcss);

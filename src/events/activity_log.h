@@ -31,9 +31,6 @@ class ActivityLog final : public EventSink {
     bool label_column_;
 };
 
-// The modulation as the log writes it: "NFM", "WFM", "AM".
-const char* log_modulation_name(Modulation modulation);
-
 // The log's line for one transmission, its CRLF included.
 std::string activity_log_line(const Transmission& transmission, bool label_column = false);
 // Whether a log that already holds this first line (without its line end) has the label

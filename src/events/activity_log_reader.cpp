@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "events/iso_time.h"
+#include "events/modulation_names.h"
 
 namespace telvyra {
 
@@ -55,12 +56,6 @@ constexpr struct {
     {Column::scanning, "scanning"},
     {Column::label, "label"},
 };
-
-constexpr struct {
-    std::string_view name;
-    Modulation modulation;
-} MODULATIONS[] = {
-    {"NFM", Modulation::narrow_fm}, {"WFM", Modulation::wide_fm}, {"AM", Modulation::am}};
 
 // Longer fields than any the log writes are not the log's.
 constexpr std::size_t FIELD_MAX = 8192;
@@ -163,8 +158,8 @@ std::optional<Transmission> transmission_of(const Fields& fields, const ColumnPl
             return std::nullopt;
     }
     const std::string mode = text(Column::mode);
-    for (const auto& entry : MODULATIONS)
-        if (mode == entry.name) t.modulation = entry.modulation;
+    if (const std::optional<Modulation> modulation = modulation_named(mode))
+        t.modulation = *modulation;
     int peak = 0, mean = 0;
     if (number_of(text(Column::peak), peak)) {
         t.peak_dbm = peak;

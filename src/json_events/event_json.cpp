@@ -9,16 +9,6 @@ namespace telvyra {
 
 namespace {
 
-struct ModulationName {
-    Modulation modulation;
-    const char* name;
-};
-constexpr ModulationName MODULATION_NAMES[] = {
-    {Modulation::narrow_fm, "NFM"},
-    {Modulation::wide_fm, "WFM"},
-    {Modulation::am, "AM"},
-};
-
 struct DecoderName {
     DataDecoder decoder;
     const char* name;
@@ -108,18 +98,6 @@ Json transmission_fields(const Transmission& t, bool ended) {
 }
 
 } // namespace
-
-const char* modulation_name(Modulation modulation) {
-    for (const ModulationName& entry : MODULATION_NAMES)
-        if (entry.modulation == modulation) return entry.name;
-    return "";
-}
-
-std::optional<Modulation> modulation_named(std::string_view name) {
-    for (const ModulationName& entry : MODULATION_NAMES)
-        if (name == entry.name) return entry.modulation;
-    return std::nullopt;
-}
 
 const char* decoder_name(DataDecoder decoder) {
     for (const DecoderName& entry : DECODER_NAMES)

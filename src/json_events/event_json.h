@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "events/event.h"
+#include "events/modulation_names.h"
 #include "json_events/receiver_state.h"
 
 namespace telvyra {
@@ -18,9 +19,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr int EVENT_SCHEMA_VERSION = 1;
 
-// "NFM", "WFM", "AM"; "DCS", "LTR": the texts of the stream and of the control requests.
-const char* modulation_name(Modulation modulation);
-std::optional<Modulation> modulation_named(std::string_view name);
+// "DCS", "LTR": the texts of the stream and of the control requests.
 const char* decoder_name(DataDecoder decoder);
 std::optional<DataDecoder> decoder_named(std::string_view name);
 

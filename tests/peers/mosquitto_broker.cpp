@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "ser2net.h"
+#include "loopback.h"
 
 namespace telvyra::peers {
 
@@ -25,19 +25,6 @@ constexpr const char* MOSQUITTO_PUB = "/usr/bin/mosquitto_pub";
 constexpr const char* MOSQUITTO_PASSWD = "/usr/bin/mosquitto_passwd";
 constexpr const char* OPENSSL = "/usr/bin/openssl";
 constexpr int START_TRIES = 5;
-
-bool exited(pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == pid;
-}
-
-bool listening(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in a = loopback_address(port);
-    const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return connected;
-}
 
 pid_t spawn(const std::vector<std::string>& command, const std::string& output = "/dev/null",
             const std::string& input = "/dev/null") {

@@ -20,40 +20,7 @@ namespace {
 constexpr const char* SER2NET = "/usr/sbin/ser2net";
 constexpr int START_TRIES = 5;
 
-bool exited(pid_t pid) {
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == pid;
-}
-
-// Whether something listens there: a connection is made, and closed at once.
-bool listening(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const sockaddr_in a = loopback_address(port);
-    const bool connected = connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return connected;
-}
-
 } // namespace
-
-sockaddr_in loopback_address(uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(port);
-    return a;
-}
-
-uint16_t free_loopback_port() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a = loopback_address(0);
-    socklen_t length = sizeof a;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-        a.sin_port = 0;
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 Ser2net::Ser2net(const std::string& directory, const std::string& device, Ser2netMode mode,
                  uint16_t port, CharDelay char_delay)

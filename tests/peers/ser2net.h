@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "loopback.h"
+
 namespace telvyra::peers {
 
 enum class Ser2netMode { raw, rfc2217 };
@@ -15,11 +17,6 @@ enum class Ser2netMode { raw, rfc2217 };
 // ser2net's own pause after each byte from the serial port, to gather what follows before it
 // sends (its "chardelay", on by default).
 enum class CharDelay { on, off };
-
-// 127.0.0.1:port.
-sockaddr_in loopback_address(uint16_t port);
-// A TCP port on 127.0.0.1 that nothing listens on right now.
-uint16_t free_loopback_port();
 
 class Ser2net {
   public:
