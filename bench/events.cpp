@@ -34,35 +34,19 @@ int main() {
     std::printf(
         "operating on a busy band (busy, seed 5), side by side, %.0f s windows, %d rounds\n",
         WINDOW_SECONDS, ROUNDS);
+    const std::vector<std::string> sinks = {"--log", log,          "--trace",
+                                            trace,   "--announce", spoken};
     bench::CycleCost off_sum, on_sum;
-    for (int round = 0; round < ROUNDS; ++round) {
-        // The two take turns at starting first, so neither has the better place every round.
-        const std::vector<std::string> sinks = {"--log", log,          "--trace",
-                                                trace,   "--announce", spoken};
-        const bool on_first = round % 2 == 1;
-        bench::Session first(BAND, on_first ? sinks : std::vector<std::string>{});
-        bench::Session second(BAND, on_first ? std::vector<std::string>{} : sinks);
-        bench::Session& off = on_first ? second : first;
-        bench::Session& on = on_first ? first : second;
-        first.pass_title_and_port();
-        second.pass_title_and_port();
-        if (!off.wait_for_frame({0x7F, 0x05}, 10) || !on.wait_for_frame({0x7F, 0x05}, 10)) {
-            std::printf("the program never reached the operating screen\n");
-            return 1;
-        }
-        sleep(2);
-        const double t0 = bench::now_seconds();
-        const double off_cpu = off.program_cpu_seconds(), on_cpu = on.program_cpu_seconds();
-        usleep(static_cast<useconds_t>(WINDOW_SECONDS * 1e6));
-        const double t1 = bench::now_seconds();
-        const bench::CycleCost off_figures =
-            bench::cycle_cost(off, t0, t1, off.program_cpu_seconds() - off_cpu);
-        const bench::CycleCost on_figures =
-            bench::cycle_cost(on, t0, t1, on.program_cpu_seconds() - on_cpu);
-        print("all sinks off", off_figures);
-        print("log, trace, announce", on_figures);
-        bench::add_to_mean(off_sum, off_figures, ROUNDS);
-        bench::add_to_mean(on_sum, on_figures, ROUNDS);
+    const bool reached = bench::side_by_side(
+        BAND, sinks, ROUNDS, WINDOW_SECONDS,
+        [](const bench::CycleCost& off, const bench::CycleCost& on) {
+            print("all sinks off", off);
+            print("log, trace, announce", on);
+        },
+        off_sum, on_sum);
+    if (!reached) {
+        std::printf("the program never reached the operating screen\n");
+        return 1;
     }
     std::printf("mean of the rounds\n");
     print("all sinks off", off_sum);

@@ -51,31 +51,16 @@ int main(int argc, char** argv) {
                 "%d labels\n",
                 WINDOW_SECONDS, rounds, LABEL_ROWS);
     bench::CycleCost off_sum, on_sum;
-    for (int round = 0; round < rounds; ++round) {
-        const bool on_first = round % 2 == 1;
-        bench::Session first(BAND, on_first ? everything : std::vector<std::string>{});
-        bench::Session second(BAND, on_first ? std::vector<std::string>{} : everything);
-        bench::Session& off = on_first ? second : first;
-        bench::Session& on = on_first ? first : second;
-        first.pass_title_and_port();
-        second.pass_title_and_port();
-        if (!off.wait_for_frame({0x7F, 0x05}, 10) || !on.wait_for_frame({0x7F, 0x05}, 10)) {
-            std::printf("the program never reached the operating screen\n");
-            return 1;
-        }
-        sleep(2);
-        const double t0 = bench::now_seconds();
-        const double off_cpu = off.program_cpu_seconds(), on_cpu = on.program_cpu_seconds();
-        usleep(static_cast<useconds_t>(WINDOW_SECONDS * 1e6));
-        const double t1 = bench::now_seconds();
-        const bench::CycleCost off_figures =
-            bench::cycle_cost(off, t0, t1, off.program_cpu_seconds() - off_cpu);
-        const bench::CycleCost on_figures =
-            bench::cycle_cost(on, t0, t1, on.program_cpu_seconds() - on_cpu);
-        print("no labels, no actions", off_figures);
-        print("100,000 labels, all actions", on_figures);
-        bench::add_to_mean(off_sum, off_figures, rounds);
-        bench::add_to_mean(on_sum, on_figures, rounds);
+    const bool reached = bench::side_by_side(
+        BAND, everything, rounds, WINDOW_SECONDS,
+        [](const bench::CycleCost& off, const bench::CycleCost& on) {
+            print("no labels, no actions", off);
+            print("100,000 labels, all actions", on);
+        },
+        off_sum, on_sum);
+    if (!reached) {
+        std::printf("the program never reached the operating screen\n");
+        return 1;
     }
     std::printf("mean of the rounds\n");
     print("no labels, no actions", off_sum);

@@ -23,6 +23,34 @@ CycleCost cycle_cost(const Session& session, double t0, double t1, double cpu) {
     return c;
 }
 
+bool side_by_side(const std::vector<std::string>& band, const std::vector<std::string>& on_options,
+                  int rounds, double window_seconds,
+                  const std::function<void(const CycleCost& off, const CycleCost& on)>& each_round,
+                  CycleCost& mean_off, CycleCost& mean_on) {
+    for (int round = 0; round < rounds; ++round) {
+        const bool on_first = round % 2 == 1;
+        Session first(band, on_first ? on_options : std::vector<std::string>{});
+        Session second(band, on_first ? std::vector<std::string>{} : on_options);
+        Session& off = on_first ? second : first;
+        Session& on = on_first ? first : second;
+        first.pass_title_and_port();
+        second.pass_title_and_port();
+        if (!off.wait_for_frame({0x7F, 0x05}, 10) || !on.wait_for_frame({0x7F, 0x05}, 10))
+            return false;
+        sleep(2);
+        const double t0 = now_seconds();
+        const double off_cpu = off.program_cpu_seconds(), on_cpu = on.program_cpu_seconds();
+        usleep(static_cast<useconds_t>(window_seconds * 1e6));
+        const double t1 = now_seconds();
+        const CycleCost off_figures = cycle_cost(off, t0, t1, off.program_cpu_seconds() - off_cpu);
+        const CycleCost on_figures = cycle_cost(on, t0, t1, on.program_cpu_seconds() - on_cpu);
+        each_round(off_figures, on_figures);
+        add_to_mean(mean_off, off_figures, rounds);
+        add_to_mean(mean_on, on_figures, rounds);
+    }
+    return true;
+}
+
 void add_to_mean(CycleCost& mean, const CycleCost& round, int rounds) {
     mean.rate += round.rate / rounds;
     mean.cpu_per_cycle += round.cpu_per_cycle / rounds;

@@ -3,7 +3,9 @@
 // command on the line.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "session.h"
 
@@ -24,6 +26,14 @@ struct CycleCost {
 CycleCost cycle_cost(const Session& session, double t0, double t1, double cpu);
 // Adds one of rounds to a mean over them.
 void add_to_mean(CycleCost& mean, const CycleCost& round, int rounds);
+// Two programs against simulated receivers on the same band, side by side in the same window,
+// one with on_options and one without, taking turns at starting first so that neither has the
+// better place every round. each_round hears each round's figures; mean_off and mean_on get the
+// mean of the rounds. False when a program never reached the operating screen.
+bool side_by_side(const std::vector<std::string>& band, const std::vector<std::string>& on_options,
+                  int rounds, double window_seconds,
+                  const std::function<void(const CycleCost& off, const CycleCost& on)>& each_round,
+                  CycleCost& mean_off, CycleCost& mean_on);
 // The lines in a file; 0 when there is none.
 std::size_t lines_in(const std::string& path);
 
