@@ -60,7 +60,7 @@ bool start_terminal() {
             sigaction(signal_number, nullptr, &action) == 0)
             harness.emplace_back(signal_number, action);
     }
-    terminal_start();
+    if (terminal_start() != TerminalStart::started) return false;
     for (const auto& [signal_number, action] : harness)
         sigaction(signal_number, &action, nullptr);
     // The whole input is queued before the first read: nothing is worth waiting for after it.

@@ -217,7 +217,7 @@ uint16_t console_read_key() {
     const uint16_t key = keyboard_read_key();
     // The title and the port dialog cannot be seen: CTRL-X, the one key taken then, ends the
     // program here as it does everywhere else.
-    if (key == PC_KEY_CTRL_X && terminal_too_small()) terminal_end_program(EXIT_SUCCESS);
+    if (key == PC_KEY_CTRL_X && terminal_too_small()) terminal_exit_key();
     return key;
 }
 

@@ -15,6 +15,7 @@
 
 #include "host/clock.h"
 #include "terminal/crash_restore.h"
+#include "terminal/terminal_end.h"
 #include "terminal/renderer.h"
 #include "terminal/screen_model.h"
 #include "terminal/terminal_curses.h"
@@ -53,6 +54,7 @@ struct TerminalState {
     bool clear_due = false;   // the next update starts by having ncurses clear the terminal
     double last_flush = -1.0;
     bool flush_held = false; // terminal_flush_coalesced() came too soon after the last update
+    bool end_raised = false; // the end of the run is raised once; the program is ending it
     // The capabilities that undo program mode, in the order endwin() sends them, for where
     // ncurses cannot be called or does not write. The first byte cancels an escape sequence
     // that may have been cut short.
@@ -65,22 +67,11 @@ TerminalState& terminal() {
     return state;
 }
 
-// What the program still does when a signal ends it, and what it gives back at any end.
-struct EndHandlers {
-    std::function<int(int)> at_signal;
-    std::function<void()> release;
-};
-
-EndHandlers& end_handlers() {
-    static EndHandlers handlers;
-    return handlers;
-}
-
-[[noreturn]] void cannot_use_terminal() {
+TerminalStart cannot_use_terminal() {
     const char* name = std::getenv("TERM");
     std::fprintf(stderr, "telvyra: cannot use this terminal (TERM=%s)\n",
                  name != nullptr ? name : "not set");
-    std::exit(EXIT_FAILURE);
+    return TerminalStart::unusable;
 }
 
 void prepare_reset() {
@@ -127,19 +118,18 @@ void stop(Leaving how) {
     terminal_output_close();
 }
 
-void release_what_the_program_holds() {
-    if (end_handlers().release) end_handlers().release();
+// Gives the terminal back at once and unwinds to the program, which ends the rest.
+[[noreturn]] void raise_end(EndCause cause, int signal_number) {
+    terminal().end_raised = true;
+    stop(Leaving::at_once);
+    const bool stop_request =
+        signal_number == SIGTERM || signal_number == SIGINT || signal_number == SIGHUP;
+    throw TerminalEnd{cause, 128 + signal_number, cause == EndCause::signal && stop_request};
 }
 
-[[noreturn]] void end_program(Leaving how, int status) {
-    stop(how);
-    release_what_the_program_holds();
-    std::exit(status);
-}
-
+// A fault in the program itself: the terminal at least is given back before the abort.
 void on_terminate() {
     stop(Leaving::at_once);
-    release_what_the_program_holds();
     std::abort();
 }
 
@@ -175,27 +165,27 @@ void suspend() {
 
 } // namespace
 
-void terminal_start() {
-    if (terminal().entered) return;
+TerminalStart terminal_start() {
+    if (terminal().entered) return TerminalStart::started;
     terminal().entered = true;
     if (!terminal_mode_save(STDIN_FILENO)) {
         std::fputs("telvyra: standard input is not a terminal (use --headless to run without screen "
                    "and keyboard)\n", stderr);
-        std::exit(EXIT_FAILURE);
+        return TerminalStart::not_a_terminal;
     }
     // Ours first: ncurses installs its own handlers only where none are set.
     signals_install();
     std::setlocale(LC_ALL, "");
-    if (!terminal_can_show_screen(STDIN_FILENO)) cannot_use_terminal();
+    if (!terminal_can_show_screen(STDIN_FILENO)) return cannot_use_terminal();
     std::FILE* output = terminal_output_open();
     if (output == nullptr) {
         std::perror("telvyra: terminal output");
-        std::exit(EXIT_FAILURE);
+        return TerminalStart::unusable;
     }
     terminal().screen = newterm(nullptr, output, stdin);
     if (terminal().screen == nullptr) {
         terminal_output_close();
-        cannot_use_terminal();
+        return cannot_use_terminal();
     }
     // ncurses counts its screen as running only once it has come back from endwin(); until
     // then it hands each cursor movement of an update to the terminal in a write of its own.
@@ -221,6 +211,7 @@ void terminal_start() {
     renderer_start();
     take_size();
     terminal_flush();
+    return TerminalStart::started;
 }
 
 void terminal_flush() {
@@ -277,38 +268,18 @@ bool terminal_too_small() {
     return terminal().in_program_mode && terminal().too_small;
 }
 
-void terminal_end_program(int status) {
-    end_program(Leaving::drained, status);
-}
-
 WINDOW* terminal_input_window() {
     return terminal().input_window;
-}
-
-void terminal_set_end_handler(std::function<int(int signal_number)> handler) {
-    end_handlers().at_signal = std::move(handler);
 }
 
 void terminal_ring_bell() {
     if (terminal().in_program_mode) terminal_output_send("\a");
 }
 
-void terminal_set_release_handler(std::function<void()> handler) {
-    end_handlers().release = std::move(handler);
-}
-
-bool is_stop_request(int signal_number) {
-    return signal_number == SIGTERM || signal_number == SIGINT || signal_number == SIGHUP;
-}
-
 void terminal_handle_signals() {
-    if (const int signal_number = signals_end_requested()) {
-        // The terminal is given back first; what the program still does cannot hold it.
-        stop(Leaving::at_once);
-        const int status = end_handlers().at_signal ? end_handlers().at_signal(signal_number)
-                                                    : 128 + signal_number;
-        end_program(Leaving::at_once, status);
-    }
+    // The terminal is given back first; what the program still does cannot hold it.
+    if (const int signal_number = signals_end_requested(); signal_number != 0 && !terminal().end_raised)
+        raise_end(EndCause::signal, signal_number);
     if (!terminal().in_program_mode) return;
     if (signals_take_suspend()) suspend();
     if (signals_take_resize()) terminal_resized();
@@ -326,7 +297,12 @@ void terminal_catch_up() {
 }
 
 void terminal_lost() {
-    end_program(Leaving::at_once, 128 + SIGHUP);
+    raise_end(EndCause::hang_up, SIGHUP);
+}
+
+void terminal_exit_key() {
+    terminal().end_raised = true;
+    throw TerminalEnd{EndCause::exit_key, EXIT_SUCCESS, false};
 }
 
 } // namespace telvyra

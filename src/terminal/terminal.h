@@ -1,14 +1,21 @@
 // The terminal under the console: program mode, rendering of the screen model, restore.
 #pragma once
-#include <functional>
 
 namespace telvyra {
 
+enum class TerminalStart {
+    started,
+    not_a_terminal, // standard input is no terminal
+    unusable,       // unknown to terminfo, unable to move the cursor, or its output not opened
+};
+
 // Enters program mode (raw keys, no echo, hidden terminal cursor) and installs the handlers
 // that restore the terminal on every signal that would end the program and on fatal errors,
-// step aside on SIGTSTP and redraw on resize. A terminal that cannot show the screen (unknown
-// to terminfo, or unable to move the cursor) ends the program with a message and status 1.
-void terminal_start();
+// step aside on SIGTSTP and redraw on resize. From then on a signal that asks the program to
+// end, or the terminal's hang-up, gives the terminal back and raises a TerminalEnd
+// (terminal_end.h) in the wait that saw it. A terminal that cannot show the screen is told on
+// standard error, and left as it was.
+TerminalStart terminal_start();
 // Brings the terminal up to date with the screen model now, unless the terminal is still
 // taking earlier output: then as soon as it has.
 void terminal_flush();
@@ -28,18 +35,10 @@ bool terminal_started();
 // The terminal is smaller than the part of the screen it must show (80 x 24): it shows a
 // notice instead, and keys other than CTRL-X are dropped.
 bool terminal_too_small();
-// Restores the terminal and ends the program with the given status.
-[[noreturn]] void terminal_end_program(int status);
-// What the program still does when a signal ends it, after the terminal has been restored
-// (writing what it keeps, say); its result is the exit status. Without one the status is
-// 128 + the signal's number.
-void terminal_set_end_handler(std::function<int(int signal_number)> handler);
+// CTRL-X where the screen cannot be seen, for the console's key read: raises the end with
+// status 0 (TerminalEnd); the program gives the terminal back.
+[[noreturn]] void terminal_exit_key();
 // Rings the terminal's bell, once the screen is up.
 void terminal_ring_bell();
-// What the program gives back whenever the terminal ends it (a signal, a hang-up, a fatal
-// error), after the terminal and after the end handler: its serial lines.
-void terminal_set_release_handler(std::function<void()> handler);
-// SIGTERM, SIGINT or SIGHUP: someone asks the program to stop, rather than a mishap.
-bool is_stop_request(int signal_number);
 
 } // namespace telvyra
