@@ -16,27 +16,11 @@ namespace telvyra {
 
 namespace {
 
-struct ConsoleState {
-    int left = 1, top = 1, right = SCREEN_COLUMNS, bottom = SCREEN_ROWS; // window, screen coords
-    int column = 1, row = 1;                                             // cursor, screen coords
-    int foreground = 7, background = 0;
-    uint8_t attr = 0x07; // the cell attribute of the two, kept with them: every write uses it
-    bool cursor_visible = true;
-    bool past_end = false; // the last write filled the window's last cell
-};
-
 ConsoleState& console() {
-    static ConsoleState state;
-    return state;
+    return console_state();
 }
 
 int clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
-
-void select_colors(ConsoleState& c, int foreground, int background) {
-    c.foreground = foreground;
-    c.background = background;
-    c.attr = static_cast<uint8_t>((foreground & 0x8F) | ((background & 0x07) << 4));
-}
 
 // One comparison for both bytes of a cell.
 bool holds(const Cell& cell, uint8_t ch, uint8_t attr) {
@@ -147,11 +131,6 @@ void console_window(int left, int top, int right, int bottom) {
     c.past_end = false;
 }
 
-bool console_window_is_screen() {
-    const ConsoleState& c = console();
-    return c.left == 1 && c.top == 1 && c.right == SCREEN_COLUMNS && c.bottom == SCREEN_ROWS;
-}
-
 void console_clear() {
     ConsoleState& c = console();
     ScreenModel& model = screen_model();
@@ -167,30 +146,23 @@ void console_clear() {
     c.past_end = false;
 }
 
-void console_goto(int x, int y) {
-    ConsoleState& c = console();
-    const int column = c.left + x - 1;
-    const int row = c.top + y - 1;
-    if (x < 1 || y < 1 || column > c.right || row > c.bottom) return;
-    c.column = column;
-    c.row = row;
-    c.past_end = false;
-}
-
-void console_foreground(int color) {
-    ConsoleState& c = console();
-    select_colors(c, color & 143, c.background);
-}
-
-void console_background(int color) {
-    ConsoleState& c = console();
-    select_colors(c, c.foreground, color & 7);
-}
 
 void console_put(uint8_t ch) {
     ConsoleState& c = console();
     if (c.past_end) return;
     put_at_cursor(c, screen_model(), ch, c.attr);
+}
+
+void console_put_at(int column, int row, uint8_t ch, int foreground) {
+    if (column < 1 || row < 1 || column > SCREEN_COLUMNS || row > SCREEN_ROWS) return;
+    const ConsoleState& c = console();
+    const uint8_t attr = static_cast<uint8_t>((foreground & 0x8F) | ((c.background & 0x07) << 4));
+    ScreenModel& model = screen_model();
+    Cell& cell = model.cells[row - 1][column - 1];
+    if (holds(cell, ch, attr)) return;
+    cell = Cell{ch, attr};
+    ++model.generation;
+    model.changed_rows |= 1u << (row - 1);
 }
 
 void console_write(const char* text) { console_write(text, static_cast<int>(std::strlen(text))); }
@@ -220,11 +192,5 @@ uint16_t console_read_key() {
     if (key == PC_KEY_CTRL_X && terminal_too_small()) terminal_exit_key();
     return key;
 }
-
-int console_cursor_column() { return console().column; }
-int console_cursor_row() { return console().row; }
-int console_selected_foreground() { return console().foreground; }
-int console_selected_background() { return console().background; }
-bool console_cursor_visible() { return console().cursor_visible; }
 
 } // namespace telvyra

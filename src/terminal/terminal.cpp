@@ -280,7 +280,9 @@ void terminal_handle_signals() {
     // The terminal is given back first; what the program still does cannot hold it.
     if (const int signal_number = signals_end_requested(); signal_number != 0 && !terminal().end_raised)
         raise_end(EndCause::signal, signal_number);
+    // Out of program mode the flags wait, and the arrival stands, for as long as it lasts.
     if (!terminal().in_program_mode) return;
+    signals_clear_arrival();
     if (signals_take_suspend()) suspend();
     if (signals_take_resize()) terminal_resized();
 }

@@ -18,6 +18,10 @@ void signals_hang_up_reopens();
 bool signals_take_hang_up(); // true once for each run of SIGHUP since the last call
 int signals_wakeup_fd(); // -1 before signals_install()
 void signals_drain_wakeup();
+// An end, a resize or a stop has been asked for since the arrival was last cleared.
+bool signals_arrived();
+// Before the flags are taken: a signal that comes meanwhile counts as arrived again.
+void signals_clear_arrival();
 int signals_end_requested(); // the number of a signal asking the program to end, or 0
 bool signals_take_resize();  // true once for each run of SIGWINCH since the last call
 bool signals_take_suspend(); // true once for each run of SIGTSTP since the last call

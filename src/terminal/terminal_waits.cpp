@@ -63,8 +63,9 @@ double TerminalWaits::Signals::poll_due_in() const {
     return signals_wakeup_fd() >= 0 ? -1.0 : FALLBACK_WAIT_SECONDS;
 }
 
+// Nearly every pass finds no signal: one flag says so.
 void TerminalWaits::Signals::poll_pass() {
-    terminal_handle_signals();
+    if (signals_arrived()) terminal_handle_signals();
 }
 
 void TerminalWaits::Signals::poll_before_sleep() {

@@ -20,6 +20,7 @@ struct Doubles {
     double clock_ms = 0.0;
     double idle_step_ms = 1.0;
     char calendar[25] = "Tue Dec 22 14:03:59 2026";
+    int64_t calendar_sets = 0; // the second changes with each text set
     std::function<void()> idle_hook;
     std::deque<uint16_t> keys;
 };
@@ -46,6 +47,7 @@ void manual_clock_set_idle_step_ms(double ms) {
 void manual_clock_set_calendar(const char text[25]) {
     std::memcpy(doubles().calendar, text, 24);
     doubles().calendar[24] = '\0';
+    ++doubles().calendar_sets;
 }
 void set_idle_hook(std::function<void()> hook) {
     doubles().idle_hook = std::move(hook);
@@ -109,6 +111,10 @@ void serial_double_set_network(double round_trip_seconds) {
 
 int32_t tick_count() {
     return static_cast<int32_t>(std::floor(doubles().clock_ms / 1000.0 * TICKS_PER_SECOND));
+}
+
+int64_t calendar_second() {
+    return doubles().calendar_sets;
 }
 
 void calendar_text(char out[25]) {

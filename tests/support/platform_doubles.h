@@ -18,6 +18,8 @@ double manual_clock_ms();
 // How far each platform_idle() moves the manual clock (the default 1.0 ms is about one byte
 // time at 9600 baud).
 void manual_clock_set_idle_step_ms(double ms);
+// The calendar clock's text; each call is a new second of calendar_second(), even with the
+// same text.
 void manual_clock_set_calendar(const char text[25]);
 
 // Called at every platform_idle(), after the clock has moved: lets a test act "while waiting".
