@@ -65,7 +65,7 @@ Program::Program(const ProgramOptions& options)
                               if (records_.actions() != nullptr)
                                   records_.actions()->child_ended(ended);
                           })),
-      terminal_waits_(poll_clients()), lines_(poll_clients()), port_(lines_), wait_pass_(keys_),
+      terminal_waits_(poll_clients()), lines_(poll_clients()), port_(lines_), keys_(keyboard_), wait_pass_(keys_),
       records_(record_files(options, history_), troubles_, labels_.get(),
                actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),
@@ -207,14 +207,14 @@ int Program::run() {
 void Program::operate_on_screen() {
     if (options_.title) {
         display_title();
-        console_read_key();
+        console_read_key(keyboard_);
     } else {
         // The title box hides the cursor for the whole run; without it the run hides it here.
         console_hide_cursor();
     }
     // Any key leaves the title; on every screen after it CTRL-L redraws.
     terminal_take_redraw_key();
-    set_up_port_and_frame(port_, chosen_com());
+    set_up_port_and_frame(port_, keyboard_, chosen_com());
     connect_broker();
     for (;;) {
         if (search()) break;

@@ -28,6 +28,7 @@
 #include "receiver/receiver.h"
 #include "screen/operating_screen.h"
 #include "screen/problem_line.h"
+#include "terminal/keyboard.h"
 #include "terminal/terminal_waits.h"
 
 namespace telvyra {
@@ -87,6 +88,7 @@ class Program {
     MemoryChannels memory_;
     SerialDevices lines_;
     SerialPort port_;
+    TerminalKeyboard keyboard_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;
     Records records_;

@@ -4,10 +4,14 @@
 #pragma once
 #include <cstdint>
 
+#include "terminal/keyboard.h"
+
 namespace telvyra {
 
 class KeyBuffer {
   public:
+    explicit KeyBuffer(Keyboard& keyboard) : keyboard_(keyboard) {}
+
     // One byte for a PC key code: its character code, or for a key without one the scan code
     // plus 127, modulo 256.
     static uint8_t encode(uint16_t code);
@@ -18,6 +22,7 @@ class KeyBuffer {
     int16_t peek() const { return holds_key_ ? key_ : 0; }
 
   private:
+    Keyboard& keyboard_;
     uint8_t key_ = 0;
     bool holds_key_ = false;
 };

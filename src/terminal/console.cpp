@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "terminal/key_wait.h"
-#include "terminal/keyboard_service.h"
+#include "terminal/keyboard.h"
 #include "terminal/screen_model.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_keys.h"
@@ -183,10 +182,10 @@ void console_normal_cursor() {
 
 void console_restore_mode() { terminal_stop(); }
 
-uint16_t console_read_key() {
+uint16_t console_read_key(Keyboard& keyboard) {
     terminal_flush();
-    while (!keyboard_key_waiting()) wait_for_key();
-    const uint16_t key = keyboard_read_key();
+    while (!keyboard.key_waiting()) keyboard.wait_for_key();
+    const uint16_t key = keyboard.read_key();
     // The title and the port dialog cannot be seen: CTRL-X, the one key taken then, ends the
     // program here as it does everywhere else.
     if (key == PC_KEY_CTRL_X && terminal_too_small()) terminal_exit_key();

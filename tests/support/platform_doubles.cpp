@@ -9,8 +9,6 @@
 
 #include "host/clock.h"
 #include "host/idle.h"
-#include "terminal/key_wait.h"
-#include "terminal/keyboard_service.h"
 
 namespace telvyra {
 
@@ -22,7 +20,6 @@ struct Doubles {
     char calendar[25] = "Tue Dec 22 14:03:59 2026";
     int64_t calendar_sets = 0; // the second changes with each text set
     std::function<void()> idle_hook;
-    std::deque<uint16_t> keys;
 };
 
 Doubles& doubles() {
@@ -53,14 +50,17 @@ void set_idle_hook(std::function<void()> hook) {
     doubles().idle_hook = std::move(hook);
 }
 
-void keyboard_double_push(uint16_t code) {
-    doubles().keys.push_back(code);
+uint16_t KeyboardDouble::read_key() {
+    if (keys_.empty()) return 0;
+    const uint16_t code = keys_.front();
+    keys_.pop_front();
+    return code;
 }
-void keyboard_double_clear() {
-    doubles().keys.clear();
-}
-std::size_t keyboard_double_pending() {
-    return doubles().keys.size();
+
+void KeyboardDouble::wait_for_key() {
+    if (!keys_.empty()) return;
+    std::fputs("test double: blocking key read with no scripted key\n", stderr);
+    std::abort();
 }
 
 uint8_t LineDouble::take_byte() {
@@ -125,24 +125,6 @@ void platform_idle(bool, int32_t) {
     Doubles& d = doubles();
     d.clock_ms += d.idle_step_ms;
     if (d.idle_hook) d.idle_hook();
-}
-
-bool keyboard_key_waiting() {
-    return !doubles().keys.empty();
-}
-
-uint16_t keyboard_read_key() {
-    Doubles& d = doubles();
-    if (d.keys.empty()) return 0;
-    const uint16_t code = d.keys.front();
-    d.keys.pop_front();
-    return code;
-}
-
-void wait_for_key() {
-    if (!doubles().keys.empty()) return;
-    std::fputs("test double: blocking key read with no scripted key\n", stderr);
-    std::abort();
 }
 
 } // namespace telvyra
