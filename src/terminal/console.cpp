@@ -125,6 +125,7 @@ void console_window(int left, int top, int right, int bottom) {
     c.top = top;
     c.right = right;
     c.bottom = bottom;
+    c.whole_screen = left == 1 && top == 1 && right == SCREEN_COLUMNS && bottom == SCREEN_ROWS;
     c.column = left;
     c.row = top;
     c.past_end = false;
@@ -150,18 +151,6 @@ void console_put(uint8_t ch) {
     ConsoleState& c = console();
     if (c.past_end) return;
     put_at_cursor(c, screen_model(), ch, c.attr);
-}
-
-void console_put_at(int column, int row, uint8_t ch, int foreground) {
-    if (column < 1 || row < 1 || column > SCREEN_COLUMNS || row > SCREEN_ROWS) return;
-    const ConsoleState& c = console();
-    const uint8_t attr = static_cast<uint8_t>((foreground & 0x8F) | ((c.background & 0x07) << 4));
-    ScreenModel& model = screen_model();
-    Cell& cell = model.cells[row - 1][column - 1];
-    if (holds(cell, ch, attr)) return;
-    cell = Cell{ch, attr};
-    ++model.generation;
-    model.changed_rows |= 1u << (row - 1);
 }
 
 void console_write(const char* text) { console_write(text, static_cast<int>(std::strlen(text))); }

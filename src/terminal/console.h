@@ -15,6 +15,7 @@ struct ConsoleState {
     uint8_t attr = 0x07; // the cell attribute of the two, kept with them: every write uses it
     bool cursor_visible = true;
     bool past_end = false; // the last write filled the window's last cell
+    bool whole_screen = true; // the window is the screen: asked in every pass of the wait loop
 
     void select_colors(int new_foreground, int new_background) {
         foreground = new_foreground;
@@ -34,13 +35,12 @@ inline ConsoleState& console_state() {
 void console_window(int left, int top, int right, int bottom);
 // The window is the whole screen (as after console_window(1, 1, 80, 25)).
 inline bool console_window_is_screen() {
-    const ConsoleState& c = console_state();
-    return c.left == 1 && c.top == 1 && c.right == SCREEN_COLUMNS && c.bottom == SCREEN_ROWS;
+    return console_state().whole_screen;
 }
 // Clears the window in the selected background; the cursor goes to its top left.
 void console_clear();
 // Puts the cursor at a window-relative place; a place outside the window is ignored.
-inline void console_goto(int x, int y) {
+[[gnu::always_inline]] inline void console_goto(int x, int y) {
     ConsoleState& c = console_state();
     const int column = c.left + x - 1;
     const int row = c.top + y - 1;
@@ -67,7 +67,17 @@ void console_write(const char* text, int length);
 void console_put(uint8_t ch);
 // Writes one cell at a screen column and row (1-based) in the given foreground and the selected
 // background, and leaves the cursor and the selected colours as they are.
-void console_put_at(int column, int row, uint8_t ch, int foreground);
+inline void console_put_at(int column, int row, uint8_t ch, int foreground) {
+    if (column < 1 || row < 1 || column > SCREEN_COLUMNS || row > SCREEN_ROWS) return;
+    const uint8_t attr =
+        static_cast<uint8_t>((foreground & 0x8F) | ((console_state().background & 0x07) << 4));
+    ScreenModel& model = screen_model();
+    Cell& cell = model.cells[row - 1][column - 1];
+    if (cell.ch == ch && cell.attr == attr) return;
+    cell = Cell{ch, attr};
+    ++model.generation;
+    model.changed_rows |= 1u << (row - 1);
+}
 void console_hide_cursor();
 void console_normal_cursor();
 // Restores the text mode in force at start: the terminal as it was, at shutdown.
