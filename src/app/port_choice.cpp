@@ -13,7 +13,7 @@ void choose_port(SerialPort& port, Keyboard& keyboard) {
         devices[static_cast<std::size_t>(com)] = port.device_names().device(com);
     draw_port_dialog(devices);
     for (;;) {
-        const uint8_t character = static_cast<uint8_t>(console_read_key(keyboard) & 0xFF);
+        const uint8_t character = static_cast<uint8_t>(keyboard.wait_key() & 0xFF);
         if (character >= '1' && character <= '4') {
             port.choose(character - '1');
             break;

@@ -65,7 +65,8 @@ Program::Program(const ProgramOptions& options)
                               if (records_.actions() != nullptr)
                                   records_.actions()->child_ended(ended);
                           })),
-      terminal_waits_(poll_clients()), lines_(poll_clients()), port_(lines_), keys_(keyboard_), wait_pass_(keys_),
+      terminal_waits_(poll_clients(), terminal_), lines_(poll_clients()), port_(lines_),
+      keyboard_(terminal_), keys_(keyboard_), wait_pass_(keys_),
       records_(record_files(options, history_), troubles_, labels_.get(),
                actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),
@@ -177,7 +178,7 @@ int Program::read_labels_at_start() {
 // terminal given back, the records written, the control socket removed, the broker told
 // "offline", the lines released, the records' losses told.
 int Program::finish(int status) {
-    terminal_stop();
+    terminal_.stop();
     end_records();
     lines_.release_all();
     tell_losses();
@@ -193,7 +194,7 @@ int Program::run() {
     if (const int status = read_labels_at_start()) return status;
     if (!open_control_socket()) return 1;
     if (options_.headless) return run_headless();
-    if (terminal_start() != TerminalStart::started) return 1;
+    if (terminal_.start() != TerminalStart::started) return 1;
     // A signal or a hang-up ends the run in the same order as CTRL-X: a transmission in
     // progress is written then too.
     try {
@@ -207,23 +208,24 @@ int Program::run() {
 void Program::operate_on_screen() {
     if (options_.title) {
         display_title();
-        console_read_key(keyboard_);
+        keyboard_.wait_key();
     } else {
         // The title box hides the cursor for the whole run; without it the run hides it here.
         console_hide_cursor();
     }
     // Any key leaves the title; on every screen after it CTRL-L redraws.
-    terminal_take_redraw_key();
+    terminal_.take_redraw_key();
     set_up_port_and_frame(port_, keyboard_, chosen_com());
     connect_broker();
     for (;;) {
         if (search()) break;
         const ViewSources views{history_, memory_};
         OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_, &views,
-                           options_.step_hz, &troubles_);
+                           options_.step_hz, &troubles_, &terminal_);
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
+    terminal_.stop();
     restore_console_at_exit();
 }
 

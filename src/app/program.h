@@ -83,6 +83,7 @@ class Program {
     Troubles troubles_; // of the outputs and inputs beside the line, for the trouble row
     std::unique_ptr<LabelFile> labels_;     // with --labels
     std::unique_ptr<ChildProcesses> children_; // with an action asked for
+    Terminal terminal_;
     TerminalWaits terminal_waits_;
     TransmissionHistory history_; // before the records, which tell it
     MemoryChannels memory_;

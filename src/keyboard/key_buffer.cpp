@@ -1,4 +1,4 @@
-// The keyboard buffer between the keyboard service and the operating screen's keys.
+// The keyboard buffer between the keyboard and the operating screen's keys.
 #include "keyboard/key_buffer.h"
 
 
@@ -12,7 +12,7 @@ uint8_t KeyBuffer::encode(uint16_t code) {
 
 void KeyBuffer::capture() {
     if (!keyboard_.key_waiting()) return;
-    // While a key waits unread the next one stays in the keyboard service, which keeps a burst
+    // While a key waits unread the next one stays in the keyboard, which keeps a burst
     // of keys (a paste, autorepeat) whole and in order; the buffer never has to drop one.
     if (holds_key_) return;
     key_ = encode(keyboard_.read_key());

@@ -3,13 +3,9 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 
-#include "terminal/keyboard.h"
 #include "terminal/screen_model.h"
-#include "terminal/terminal.h"
-#include "terminal/terminal_keys.h"
 
 namespace telvyra {
 
@@ -167,18 +163,6 @@ void console_hide_cursor() {
 void console_normal_cursor() {
     console().cursor_visible = true;
     ++screen_model().generation;
-}
-
-void console_restore_mode() { terminal_stop(); }
-
-uint16_t console_read_key(Keyboard& keyboard) {
-    terminal_flush();
-    while (!keyboard.key_waiting()) keyboard.wait_for_key();
-    const uint16_t key = keyboard.read_key();
-    // The title and the port dialog cannot be seen: CTRL-X, the one key taken then, ends the
-    // program here as it does everywhere else.
-    if (key == PC_KEY_CTRL_X && terminal_too_small()) terminal_exit_key();
-    return key;
 }
 
 } // namespace telvyra

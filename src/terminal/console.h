@@ -80,12 +80,7 @@ inline void console_put_at(int column, int row, uint8_t ch, int foreground) {
 }
 void console_hide_cursor();
 void console_normal_cursor();
-// Restores the text mode in force at start: the terminal as it was, at shutdown.
-void console_restore_mode();
-class Keyboard;
 
-// Blocking read of one key without echo: the PC's 16-bit key code (scan code high, char low).
-uint16_t console_read_key(Keyboard& keyboard);
 
 // What the console holds now, for the renderer and for tests.
 inline int console_cursor_column() { return console_state().column; } // screen column, 1-based

@@ -10,20 +10,27 @@ class Keyboard {
   public:
     virtual bool key_waiting() = 0;  // non-blocking: is a key waiting?
     virtual uint16_t read_key() = 0; // takes the waiting key; 0 when none waits
-    // Returns once a key may be waiting (or a signal or resize needs handling); may return
-    // early.
-    virtual void wait_for_key() = 0;
+    // Blocking read of one key without echo, the screen brought up to date first.
+    virtual uint16_t wait_key() = 0;
 
   protected:
     ~Keyboard() = default;
 };
 
+class Terminal;
+
 // The terminal's keys, decoded by ncurses; the blocking wait is the poll loop's.
 class TerminalKeyboard final : public Keyboard {
   public:
+    explicit TerminalKeyboard(Terminal& terminal) : terminal_(terminal) {}
     bool key_waiting() override;
     uint16_t read_key() override;
-    void wait_for_key() override;
+    // The title and the port dialog cannot be seen on a terminal too small: CTRL-X, the one
+    // key taken then, ends the program here as it does everywhere else.
+    uint16_t wait_key() override;
+
+  private:
+    Terminal& terminal_;
 };
 
 } // namespace telvyra

@@ -72,9 +72,6 @@ void handle(int signal_number, void (*handler)(int)) {
 } // namespace
 
 void signals_install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     // Without the pipe the flags still work; the waits then look at them now and then.
     if (pipe2(wakeup_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wakeup_pipe[0] = wakeup_pipe[1] = -1;
     for (const int signal_number : END_SIGNALS)

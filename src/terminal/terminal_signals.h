@@ -8,9 +8,10 @@
 
 namespace telvyra {
 
-// Installs the handlers (without SA_RESTART, so a blocked poll() is interrupted). Called before
-// ncurses starts, so that ncurses leaves these signals to us. A signal that whoever started
-// the program ignores stays ignored.
+// Installs the handlers (without SA_RESTART, so a blocked poll() is interrupted), once a run:
+// by the terminal's start, before ncurses starts, so that ncurses leaves these signals to us,
+// or by a run without a terminal. A signal that whoever started the program ignores stays
+// ignored.
 void signals_install();
 // Without a terminal, SIGHUP asks for the files to be opened again (as daemons do after a log
 // rotation) instead of asking the program to end. After signals_install().

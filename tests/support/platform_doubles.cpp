@@ -57,8 +57,8 @@ uint16_t KeyboardDouble::read_key() {
     return code;
 }
 
-void KeyboardDouble::wait_for_key() {
-    if (!keys_.empty()) return;
+uint16_t KeyboardDouble::wait_key() {
+    if (!keys_.empty()) return read_key();
     std::fputs("test double: blocking key read with no scripted key\n", stderr);
     std::abort();
 }

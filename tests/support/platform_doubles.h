@@ -32,7 +32,7 @@ class KeyboardDouble final : public Keyboard {
   public:
     bool key_waiting() override { return !keys_.empty(); }
     uint16_t read_key() override;
-    void wait_for_key() override;
+    uint16_t wait_key() override;
 
     void push(uint16_t code) { keys_.push_back(code); }
     std::size_t pending() const { return keys_.size(); }
