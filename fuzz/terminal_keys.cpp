@@ -27,7 +27,7 @@ namespace {
 using namespace telvyra;
 
 // ncurses holds keys pushed back in a queue of about 137; a longer input would overflow it.
-constexpr std::size_t MAX_INPUT = 100;
+constexpr std::size_t MAX_INPUT_BYTES = 100;
 
 // Every code the mapping gives for some character or some ncurses key.
 std::set<uint16_t> possible_codes() {
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const bool started = start_terminal();
     static const std::set<uint16_t> possible = possible_codes();
     (void)started;
-    if (size > MAX_INPUT) size = MAX_INPUT;
+    if (size > MAX_INPUT_BYTES) size = MAX_INPUT_BYTES;
     // Pushed back last byte first, so ncurses reads them in order.
     for (std::size_t i = size; i > 0; --i)
         FUZZ_CHECK(ungetch(data[i - 1]) != ERR, "ncurses took no byte %zu", i - 1);

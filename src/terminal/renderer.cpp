@@ -70,6 +70,7 @@ constexpr LineDrawing LINE_DRAWINGS[] = {
 } // namespace
 
 Renderer::Glyph Renderer::glyph_of(wchar_t ch, bool line_drawing) {
+    static_assert(MB_LEN_MAX <= GLYPH_BYTES, "a glyph holds any character");
     Glyph g{};
     std::mbstate_t shift{};
     const std::size_t length = std::wcrtomb(g.bytes, ch, &shift);

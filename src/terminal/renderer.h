@@ -1,7 +1,6 @@
 // Copies the screen model out to the terminal: changed cells only, in the terminal's colours
 // and characters, as the sequences that bring the terminal up to date.
 #pragma once
-#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -39,8 +38,11 @@ class Renderer {
   private:
     // A code page 437 character as the terminal shows it: its bytes in the locale's encoding,
     // or a character of the terminal's line-drawing set.
+    // Room for the longest character of any locale (the C library's MB_LEN_MAX, which
+    // renderer.cpp checks: its header would bring the system's limits into every room above).
+    static constexpr int GLYPH_BYTES = 16;
     struct Glyph {
-        char bytes[MB_LEN_MAX];
+        char bytes[GLYPH_BYTES];
         uint8_t length;
         bool line_drawing;
     };

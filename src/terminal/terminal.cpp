@@ -17,6 +17,7 @@
 #include "terminal/terminal_end.h"
 #include "terminal/screen_model.h"
 #include "terminal/terminal_curses.h"
+#include "terminal/terminal_mode.h"
 #include "terminal/terminal_probe.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminal_writer.h"
@@ -43,7 +44,8 @@ TerminalStart cannot_use_terminal() {
 
 } // namespace
 
-Terminal::Terminal() : curses_(std::make_unique<Curses>()) {}
+Terminal::Terminal()
+    : mode_(std::make_unique<TerminalMode>()), curses_(std::make_unique<Curses>()) {}
 
 Terminal::~Terminal() {
     stop();
@@ -57,8 +59,8 @@ void Terminal::prepare_reset() {
         if (std::strlen(reset_sequence_) + std::strlen(text) < sizeof reset_sequence_)
             std::strcat(reset_sequence_, text);
     }
-    crash_restore_arm(reset_sequence_, output_.descriptor(), mode_.descriptor(),
-                      mode_.at_start());
+    crash_restore_arm(reset_sequence_, output_.descriptor(), mode_->descriptor(),
+                      mode_->at_start());
 }
 
 // ncurses writes to the terminal itself from here on, on the terminal as the renderer hands
@@ -78,7 +80,7 @@ void Terminal::leave_program_mode(Leaving how) {
     output_.take();
     output_.finish(how == Leaving::at_once ? 0.0 : FINISH_SECONDS);
     output_.reset_input_terminal(reset_sequence_);
-    mode_.restore();
+    mode_->restore();
 }
 
 void Terminal::stop(Leaving how) {
@@ -123,7 +125,7 @@ void Terminal::take_size() {
 void Terminal::suspend() {
     leave_program_mode(Leaving::drained);
     signals_stop_process();
-    mode_.enter();
+    mode_->enter();
     prepare_reset();
     take_size();
     flush();
@@ -132,7 +134,7 @@ void Terminal::suspend() {
 TerminalStart Terminal::start() {
     if (entered_) return TerminalStart::started;
     entered_ = true;
-    if (!mode_.save(STDIN_FILENO)) {
+    if (!mode_->save(STDIN_FILENO)) {
         std::fputs("telvyra: standard input is not a terminal (use --headless to run without screen "
                    "and keyboard)\n", stderr);
         return TerminalStart::not_a_terminal;
@@ -156,7 +158,7 @@ TerminalStart Terminal::start() {
     // Leaving and coming back at once, before anything is drawn, costs a few bytes at start.
     endwin();
     doupdate();
-    mode_.enter();
+    mode_->enter();
     in_program_mode_ = true;
     // From here a crash (an uncaught exception's abort among them) finds the terminal restored
     // by the crash handler.

@@ -5,10 +5,11 @@
 #include <memory>
 
 #include "terminal/renderer.h"
-#include "terminal/terminal_mode.h"
 #include "terminal/terminal_output.h"
 
 namespace telvyra {
+
+class TerminalMode; // terminal_mode.h: the system's terminal header stays in this room
 
 enum class TerminalStart {
     started,
@@ -103,7 +104,7 @@ class Terminal {
     void suspend();
     bool take_terminal_key();
 
-    TerminalMode mode_;
+    std::unique_ptr<TerminalMode> mode_;
     TerminalOutput output_;
     Renderer renderer_;
     std::unique_ptr<Curses> curses_;

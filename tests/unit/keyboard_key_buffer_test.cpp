@@ -1,5 +1,5 @@
 // Keys as the program sees them: one byte per key, and a buffer of one unread key that never
-// loses one: the keys typed after it wait in the keyboard service.
+// loses one: the keys typed after it wait in the keyboard.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, KeyBufferTyping, ::testing::ValuesIn(kTyping
 
 TEST_F(KeyBufferTyping, AKeyPressedWhileOneWaitsStaysInTheKeyboardService) {
     attempt_with_keys({0x1E61, 0x3062}); // a, b
-    EXPECT_EQ(keyboard().pending(), 1u) << "b waits in the keyboard service";
+    EXPECT_EQ(keyboard().pending(), 1u) << "b waits in the keyboard";
     attempt_with_keys({});
     EXPECT_EQ(keyboard().pending(), 1u) << "nothing is read while a waits unread";
     EXPECT_EQ(keys().take(), 'a');
