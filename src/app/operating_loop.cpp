@@ -23,15 +23,15 @@ bool lost(CommandResult result) {
 } // namespace
 
 OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry,
-                             OperatingScreen& screen, Records* records,
+                             OperatingScreen& screen, Console& console, Records* records,
                              CommandExecutor* commands, const ViewSources* views, int64_t step_hz,
                              const Troubles* troubles, Terminal* terminal)
-    : rx_(rx), keys_(keys), entry_(entry), screen_(screen), hot_keys_(keys, rx, entry, screen),
-      step_(step_hz), records_(records), commands_(commands), troubles_(troubles),
-      terminal_(terminal) {
+    : rx_(rx), keys_(keys), entry_(entry), screen_(screen), console_(console),
+      hot_keys_(keys, rx, entry, screen), step_(console, step_hz), records_(records),
+      commands_(commands), troubles_(troubles), terminal_(terminal) {
     if (views != nullptr) {
         memory_ = &views->memory;
-        views_.emplace(rx, views->history, views->memory);
+        views_.emplace(console, rx, views->history, views->memory);
     }
 }
 
@@ -39,7 +39,7 @@ CommandResult OperatingLoop::start_sequence() {
     ReceiverPicture& picture = rx_.picture;
     picture.dtmf_line.last_addition = tick_count();
     picture.dtmf_line.empty();
-    clear_working_areas();
+    clear_working_areas(console_);
     const CommandResult read = read_frequency(rx_);
     if (lost(read) || lost(read_mode(rx_))) return CommandResult::link_failed;
     const int32_t tuned = static_cast<int32_t>(picture.frequency_hz);

@@ -29,15 +29,14 @@ struct ViewSources {
 
 class OperatingLoop {
   public:
-    // records: what the run keeps of each cycle, or none; commands: the control clients'
-    // commands, carried out after the hot key of each cycle, or none; views: what the views
-    // show, or none (no views open); step_hz: what the step keys tune by; troubles: what the
-    // trouble row shows, or none; terminal: the one whose bell a watched transmission rings, or
-    // none.
+    // console: what the loop and its keys draw on; records: what the run keeps of each cycle, or
+    // none; commands: the control clients' commands, carried out after the hot key of each cycle,
+    // or none; views: what the views show, or none (no views open); step_hz: what the step keys
+    // tune by; troubles: what the trouble row shows, or none; terminal: the one whose bell a
+    // watched transmission rings, or none.
     OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry, OperatingScreen& screen,
-                  Records* records = nullptr, CommandExecutor* commands = nullptr,
-                  const ViewSources* views = nullptr,
-                  int64_t step_hz = StepTuning::DEFAULT_STEP_HZ,
+                  Console& console, Records* records = nullptr, CommandExecutor* commands = nullptr,
+                  const ViewSources* views = nullptr, int64_t step_hz = StepTuning::DEFAULT_STEP_HZ,
                   const Troubles* troubles = nullptr, Terminal* terminal = nullptr);
 
     // link_failed when the link failed, exit when the operator pressed CTRL-X.
@@ -65,6 +64,7 @@ class OperatingLoop {
     KeyBuffer& keys_;
     FrequencyEntry& entry_;
     OperatingScreen& screen_;
+    Console& console_;
     HotKeys hot_keys_;
     StepTuning step_;
     Records* records_;

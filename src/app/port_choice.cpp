@@ -7,11 +7,11 @@
 
 namespace telvyra {
 
-void choose_port(SerialPort& port, Keyboard& keyboard) {
+void choose_port(Console& console, SerialPort& port, Keyboard& keyboard) {
     PortDevices devices;
     for (int com = 0; com < COM_PORTS; ++com)
         devices[static_cast<std::size_t>(com)] = port.device_names().device(com);
-    draw_port_dialog(devices);
+    draw_port_dialog(console, devices);
     for (;;) {
         const uint8_t character = static_cast<uint8_t>(keyboard.wait_key() & 0xFF);
         if (character >= '1' && character <= '4') {
@@ -23,15 +23,15 @@ void choose_port(SerialPort& port, Keyboard& keyboard) {
     port.initialize();
 }
 
-void set_up_port_and_frame(SerialPort& port, Keyboard& keyboard, int chosen_com) {
+void set_up_port_and_frame(Console& console, SerialPort& port, Keyboard& keyboard, int chosen_com) {
     if (chosen_com < 0) {
-        choose_port(port, keyboard);
+        choose_port(console, port, keyboard);
     } else {
         port.choose(chosen_com);
         port.initialize();
     }
     port.initialize();
-    draw_frame_and_heading();
+    draw_frame_and_heading(console);
 }
 
 } // namespace telvyra

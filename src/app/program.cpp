@@ -66,12 +66,14 @@ Program::Program(const ProgramOptions& options)
                                   records_.actions()->child_ended(ended);
                           })),
       terminal_waits_(poll_clients(), terminal_), lines_(poll_clients()), port_(lines_),
-      keyboard_(terminal_), keys_(keyboard_), wait_pass_(keys_),
+      keyboard_(terminal_), keys_(keyboard_), wait_pass_(keys_, terminal_.console()),
       records_(record_files(options, history_), troubles_, labels_.get(),
                actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),
       link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
-      receiver_(link_), actions_(receiver_, entry_, screen_), control_hub_(records_.events()),
+      receiver_(link_), screen_(terminal_.console()), entry_(terminal_.console()),
+      problem_line_(terminal_.console()), actions_(receiver_, entry_, screen_),
+      control_hub_(records_.events()),
       commands_(control_hub_, actions_,
                 [this](uint32_t frequency_hz) { return records_.current_label(frequency_hz); }) {
     link_.fix_network_window(options_.reply_window_ms);
@@ -150,13 +152,13 @@ void Program::end_records() {
 bool Program::search() {
     entry_.editor().reset_position();
     link_.restart_failure_count();
-    draw_search_screen();
+    draw_search_screen(terminal_.console());
     records_.searching(lines_.device_names().device(link_.port().com()));
     for (;;) {
         show_problems();
         commands_.answer_without_receiver();
-        const SearchOutcome outcome =
-            search_for_product(receiver_, keys_, problem_line_, record_problem_.c_str());
+        const SearchOutcome outcome = search_for_product(terminal_.console(), receiver_, keys_,
+                                                         problem_line_, record_problem_.c_str());
         if (outcome == SearchOutcome::exit) return true;
         const Identity identity = receiver_.picture.identity;
         if (outcome == SearchOutcome::answered && identity != Identity::unknown) {
@@ -207,26 +209,26 @@ int Program::run() {
 
 void Program::operate_on_screen() {
     if (options_.title) {
-        display_title();
+        display_title(terminal_.console());
         keyboard_.wait_key();
     } else {
         // The title box hides the cursor for the whole run; without it the run hides it here.
-        console_hide_cursor();
+        terminal_.console().hide_cursor();
     }
     // Any key leaves the title; on every screen after it CTRL-L redraws.
     terminal_.take_redraw_key();
-    set_up_port_and_frame(port_, keyboard_, chosen_com());
+    set_up_port_and_frame(terminal_.console(), port_, keyboard_, chosen_com());
     connect_broker();
     for (;;) {
         if (search()) break;
         const ViewSources views{history_, memory_};
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_, &views,
-                           options_.step_hz, &troubles_, &terminal_);
+        OperatingLoop loop(receiver_, keys_, entry_, screen_, terminal_.console(), &records_,
+                           &commands_, &views, options_.step_hz, &troubles_, &terminal_);
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
     terminal_.stop();
-    restore_console_at_exit();
+    restore_console_at_exit(terminal_.console());
 }
 
 int Program::read_memories() {
@@ -239,7 +241,8 @@ int Program::read_memories() {
     bool found = false;
     link_.restart_failure_count();
     for (int attempt = 0; attempt < SEARCH_ATTEMPTS && !found; ++attempt) {
-        const SearchOutcome outcome = search_for_product(receiver_, keys_, problem_line_);
+        const SearchOutcome outcome =
+            search_for_product(terminal_.console(), receiver_, keys_, problem_line_);
         found = outcome == SearchOutcome::answered &&
                 receiver_.picture.identity != Identity::unknown;
     }
@@ -294,7 +297,8 @@ int Program::run_headless() {
         connect_broker();
         for (;;) {
             search();
-            OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_);
+            OperatingLoop loop(receiver_, keys_, entry_, screen_, terminal_.console(), &records_,
+                               &commands_);
             loop.run();
             records_.link_lost();
         }

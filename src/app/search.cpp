@@ -23,8 +23,8 @@ const char* name_of(SearchOutcome outcome) {
     return "?";
 }
 
-SearchOutcome search_for_product(Receiver& rx, KeyBuffer& keys, ProblemLine& problem_line,
-                                 const char* other_problem) {
+SearchOutcome search_for_product(Console& console, Receiver& rx, KeyBuffer& keys,
+                                 ProblemLine& problem_line, const char* other_problem) {
     rx.address = SEARCH_ADDRESS;
     const CommandResult result = query_identity_once(rx);
     const SerialPort& port = rx.link.port();
@@ -33,7 +33,7 @@ SearchOutcome search_for_product(Receiver& rx, KeyBuffer& keys, ProblemLine& pro
     else
         problem_line.show({"", "", other_problem});
     if (result == CommandResult::valid) {
-        blank_search_message();
+        blank_search_message(console);
         return SearchOutcome::answered;
     }
     // A key is looked at only after a query without a reply; any other key is used up.

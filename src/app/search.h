@@ -7,6 +7,8 @@
 
 namespace telvyra {
 
+class Console;
+
 enum class SearchOutcome {
     answered, // the receiver replied (the message on row 12 blanked); its identity may be unknown
     silent,   // no reply
@@ -15,7 +17,7 @@ enum class SearchOutcome {
 const char* name_of(SearchOutcome outcome);
 
 // The problem line names why the port's line is unusable or, while it is usable, other_problem.
-SearchOutcome search_for_product(Receiver& rx, KeyBuffer& keys, ProblemLine& problem_line,
-                                 const char* other_problem = "");
+SearchOutcome search_for_product(Console& console, Receiver& rx, KeyBuffer& keys,
+                                 ProblemLine& problem_line, const char* other_problem = "");
 
 } // namespace telvyra

@@ -65,7 +65,7 @@ int Views::row_count() const {
 }
 
 void Views::open(ViewKind view) {
-    if (!is_open()) open_view_area();
+    if (!is_open()) open_view_area(console_);
     open_ = view;
     message_.clear();
     drawn_.reset();
@@ -77,7 +77,7 @@ void Views::open(ViewKind view) {
 void Views::close() {
     open_ = ViewKind::none;
     drawn_.reset();
-    close_view_area();
+    close_view_area(console_);
 }
 
 void Views::close_for_search() {
@@ -86,8 +86,8 @@ void Views::close_for_search() {
 
 void Views::draw_again() {
     if (!is_open()) return;
-    open_view_area();
-    if (drawn_) draw_list_view(*drawn_, nullptr);
+    open_view_area(console_);
+    if (drawn_) draw_list_view(console_, *drawn_, nullptr);
 }
 
 KeyOutcome Views::take_key(KeyBuffer& keys, bool& closed) {
@@ -288,7 +288,7 @@ void Views::refresh(const LocalTime& now) {
     drawn_from_ = std::move(from);
     ListPicture p = picture(now);
     if (drawn_ && *drawn_ == p) return;
-    draw_list_view(p, drawn_ ? &*drawn_ : nullptr);
+    draw_list_view(console_, p, drawn_ ? &*drawn_ : nullptr);
     drawn_ = std::move(p);
 }
 

@@ -35,8 +35,9 @@ class ListCursor {
 
 class Views {
   public:
-    Views(Receiver& rx, const TransmissionHistory& history, MemoryChannels& memory)
-        : rx_(rx), history_(history), memory_(memory) {}
+    Views(Console& console, Receiver& rx, const TransmissionHistory& history,
+          MemoryChannels& memory)
+        : console_(console), rx_(rx), history_(history), memory_(memory) {}
 
     ViewKind open_view() const { return open_; }
     bool is_open() const { return open_ != ViewKind::none; }
@@ -61,6 +62,7 @@ class Views {
     ListPicture picture(const LocalTime& now);
     void survey_up_to_date(const LocalTime& now);
 
+    Console& console_;
     Receiver& rx_;
     const TransmissionHistory& history_;
     MemoryChannels& memory_;

@@ -12,7 +12,9 @@ namespace telvyra {
 
 class WaitPassObserver : public LinkObserver {
   public:
-    explicit WaitPassObserver(KeyBuffer& keys) : keys_(keys) {}
+    // The spinner and the clock are drawn on the console.
+    WaitPassObserver(KeyBuffer& keys, Console& console)
+        : keys_(keys), spinner_(console), time_of_day_(console) {}
 
     void waiting_pass() override;
     // What a SIGHUP asks for, where it does not end the program: done in the next pass.

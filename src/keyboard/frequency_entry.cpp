@@ -15,9 +15,9 @@ constexpr int64_t SATURATED_HERTZ = 1'000'000'000'000;
 constexpr int KEY_LINE_MAX = LineEditor::MAX_LENGTH;
 
 // A message about a typed frequency; the typed text goes, for a new attempt from position 0.
-void refuse(const char* text) {
-    show_entry_message(text);
-    blank_typed_text();
+void refuse(Console& console, const char* text) {
+    show_entry_message(console, text);
+    blank_typed_text(console);
 }
 
 bool has_point(const char* text) {
@@ -38,7 +38,7 @@ int text_length(const char* text) {
 KeyOutcome FrequencyEntry::enter_frequency(Receiver& rx) {
     const char* typed = editor_.text();
     if (!has_point(typed) && text_length(typed) > 4) {
-        refuse("Frequency out of range");
+        refuse(console_, "Frequency out of range");
         return KeyOutcome::handled;
     }
     bool below_one_hertz = false;
@@ -50,24 +50,24 @@ KeyOutcome FrequencyEntry::enter_frequency(Receiver& rx) {
                                     : tune_checked(rx, f);
     if (verdict == TuneVerdict::link_failed) return KeyOutcome::link_failed;
     if (verdict != TuneVerdict::tuned) {
-        refuse(refusal_text(verdict));
+        refuse(console_, refusal_text(verdict));
         return KeyOutcome::handled;
     }
-    blank_sent_line();
+    blank_sent_line(console_);
     close();
     return KeyOutcome::handled;
 }
 
 KeyOutcome FrequencyEntry::take_key(KeyBuffer& keys, Receiver& rx) {
     if (!open_) return KeyOutcome::handled;
-    show_entry_cursor(editor_.position());
+    show_entry_cursor(console_, editor_.position());
 
     const EditedKey key = editor_.take_key(keys);
     switch (key.kind) {
     case EditedKey::Kind::escape:
         close();
         editor_.reset_position();
-        clear_entry_message();
+        clear_entry_message(console_);
         return KeyOutcome::handled;
     case EditedKey::Kind::exit:
         return KeyOutcome::exit;
@@ -80,13 +80,13 @@ KeyOutcome FrequencyEntry::take_key(KeyBuffer& keys, Receiver& rx) {
     }
 
     // "You must enter something" stays until the next printable character.
-    if (!editor_.input_error()) clear_entry_message();
-    draw_entry_line(editor_.text());
+    if (!editor_.input_error()) clear_entry_message(console_);
+    draw_entry_line(console_, editor_.text());
     if (key.kind != EditedKey::Kind::enter) return KeyOutcome::handled;
 
     if (editor_.text()[0] == 0) {
         editor_.set_input_error();
-        show_entry_message("You must enter something");
+        show_entry_message(console_, "You must enter something");
         return KeyOutcome::handled;
     }
     return enter_frequency(rx);

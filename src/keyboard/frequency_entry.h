@@ -10,8 +10,13 @@
 
 namespace telvyra {
 
+class Console;
+
 class FrequencyEntry {
   public:
+    // The entry's line and messages are drawn on the console.
+    explicit FrequencyEntry(Console& console) : console_(console) {}
+
     bool is_open() const { return open_; }
     void open() { open_ = true; }
     void close() { open_ = false; }
@@ -21,11 +26,13 @@ class FrequencyEntry {
 
     LineEditor& editor() { return editor_; }
     const LineEditor& editor() const { return editor_; }
+    Console& console() const { return console_; }
 
   private:
     // Enter with a text: check it and, when it passes, tune the receiver.
     KeyOutcome enter_frequency(Receiver& rx);
 
+    Console& console_;
     bool open_ = false;
     LineEditor editor_;
 };

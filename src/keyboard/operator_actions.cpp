@@ -162,7 +162,7 @@ ActionResult OperatorActions::clear_dtmf_line() {
 ActionResult OperatorActions::open_frequency_entry() {
     if (rx_.picture.scan_mode) return ActionResult::scanning;
     entry_.open();
-    blank_typed_text();
+    blank_typed_text(entry_.console());
     return ActionResult::done;
 }
 

@@ -43,8 +43,8 @@ KeyOutcome StepTuning::take_key(KeyBuffer& keys, Receiver& rx) {
     const int64_t to = next_frequency(rx.picture.frequency_hz, step_hz_, direction);
     const TuneVerdict verdict = tune_checked(rx, to);
     if (verdict == TuneVerdict::link_failed) return KeyOutcome::link_failed;
-    clear_entry_message();
-    if (verdict != TuneVerdict::tuned) show_entry_message(refusal_text(verdict));
+    clear_entry_message(console_);
+    if (verdict != TuneVerdict::tuned) show_entry_message(console_, refusal_text(verdict));
     return KeyOutcome::handled;
 }
 

@@ -10,11 +10,15 @@
 
 namespace telvyra {
 
+class Console;
+
 class StepTuning {
   public:
     static constexpr int64_t DEFAULT_STEP_HZ = 5'000;
 
-    explicit StepTuning(int64_t step_hz = DEFAULT_STEP_HZ) : step_hz_(step_hz) {}
+    // The refusals of a step are shown on the console, where the entry's are.
+    explicit StepTuning(Console& console, int64_t step_hz = DEFAULT_STEP_HZ)
+        : console_(console), step_hz_(step_hz) {}
 
     // Whether key is one of the step keys.
     static bool is_step_key(int16_t key);
@@ -26,6 +30,7 @@ class StepTuning {
     static int64_t next_frequency(int64_t from, int64_t step, int direction);
 
   private:
+    Console& console_;
     int64_t step_hz_;
 };
 

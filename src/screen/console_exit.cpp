@@ -5,12 +5,12 @@
 
 namespace telvyra {
 
-void restore_console_at_exit() {
-    console_window(1, 1, 80, 25);
-    console_normal_cursor();
-    console_foreground(7);
-    console_background(0);
-    console_clear();
+void restore_console_at_exit(Console& console) {
+    console.window(1, 1, 80, 25);
+    console.normal_cursor();
+    console.foreground(7);
+    console.background(0);
+    console.clear();
 }
 
 } // namespace telvyra

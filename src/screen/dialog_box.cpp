@@ -5,13 +5,13 @@
 
 namespace telvyra {
 
-void display_dialog() {
-    console_window(23, 8, 62, 20);
-    console_background(1);
-    console_clear();
-    console_window(21, 7, 60, 19);
-    console_background(3);
-    console_clear();
+void display_dialog(Console& console) {
+    console.window(23, 8, 62, 20);
+    console.background(1);
+    console.clear();
+    console.window(21, 7, 60, 19);
+    console.background(3);
+    console.clear();
 }
 
 } // namespace telvyra

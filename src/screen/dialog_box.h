@@ -4,6 +4,8 @@
 
 namespace telvyra {
 
-void display_dialog();
+class Console;
+
+void display_dialog(Console& console);
 
 } // namespace telvyra

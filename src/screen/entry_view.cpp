@@ -17,24 +17,24 @@ constexpr int RED = 4;
 constexpr int WHITE = 15;
 
 // Width is at most MESSAGE_WIDTH, the widest blank run of the entry.
-void write_spaces(int column, int row, int width) {
+void write_spaces(Console& console, int column, int row, int width) {
     char blanks[MESSAGE_WIDTH + 1];
     for (int i = 0; i < width; ++i)
         blanks[i] = ' ';
     blanks[width] = 0;
-    console_goto(column, row);
-    console_write(blanks);
+    console.go_to(column, row);
+    console.write(blanks);
 }
 
 } // namespace
 
-void show_entry_cursor(int position) {
-    console_goto(ENTRY_COLUMN + position, ENTRY_ROW);
-    console_foreground(WHITE);
-    console_write("_");
+void show_entry_cursor(Console& console, int position) {
+    console.go_to(ENTRY_COLUMN + position, ENTRY_ROW);
+    console.foreground(WHITE);
+    console.write("_");
 }
 
-void draw_entry_line(const char* typed) {
+void draw_entry_line(Console& console, const char* typed) {
     constexpr int WIDTH = ENTRY_LAST_COLUMN - ENTRY_COLUMN + 1;
     char line[WIDTH + 1];
     int n = 0;
@@ -46,27 +46,27 @@ void draw_entry_line(const char* typed) {
     while (n < WIDTH)
         line[n++] = ' ';
     line[n] = 0;
-    console_goto(ENTRY_COLUMN, ENTRY_ROW);
-    console_write(line);
+    console.go_to(ENTRY_COLUMN, ENTRY_ROW);
+    console.write(line);
 }
 
-void blank_typed_text() {
-    write_spaces(ENTRY_COLUMN, ENTRY_ROW, TYPED_TEXT_WIDTH);
+void blank_typed_text(Console& console) {
+    write_spaces(console, ENTRY_COLUMN, ENTRY_ROW, TYPED_TEXT_WIDTH);
 }
 
-void blank_sent_line() {
-    write_spaces(ENTRY_COLUMN, ENTRY_ROW, SENT_LINE_WIDTH);
+void blank_sent_line(Console& console) {
+    write_spaces(console, ENTRY_COLUMN, ENTRY_ROW, SENT_LINE_WIDTH);
 }
 
-void show_entry_message(const char* text) {
-    console_goto(MESSAGE_COLUMN, MESSAGE_ROW);
-    console_foreground(RED);
-    console_write(text);
-    console_foreground(WHITE);
+void show_entry_message(Console& console, const char* text) {
+    console.go_to(MESSAGE_COLUMN, MESSAGE_ROW);
+    console.foreground(RED);
+    console.write(text);
+    console.foreground(WHITE);
 }
 
-void clear_entry_message() {
-    write_spaces(MESSAGE_COLUMN, MESSAGE_ROW, MESSAGE_WIDTH);
+void clear_entry_message(Console& console) {
+    write_spaces(console, MESSAGE_COLUMN, MESSAGE_ROW, MESSAGE_WIDTH);
 }
 
 } // namespace telvyra

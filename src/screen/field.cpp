@@ -38,8 +38,8 @@ void copy_text(char (&target)[FIELD_TEXT_SIZE], const char* text) {
 
 } // namespace
 
-Field::Field(const char* text, int16_t x, int16_t y, int16_t fore, int16_t back)
-    : text_{}, fore_(0), back_(0), x_(0), y_(0) {
+Field::Field(Console& console, const char* text, int16_t x, int16_t y, int16_t fore, int16_t back)
+    : console_(console), text_{}, fore_(0), back_(0), x_(0), y_(0) {
     if (x < 0 || x > 79) x = 0;
     if (y > 25 || y < 0) y = 0;
     if (!valid_color(fore)) {
@@ -59,14 +59,14 @@ Field::Field(const char* text, int16_t x, int16_t y, int16_t fore, int16_t back)
 }
 
 void Field::show() {
-    console_goto(x_, y_);
+    console_.go_to(x_, y_);
     draw_here();
 }
 
 void Field::draw_here() const {
-    console_foreground(fore_);
-    console_background(back_);
-    console_write(text_);
+    console_.foreground(fore_);
+    console_.background(back_);
+    console_.write(text_);
 }
 
 // Blanks, not the old text, in black on black: the screen looks the same, and what a screen
@@ -76,18 +76,18 @@ void Field::remove() {
     const std::size_t length = std::strlen(text_);
     std::memset(blanks, ' ', length);
     blanks[length] = '\0';
-    console_goto(x_, y_);
-    console_foreground(0);
-    console_background(0);
-    console_write(blanks);
+    console_.go_to(x_, y_);
+    console_.foreground(0);
+    console_.background(0);
+    console_.write(blanks);
 }
 
 // A move that is ignored (a place outside the window) leaves the cursor where it was, so a
 // cursor that moved has landed. One already at the field's place tells nothing.
 bool Field::move_to_place() const {
-    const int column = console_cursor_column(), row = console_cursor_row();
-    console_goto(x_, y_);
-    return console_cursor_column() != column || console_cursor_row() != row;
+    const int column = console_.cursor_column(), row = console_.cursor_row();
+    console_.go_to(x_, y_);
+    return console_.cursor_column() != column || console_.cursor_row() != row;
 }
 
 // Each change blanks the text and draws it anew. Once the cursor has landed at the field's
@@ -133,9 +133,9 @@ void Field::highlight(char h, int16_t hc) {
     hc = color_or(hc, 15);
     const int16_t index = find_highlight_character(h);
     if (index == HIGHLIGHT_ABSENT) return;
-    console_goto(x_ + index, y_);
-    console_foreground(hc);
-    console_put(static_cast<uint8_t>(h));
+    console_.go_to(x_ + index, y_);
+    console_.foreground(hc);
+    console_.put(static_cast<uint8_t>(h));
 }
 
 int16_t Field::find_highlight_character(char h) const {

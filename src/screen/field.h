@@ -6,14 +6,17 @@
 
 namespace telvyra {
 
+class Console;
+
 constexpr int FIELD_TEXT_SIZE = 79; // at most 78 characters and the terminating zero
 constexpr int16_t HIGHLIGHT_ABSENT = 999;
 
 class Field {
   public:
-    // Draws the field at once. A column outside 0 to 79 or a row outside 0 to 25 becomes 0 (no
-    // place: the text lands at the cursor); invalid colours fall back to blinking white on red.
-    Field(const char* text, int16_t x, int16_t y, int16_t fore, int16_t back);
+    // Draws the field at once on the console. A column outside 0 to 79 or a row outside 0 to
+    // 25 becomes 0 (no place: the text lands at the cursor); invalid colours fall back to
+    // blinking white on red.
+    Field(Console& console, const char* text, int16_t x, int16_t y, int16_t fore, int16_t back);
     ~Field() = default; // the text stays on the screen
 
     void show();
@@ -30,12 +33,16 @@ class Field {
     int16_t column() const { return x_; }
     int16_t row() const { return y_; }
 
+  protected:
+    Console& console() const { return console_; }
+
   private:
     // The new colours (valid ones) and the first `length` characters of the text, drawn.
     void change(int16_t fore, int16_t back, const char* text, std::size_t length);
     void draw_here() const; // show() with the cursor at the field's place
     bool move_to_place() const;
 
+    Console& console_;
     char text_[FIELD_TEXT_SIZE];
     int16_t fore_;
     int16_t back_;

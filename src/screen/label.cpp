@@ -6,31 +6,31 @@
 
 namespace telvyra {
 
-void draw_label(const Label& label) {
-    draw_label(label, label.color);
+void draw_label(Console& console, const Label& label) {
+    draw_label(console, label, label.color);
 }
 
-void draw_label(const Label& label, int16_t color) {
-    console_goto(label.column, label.row);
-    console_foreground(color);
-    console_background(0);
-    console_write(label.text);
+void draw_label(Console& console, const Label& label, int16_t color) {
+    console.go_to(label.column, label.row);
+    console.foreground(color);
+    console.background(0);
+    console.write(label.text);
 }
 
-void highlight_label(const Label& label, char key, int16_t color) {
+void highlight_label(Console& console, const Label& label, char key, int16_t color) {
     for (int16_t i = 0; label.text[i] != '\0'; ++i) {
         if (label.text[i] != key) continue;
-        console_goto(label.column + i, label.row);
-        console_foreground(color);
-        console_put(static_cast<uint8_t>(key));
+        console.go_to(label.column + i, label.row);
+        console.foreground(color);
+        console.put(static_cast<uint8_t>(key));
         return;
     }
 }
 
-void write_label(const Label& label, int16_t color) {
-    console_foreground(color);
-    console_goto(label.column, label.row);
-    console_write(label.text);
+void write_label(Console& console, const Label& label, int16_t color) {
+    console.foreground(color);
+    console.go_to(label.column, label.row);
+    console.write(label.text);
 }
 
 } // namespace telvyra

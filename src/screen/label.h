@@ -5,6 +5,8 @@
 
 namespace telvyra {
 
+class Console;
+
 struct Label {
     const char* text;
     int16_t column, row;
@@ -12,11 +14,11 @@ struct Label {
 };
 
 // Draws the label in its colour, or in the one given.
-void draw_label(const Label& label);
-void draw_label(const Label& label, int16_t color);
+void draw_label(Console& console, const Label& label);
+void draw_label(Console& console, const Label& label, int16_t color);
 // Draws the first `key` of the label again in the colour given, to mark a hot key.
-void highlight_label(const Label& label, char key, int16_t color);
+void highlight_label(Console& console, const Label& label, char key, int16_t color);
 // Writes the label's text into its cells in the colour given, over the background selected.
-void write_label(const Label& label, int16_t color);
+void write_label(Console& console, const Label& label, int16_t color);
 
 } // namespace telvyra

@@ -15,15 +15,15 @@ constexpr int FRAME_COLOR = 9;
 constexpr uint8_t SIDE = 186; // double vertical line
 
 // The text cut or padded to the view's width, in the colours given.
-void write_row(int row, const std::string& text, int fore, int back) {
+void write_row(Console& console, int row, const std::string& text, int fore, int back) {
     char line[VIEW_WIDTH];
     for (int i = 0; i < VIEW_WIDTH; ++i)
         line[i] = i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)] : ' ';
-    console_foreground(fore);
-    console_background(back);
-    console_goto(LEFT, row);
-    console_write(line, VIEW_WIDTH);
-    console_background(BLACK);
+    console.foreground(fore);
+    console.background(back);
+    console.go_to(LEFT, row);
+    console.write(line, VIEW_WIDTH);
+    console.background(BLACK);
 }
 
 // The title, cut where it would run into the status at the right.
@@ -37,25 +37,25 @@ std::string title_line(const ListPicture& picture) {
 
 } // namespace
 
-void open_view_area() {
-    console_background(BLACK);
+void open_view_area(Console& console) {
+    console.background(BLACK);
     for (int row = TITLE_ROW; row <= KEYS_ROW; ++row) {
-        console_foreground(FRAME_COLOR);
-        console_goto(1, row);
-        console_put(SIDE);
-        console_goto(79, row);
-        console_put(SIDE);
-        write_row(row, "", VALUE, BLACK);
+        console.foreground(FRAME_COLOR);
+        console.go_to(1, row);
+        console.put(SIDE);
+        console.go_to(79, row);
+        console.put(SIDE);
+        write_row(console, row, "", VALUE, BLACK);
     }
-    console_foreground(VALUE);
+    console.foreground(VALUE);
 }
 
-void draw_list_view(const ListPicture& p, const ListPicture* before) {
+void draw_list_view(Console& console, const ListPicture& p, const ListPicture* before) {
     const auto changed = [before](auto member) { return before == nullptr || member(*before); };
     if (changed([&](const ListPicture& b) { return b.title != p.title || b.status != p.status; }))
-        write_row(TITLE_ROW, title_line(p), HEADING, BLACK);
+        write_row(console, TITLE_ROW, title_line(p), HEADING, BLACK);
     if (changed([&](const ListPicture& b) { return b.heading != p.heading; }))
-        write_row(HEADING_ROW, p.heading, HEADING, BLACK);
+        write_row(console, HEADING_ROW, p.heading, HEADING, BLACK);
     for (int i = 0; i < VIEW_PAGE_ROWS; ++i) {
         const auto index = static_cast<std::size_t>(i);
         const bool here = index < p.rows.size();
@@ -66,27 +66,28 @@ void draw_list_view(const ListPicture& p, const ListPicture* before) {
                           selected == (was && i == before->selected);
         if (same) continue;
         if (!here)
-            write_row(FIRST_ROW + i, "", VALUE, BLACK);
+            write_row(console, FIRST_ROW + i, "", VALUE, BLACK);
         else if (selected)
-            write_row(FIRST_ROW + i, p.rows[index].text, BLACK, LIGHT_GREY);
+            write_row(console, FIRST_ROW + i, p.rows[index].text, BLACK, LIGHT_GREY);
         else
-            write_row(FIRST_ROW + i, p.rows[index].text, p.rows[index].color, BLACK);
+            write_row(console, FIRST_ROW + i, p.rows[index].text, p.rows[index].color, BLACK);
     }
     if (changed([&](const ListPicture& b) {
             return b.detail != p.detail || b.detail_is_message != p.detail_is_message;
         }))
-        write_row(DETAIL_ROW, " " + p.detail, p.detail_is_message ? MESSAGE : VALUE, BLACK);
+        write_row(console, DETAIL_ROW, " " + p.detail, p.detail_is_message ? MESSAGE : VALUE,
+                  BLACK);
     if (changed([&](const ListPicture& b) { return b.keys != p.keys; }))
-        write_row(KEYS_ROW, " " + p.keys, LEGEND, BLACK);
-    console_foreground(VALUE);
+        write_row(console, KEYS_ROW, " " + p.keys, LEGEND, BLACK);
+    console.foreground(VALUE);
 }
 
-void close_view_area() {
-    console_background(BLACK);
+void close_view_area(Console& console) {
+    console.background(BLACK);
     for (int row = TITLE_ROW; row <= KEYS_ROW; ++row)
-        write_row(row, "", VALUE, BLACK);
-    draw_border();
-    console_foreground(VALUE);
+        write_row(console, row, "", VALUE, BLACK);
+    draw_border(console);
+    console.foreground(VALUE);
 }
 
 } // namespace telvyra

@@ -9,6 +9,8 @@
 
 namespace telvyra {
 
+class Console;
+
 constexpr int VIEW_WIDTH = 77;     // columns 2 to 78
 constexpr int VIEW_PAGE_ROWS = 14; // rows 7 to 20
 
@@ -32,10 +34,10 @@ struct ListPicture {
 };
 
 // Blanks the working rows (5 to 22) and draws the frame's sides there without its dividers.
-void open_view_area();
+void open_view_area(Console& console);
 // Draws what changed since `before` (all of it when before is null).
-void draw_list_view(const ListPicture& picture, const ListPicture* before);
+void draw_list_view(Console& console, const ListPicture& picture, const ListPicture* before);
 // The frame as the operating screen has it, its working rows blank, ready for its building.
-void close_view_area();
+void close_view_area(Console& console);
 
 } // namespace telvyra

@@ -31,71 +31,71 @@ constexpr int WHITE = 15, BLACK = 0;
 constexpr int MAKER_CELL_LEFT = 47, MAKER_CELL_WIDTH = 32;
 constexpr const char* MAKER_HEADING = "Telvyra Radio 2026";
 
-void line(int row, uint8_t first, uint8_t divider, uint8_t last) {
-    console_goto(LEFT, row);
-    console_put(first);
+void line(Console& console, int row, uint8_t first, uint8_t divider, uint8_t last) {
+    console.go_to(LEFT, row);
+    console.put(first);
     for (int column = INSIDE_LEFT; column <= INSIDE_RIGHT; ++column)
-        console_put(column == DIVIDER_1 || column == DIVIDER_2 ? divider : horiz);
-    console_put(last);
+        console.put(column == DIVIDER_1 || column == DIVIDER_2 ? divider : horiz);
+    console.put(last);
 }
 
-void sides(int row) {
-    console_goto(LEFT, row);
-    console_put(vert);
-    console_goto(RIGHT, row);
-    console_put(vert);
+void sides(Console& console, int row) {
+    console.go_to(LEFT, row);
+    console.put(vert);
+    console.go_to(RIGHT, row);
+    console.put(vert);
 }
 
-void blank(int first_row, int last_row) {
+void blank(Console& console, int first_row, int last_row) {
     for (int row = first_row; row <= last_row; ++row)
         for (int column = INSIDE_LEFT; column <= INSIDE_RIGHT; ++column) {
-            console_goto(column, row);
-            console_put(' ');
+            console.go_to(column, row);
+            console.put(' ');
         }
 }
 
 } // namespace
 
-void draw_frame_and_heading() {
-    console_window(1, 1, 80, 25);
-    console_background(BLACK);
-    console_clear();
-    draw_border();
-    console_foreground(WHITE);
-    console_background(BLACK);
-    console_goto(22, 2);
-    console_write("Telvyra Control Program");
-    console_goto(
+void draw_frame_and_heading(Console& console) {
+    console.window(1, 1, 80, 25);
+    console.background(BLACK);
+    console.clear();
+    draw_border(console);
+    console.foreground(WHITE);
+    console.background(BLACK);
+    console.go_to(22, 2);
+    console.write("Telvyra Control Program");
+    console.go_to(
         MAKER_CELL_LEFT + (MAKER_CELL_WIDTH - static_cast<int>(std::strlen(MAKER_HEADING))) / 2, 2);
-    console_write(MAKER_HEADING);
+    console.write(MAKER_HEADING);
 }
 
-void draw_border() {
-    console_foreground(BORDER_COLOR);
-    console_background(BLACK);
-    line(1, top_left, down_tee, top_right);
-    sides(2);
-    console_goto(DIVIDER_1, 2);
-    console_put(vert);
-    console_goto(DIVIDER_2, 2);
-    console_put(vert);
-    line(3, right_tee, up_tee, left_tee);
+void draw_border(Console& console) {
+    console.foreground(BORDER_COLOR);
+    console.background(BLACK);
+    line(console, 1, top_left, down_tee, top_right);
+    sides(console, 2);
+    console.go_to(DIVIDER_1, 2);
+    console.put(vert);
+    console.go_to(DIVIDER_2, 2);
+    console.put(vert);
+    line(console, 3, right_tee, up_tee, left_tee);
     for (int row = 4; row <= 24; ++row) {
         if (row == 10 || row == 21 || row == 23)
-            line(row, right_tee, horiz, left_tee);
+            line(console, row, right_tee, horiz, left_tee);
         else
-            sides(row);
+            sides(console, row);
     }
-    line(25, bot_left, horiz, bot_right);
-    console_foreground(WHITE);
-    console_goto(5, 2);
-    console_write("Version  2.1");
+    line(console, 25, bot_left, horiz, bot_right);
+    console.foreground(WHITE);
+    console.go_to(5, 2);
+    console.write("Version  2.1");
 }
 
-void clear_working_areas() {
-    blank(5, 9);
-    blank(11, 20);
-    blank(22, 22);
+void clear_working_areas(Console& console) {
+    blank(console, 5, 9);
+    blank(console, 11, 20);
+    blank(console, 22, 22);
 }
 
 } // namespace telvyra

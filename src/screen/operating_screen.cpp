@@ -90,52 +90,57 @@ void show_value(Field& field, int16_t color, const char* text) {
 
 } // namespace
 
-OperatingScreen::OperatingScreen()
-    : frequency_("", 8, 13, 15, 0), modulation_("", 29, 13, 15, 0),
-      ctcss_heading_("", 47, 12, HEADING_COLOR, 0), ctcss_("", 47, 13, 15, 0),
-      hertz_label_("Hz", 53, 13, 8, 0), speaker_("", 65, 13, 15, 0), signal_("", 11, 16, 15, 0),
-      volume_("", 26, 16, 15, 0), squelch_level_("", 37, 16, 15, 0), control_("", 30, 16, 15, 0),
-      dcs_("", 48, 16, 15, 0), modulation_present_("", 65, 16, 15, 0), squelch_("", 11, 19, 15, 0),
-      tape_relay_("", 32, 19, 15, 0), ltr_heading_("AREA GOTO HOME  ID   FREE", 48, 19, 15, 0),
-      ltr_area_("", 50, 20, 15, 0), ltr_goto_("", 54, 20, 15, 0), ltr_home_("", 59, 20, 15, 0),
-      ltr_id_("", 64, 20, 15, 0), ltr_free_("", 70, 20, 15, 0), emulation_("", 15, 24, 15, 0),
-      store_and_scan_("", 43, 24, 15, 0), trouble_("", TROUBLE_COLUMN, TROUBLE_ROW, 15, 0),
-      heard_("", 3, 11, 15, 0) {}
+OperatingScreen::OperatingScreen(Console& console)
+    : console_(console), frequency_(console, "", 8, 13, 15, 0),
+      modulation_(console, "", 29, 13, 15, 0),
+      ctcss_heading_(console, "", 47, 12, HEADING_COLOR, 0), ctcss_(console, "", 47, 13, 15, 0),
+      hertz_label_(console, "Hz", 53, 13, 8, 0), speaker_(console, "", 65, 13, 15, 0),
+      signal_(console, "", 11, 16, 15, 0), volume_(console, "", 26, 16, 15, 0),
+      squelch_level_(console, "", 37, 16, 15, 0), control_(console, "", 30, 16, 15, 0),
+      dcs_(console, "", 48, 16, 15, 0), modulation_present_(console, "", 65, 16, 15, 0),
+      squelch_(console, "", 11, 19, 15, 0), tape_relay_(console, "", 32, 19, 15, 0),
+      ltr_heading_(console, "AREA GOTO HOME  ID   FREE", 48, 19, 15, 0),
+      ltr_area_(console, "", 50, 20, 15, 0), ltr_goto_(console, "", 54, 20, 15, 0),
+      ltr_home_(console, "", 59, 20, 15, 0), ltr_id_(console, "", 64, 20, 15, 0),
+      ltr_free_(console, "", 70, 20, 15, 0), emulation_(console, "", 15, 24, 15, 0),
+      store_and_scan_(console, "", 43, 24, 15, 0),
+      trouble_(console, "", TROUBLE_COLUMN, TROUBLE_ROW, 15, 0), heard_(console, "", 3, 11, 15, 0) {
+}
 
 void OperatingScreen::build(const ReceiverPicture& picture) {
     trouble_.set_text("");
     heard_drawn_ = false; // drawn again with the screen's next refresh
     for (const auto& entry : LEGEND) {
-        draw_label(entry.label);
+        draw_label(console_, entry.label);
         for (const char* key = entry.hot_keys; *key != '\0'; ++key)
-            highlight_label(entry.label, *key, HOT_KEY_COLOR);
+            highlight_label(console_, entry.label, *key, HOT_KEY_COLOR);
     }
     if (picture.identity == Identity::native) emulation_.set_text("Telvyra");
     if (picture.identity == Identity::emulation) emulation_.set_text("ZR418  ");
     store_and_scan_.set_text(picture.scan_mode ? "On" : "Off");
-    if (picture.memory_zero_empty) draw_label(MEMORY_ZERO_ALERT);
+    if (picture.memory_zero_empty) draw_label(console_, MEMORY_ZERO_ALERT);
 
     for (const Label& label : CONTROLS)
-        draw_label(label);
+        draw_label(console_, label);
     for (const Label& heading : HEADINGS)
-        draw_label(heading);
+        draw_label(console_, heading);
     // In the field's own colours: grey if an earlier LTR refresh greyed it.
     ctcss_heading_.set_text("CTCSS");
-    draw_label(DCS_HEADING);
-    draw_label(LTR_CHOICE_HEADING);
-    draw_label(DTMF_LABEL);
+    draw_label(console_, DCS_HEADING);
+    draw_label(console_, LTR_CHOICE_HEADING);
+    draw_label(console_, DTMF_LABEL);
 
     speaker_.set_text(picture.speaker_control ? " On " : "Muted");
     tape_relay_.set_text(picture.tape_control ? "On " : "Off");
 
     // The selected decoder's heading in the heading colour, the other one grey.
     if (picture.decoder == DataDecoder::dcs) {
-        draw_label(LTR_CHOICE_HEADING, UNUSED_DECODER_COLOR);
-        draw_label(DCS_HEADING, HEADING_COLOR);
+        draw_label(console_, LTR_CHOICE_HEADING, UNUSED_DECODER_COLOR);
+        draw_label(console_, DCS_HEADING, HEADING_COLOR);
     }
     if (picture.decoder == DataDecoder::ltr) {
-        draw_label(LTR_CHOICE_HEADING, HEADING_COLOR);
-        draw_label(DCS_HEADING, UNUSED_DECODER_COLOR);
+        draw_label(console_, LTR_CHOICE_HEADING, HEADING_COLOR);
+        draw_label(console_, DCS_HEADING, UNUSED_DECODER_COLOR);
     }
 }
 
@@ -143,22 +148,22 @@ void OperatingScreen::build(const ReceiverPicture& picture) {
 void OperatingScreen::show_marker(const ReceiverPicture& picture) {
     if (picture.remote_control) {
         if (picture.selected_level == LevelControl::volume) {
-            console_goto(27, 17);
-            console_put(UP_ARROW);
-            console_goto(38, 17);
-            console_put(' ');
+            console_.go_to(27, 17);
+            console_.put(UP_ARROW);
+            console_.go_to(38, 17);
+            console_.put(' ');
         }
         if (picture.selected_level == LevelControl::squelch) {
-            console_goto(38, 17);
-            console_put(UP_ARROW);
-            console_goto(27, 17);
-            console_put(' ');
+            console_.go_to(38, 17);
+            console_.put(UP_ARROW);
+            console_.go_to(27, 17);
+            console_.put(' ');
         }
     } else {
-        console_goto(27, 17);
-        console_put(' ');
-        console_goto(38, 17);
-        console_put(' ');
+        console_.go_to(27, 17);
+        console_.put(' ');
+        console_.go_to(38, 17);
+        console_.put(' ');
     }
 }
 
@@ -197,11 +202,11 @@ void OperatingScreen::show_ltr(const ReceiverPicture& picture) {
 
 // Nothing behind the end of the text is blanked: the line only grows until it is cleared.
 void OperatingScreen::show_dtmf_line(const ReceiverPicture& picture) {
-    console_foreground(WHITE);
-    console_goto(9, 22);
+    console_.foreground(WHITE);
+    console_.go_to(9, 22);
     const char* text = picture.dtmf_line.text;
     for (int i = 0; i < DTMF_LINE_SIZE && text[i] != '\0'; ++i)
-        console_put(static_cast<uint8_t>(text[i]));
+        console_.put(static_cast<uint8_t>(text[i]));
 }
 
 void OperatingScreen::update(const ReceiverPicture& picture, bool entry_open) {
@@ -249,14 +254,14 @@ void OperatingScreen::show_speaker(bool on) {
 
 void OperatingScreen::show_decoder_choice(DataDecoder decoder) {
     if (decoder == DataDecoder::ltr) {
-        write_label(DCS_HEADING, UNUSED_DECODER_COLOR);
-        write_label(LTR_CHOICE_HEADING, HEADING_COLOR);
+        write_label(console_, DCS_HEADING, UNUSED_DECODER_COLOR);
+        write_label(console_, LTR_CHOICE_HEADING, HEADING_COLOR);
     } else {
-        write_label(LTR_CHOICE_HEADING, UNUSED_DECODER_COLOR);
-        write_label(DCS_HEADING, HEADING_COLOR);
+        write_label(console_, LTR_CHOICE_HEADING, UNUSED_DECODER_COLOR);
+        write_label(console_, DCS_HEADING, HEADING_COLOR);
         ctcss_heading_.write_over("CTCSS");
     }
-    console_foreground(WHITE);
+    console_.foreground(WHITE);
 }
 
 void OperatingScreen::show_store_and_scan(bool on) {
@@ -279,8 +284,8 @@ void OperatingScreen::blank_dtmf_line() {
     for (int i = 0; i < DTMF_LINE_SIZE; ++i)
         blanks[i] = ' ';
     blanks[DTMF_LINE_SIZE] = 0;
-    console_goto(9, 22);
-    console_write(blanks);
+    console_.go_to(9, 22);
+    console_.write(blanks);
 }
 
 // Drawn after the refresh: the colours it selected go back to the white on black the refresh
@@ -289,8 +294,8 @@ void OperatingScreen::show_trouble(const std::string& text) {
     const std::string shown = text.substr(0, TROUBLE_WIDTH);
     if (shown == trouble_.text()) return;
     trouble_.set_color_and_text(TROUBLE_COLOR, 0, shown.c_str());
-    console_foreground(WHITE);
-    console_background(0);
+    console_.foreground(WHITE);
+    console_.background(0);
 }
 
 } // namespace telvyra

@@ -11,11 +11,13 @@
 
 namespace telvyra {
 
+class Console;
+
 class OperatingScreen {
   public:
-    // Builds the fields; the two with a text draw it at once, over whatever the screen holds
-    // then (the title's clearing removes them).
-    OperatingScreen();
+    // Builds the fields on the console; the two with a text draw it at once, over whatever the
+    // screen holds then (the title's clearing removes them).
+    explicit OperatingScreen(Console& console);
 
     // Draws the key legend, the value headings, the DTMF label and the status line, and the
     // emulation, store-and-scan, speaker and tape relay values from the picture.
@@ -46,6 +48,7 @@ class OperatingScreen {
     void show_ltr(const ReceiverPicture& picture);
     void show_dtmf_line(const ReceiverPicture& picture);
 
+    Console& console_;
     // Built in this order. The speaker, the tape relay and the CTCSS heading share their cells
     // with what the hot keys write there directly, as do the decoder-choice headings, which are
     // labels of build().

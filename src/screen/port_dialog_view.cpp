@@ -15,30 +15,30 @@ constexpr int DEVICE_COLUMN = 26;
 constexpr std::size_t DEVICE_WIDTH = 14;
 constexpr int BLUE = 1;
 
-void draw_devices(const PortDevices& devices) {
-    console_foreground(BLUE);
+void draw_devices(Console& console, const PortDevices& devices) {
+    console.foreground(BLUE);
     for (int i = 0; i < COM_PORTS; ++i) {
-        console_goto(DEVICE_COLUMN, 5 + i);
-        console_write(shorten_middle(devices[static_cast<std::size_t>(i)], DEVICE_WIDTH).c_str());
+        console.go_to(DEVICE_COLUMN, 5 + i);
+        console.write(shorten_middle(devices[static_cast<std::size_t>(i)], DEVICE_WIDTH).c_str());
     }
 }
 
 } // namespace
 
-void draw_port_dialog(const PortDevices& devices) {
-    display_dialog();
-    console_foreground(0);
-    console_background(3);
-    console_goto(11, 2);
-    console_write(" SELECT SERIAL PORT ");
+void draw_port_dialog(Console& console, const PortDevices& devices) {
+    display_dialog(console);
+    console.foreground(0);
+    console.background(3);
+    console.go_to(11, 2);
+    console.write(" SELECT SERIAL PORT ");
     for (int i = 0; i < 4; ++i) {
-        console_goto(16, 5 + i);
-        console_write(CHOICES[i]);
+        console.go_to(16, 5 + i);
+        console.write(CHOICES[i]);
     }
-    draw_devices(devices);
-    console_foreground(15);
-    console_goto(2, 13);
-    console_write("Enter Selection...");
+    draw_devices(console, devices);
+    console.foreground(15);
+    console.go_to(2, 13);
+    console.write("Enter Selection...");
 }
 
 } // namespace telvyra

@@ -31,15 +31,15 @@ void ProblemLine::show(const PortProblem& problem) {
     if (line == shown_) return;
     shown_ = line;
 
-    const int foreground = console_selected_foreground();
+    const int foreground = console_.selected_foreground();
     for (int column = FIRST_COLUMN; column <= LAST_COLUMN; ++column) {
-        console_goto(column, ROW);
-        console_put(' ');
+        console_.go_to(column, ROW);
+        console_.put(' ');
     }
-    console_foreground(LIGHT_GREY);
-    console_goto(TEXT_COLUMN, ROW);
-    console_write(line.c_str());
-    console_foreground(foreground);
+    console_.foreground(LIGHT_GREY);
+    console_.go_to(TEXT_COLUMN, ROW);
+    console_.write(line.c_str());
+    console_.foreground(foreground);
 }
 
 } // namespace telvyra

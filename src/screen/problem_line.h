@@ -4,6 +4,8 @@
 
 namespace telvyra {
 
+class Console;
+
 // What is wrong with a port's line: "COM1", the device's name ("" when the reason is about the
 // name's variable) and the reason; reason "" while the line works. A trouble that is not the
 // port's has no port and stands as its reason alone.
@@ -20,6 +22,8 @@ std::string port_problem_text(const PortProblem& problem, std::size_t width = st
 
 class ProblemLine {
   public:
+    explicit ProblemLine(Console& console) : console_(console) {}
+
     static constexpr int ROW = 22, FIRST_COLUMN = 2, TEXT_COLUMN = 3, LAST_COLUMN = 78;
     static constexpr int TEXT_MAX = LAST_COLUMN - TEXT_COLUMN + 1;
 
@@ -29,6 +33,7 @@ class ProblemLine {
     void show(const PortProblem& problem);
 
   private:
+    Console& console_;
     std::string shown_;
 };
 

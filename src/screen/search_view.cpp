@@ -11,17 +11,17 @@ namespace {
 constexpr int MESSAGE_COLUMN = 24, MESSAGE_ROW = 12;
 } // namespace
 
-void draw_search_screen() {
-    clear_working_areas();
-    Field exit_key("CTRL-X", 37, 14, 7, 0);
-    Field exit_text("To Exit", 37, 15, 7, 0);
-    console_goto(MESSAGE_COLUMN, MESSAGE_ROW);
-    console_write("Unable to Communicate With Telvyra");
+void draw_search_screen(Console& console) {
+    clear_working_areas(console);
+    Field exit_key(console, "CTRL-X", 37, 14, 7, 0);
+    Field exit_text(console, "To Exit", 37, 15, 7, 0);
+    console.go_to(MESSAGE_COLUMN, MESSAGE_ROW);
+    console.write("Unable to Communicate With Telvyra");
 }
 
-void blank_search_message() {
-    console_goto(MESSAGE_COLUMN, MESSAGE_ROW);
-    console_write("                                       ");
+void blank_search_message(Console& console) {
+    console.go_to(MESSAGE_COLUMN, MESSAGE_ROW);
+    console.write("                                       ");
 }
 
 } // namespace telvyra

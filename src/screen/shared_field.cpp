@@ -6,8 +6,8 @@
 namespace telvyra {
 
 void SharedField::write_over(const char* text) const {
-    console_goto(column(), row());
-    console_write(text);
+    console().go_to(column(), row());
+    console().write(text);
 }
 
 } // namespace telvyra

@@ -3,7 +3,9 @@
 
 namespace telvyra {
 
+class Console;
+
 // The title box; hides the cursor until the shutdown. The console's window is left on the box.
-void display_title();
+void display_title(Console& console);
 
 } // namespace telvyra

@@ -22,29 +22,29 @@ void Spinner::advance() {
     phase_ = (phase_ + 1) & 3;
     // On the whole screen the window's coordinates are the screen's: the one cell, and the
     // cursor and colour the write would have left. Another window places it by its own.
-    if (console_window_is_screen()) {
-        console_put_at(SPINNER_COLUMN, SPINNER_ROW, shown, LIGHT_RED);
-        console_foreground(WHITE);
-        console_goto(SPINNER_COLUMN + 1, SPINNER_ROW);
+    if (console_.window_is_screen()) {
+        console_.put_at(SPINNER_COLUMN, SPINNER_ROW, shown, LIGHT_RED);
+        console_.foreground(WHITE);
+        console_.go_to(SPINNER_COLUMN + 1, SPINNER_ROW);
         return;
     }
-    console_foreground(LIGHT_RED);
-    console_goto(SPINNER_COLUMN, SPINNER_ROW);
-    console_put(shown);
-    console_foreground(WHITE);
+    console_.foreground(LIGHT_RED);
+    console_.go_to(SPINNER_COLUMN, SPINNER_ROW);
+    console_.put(shown);
+    console_.foreground(WHITE);
 }
 
 // Only on the whole screen as the window do the window's coordinates and the screen's agree.
 bool TimeOfDay::shown_already() const {
-    return foreground_ == console_selected_foreground() &&
-           background_ == console_selected_background() && console_window_is_screen() &&
-           std::memcmp(&screen_cell(CLOCK_COLUMN, CLOCK_ROW), cells_, sizeof cells_) == 0;
+    return foreground_ == console_.selected_foreground() &&
+           background_ == console_.selected_background() && console_.window_is_screen() &&
+           std::memcmp(&console_.cell(CLOCK_COLUMN, CLOCK_ROW), cells_, sizeof cells_) == 0;
 }
 
 void TimeOfDay::show() {
     const int64_t second = calendar_second();
     if (second == second_ && shown_already()) {
-        console_goto(CLOCK_COLUMN + LENGTH, CLOCK_ROW);
+        console_.go_to(CLOCK_COLUMN + LENGTH, CLOCK_ROW);
         return;
     }
     // A new second, or cells that something else wrote: the text written over them, which
@@ -53,11 +53,11 @@ void TimeOfDay::show() {
     calendar_text(calendar);
     const char* text = calendar + TIME_OF_DAY_AT;
     second_ = second;
-    console_goto(CLOCK_COLUMN, CLOCK_ROW);
-    console_write(text, LENGTH);
-    std::memcpy(cells_, &screen_cell(CLOCK_COLUMN, CLOCK_ROW), sizeof cells_);
-    foreground_ = console_selected_foreground();
-    background_ = console_selected_background();
+    console_.go_to(CLOCK_COLUMN, CLOCK_ROW);
+    console_.write(text, LENGTH);
+    std::memcpy(cells_, &console_.cell(CLOCK_COLUMN, CLOCK_ROW), sizeof cells_);
+    foreground_ = console_.selected_foreground();
+    background_ = console_.selected_background();
 }
 
 } // namespace telvyra

@@ -7,14 +7,19 @@
 
 namespace telvyra {
 
+class Console;
+
 class Spinner {
   public:
+    explicit Spinner(Console& console) : console_(console) {}
+
     // Draws the next phase in light red and leaves white selected, for the clock, and the cursor
 // after it.
     void advance();
     int phase() const { return phase_; }
 
   private:
+    Console& console_;
     int phase_ = 0; // 0 to 3
 };
 
@@ -26,11 +31,14 @@ class TimeOfDay {
   public:
     static constexpr int LENGTH = 8;
 
+    explicit TimeOfDay(Console& console) : console_(console) {}
+
     void show();
 
   private:
     bool shown_already() const;
 
+    Console& console_;
     int64_t second_ = -1;     // the calendar's second last shown
     Cell cells_[LENGTH] = {}; // as written, at column 70 of row 24
     int foreground_ = -1, background_ = -1;

@@ -1,19 +1,13 @@
-// The console's operations on the screen model: the window, the cursor, the selected colours.
+// The console's operations on its screen model: the window, the cursor, the selected colours.
 #include "terminal/console.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "terminal/screen_model.h"
-
 namespace telvyra {
 
 namespace {
-
-ConsoleState& console() {
-    return console_state();
-}
 
 int clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
@@ -41,31 +35,6 @@ bool hold(const Cell* cells, const uint8_t* text, uint64_t attrs) {
     return held == (wanted | attrs);
 }
 
-// Moves the cursor on from the cell just written: right, or to the next row of the window at
-// its right edge, or nowhere past the window's last cell.
-void step_cursor(ConsoleState& c) {
-    if (c.column < c.right) {
-        ++c.column;
-    } else if (c.row < c.bottom) {
-        c.column = c.left;
-        ++c.row;
-    } else {
-        c.past_end = true;
-    }
-}
-
-// Writes one character at the cursor and moves the cursor on; the caller has checked that the
-// window's end is not passed.
-void put_at_cursor(ConsoleState& c, ScreenModel& model, uint8_t ch, uint8_t attr) {
-    Cell& cell = model.cells[c.row - 1][c.column - 1];
-    if (!holds(cell, ch, attr)) {
-        cell = Cell{ch, attr};
-        ++model.generation;
-        model.changed_rows |= 1u << (c.row - 1);
-    }
-    step_cursor(c);
-}
-
 // How many of a run's cells, from the first, hold the text's characters in the attribute.
 int cells_holding(const Cell* cells, const uint8_t* text, int length, uint8_t attr) {
     const uint64_t attrs = attr * ATTRIBUTE_BYTES;
@@ -77,92 +46,111 @@ int cells_holding(const Cell* cells, const uint8_t* text, int length, uint8_t at
     return i;
 }
 
-// Writes the cells of a run on one row that differ from the text, at least the first.
-void rewrite(ScreenModel& model, int row, Cell* cells, const uint8_t* text, int length,
-             uint8_t attr) {
-    uint32_t changes = 0;
-    for (int i = 0; i < length; ++i) {
-        if (holds(cells[i], text[i], attr)) continue;
-        cells[i] = Cell{text[i], attr};
-        ++changes;
-    }
-    model.generation += changes;
-    model.changed_rows |= 1u << (row - 1);
-}
-
-// Writes the text as put_at_cursor would character by character, a run of the window's row at
-// a time. Most runs are written over themselves (the clock, in every pass of the wait loop)
-// and end at the comparison.
-void write_text(ConsoleState& c, const uint8_t* text, int length) {
-    ScreenModel& model = screen_model();
-    const uint8_t attr = c.attr;
-    while (length > 0 && !c.past_end) {
-        const int run = std::min(length, c.right - c.column + 1);
-        Cell* const cells = &model.cells[c.row - 1][c.column - 1];
-        const int same = cells_holding(cells, text, run, attr);
-        if (same < run) rewrite(model, c.row, cells + same, text + same, run - same, attr);
-        c.column += run - 1;
-        step_cursor(c);
-        text += run;
-        length -= run;
-    }
-}
-
 } // namespace
 
-void console_window(int left, int top, int right, int bottom) {
-    ConsoleState& c = console();
+void Console::step_cursor() {
+    if (column_ < right_) {
+        ++column_;
+    } else if (row_ < bottom_) {
+        column_ = left_;
+        ++row_;
+    } else {
+        past_end_ = true;
+    }
+}
+
+// The caller has checked that the window's end is not passed.
+void Console::put_at_cursor(uint8_t ch) {
+    Cell& cell = model_.cells[row_ - 1][column_ - 1];
+    if (!holds(cell, ch, attr_)) {
+        cell = Cell{ch, attr_};
+        ++model_.generation;
+        model_.changed_rows |= 1u << (row_ - 1);
+    }
+    step_cursor();
+}
+
+void Console::rewrite(int row, Cell* cells, const uint8_t* text, int length) {
+    uint32_t changes = 0;
+    for (int i = 0; i < length; ++i) {
+        if (holds(cells[i], text[i], attr_)) continue;
+        cells[i] = Cell{text[i], attr_};
+        ++changes;
+    }
+    model_.generation += changes;
+    model_.changed_rows |= 1u << (row - 1);
+}
+
+void Console::window(int left, int top, int right, int bottom) {
     left = clamp(left, 1, SCREEN_COLUMNS);
     right = clamp(right, 1, SCREEN_COLUMNS);
     top = clamp(top, 1, SCREEN_ROWS);
     bottom = clamp(bottom, 1, SCREEN_ROWS);
     if (left > right || top > bottom) return;
-    c.left = left;
-    c.top = top;
-    c.right = right;
-    c.bottom = bottom;
-    c.whole_screen = left == 1 && top == 1 && right == SCREEN_COLUMNS && bottom == SCREEN_ROWS;
-    c.column = left;
-    c.row = top;
-    c.past_end = false;
+    left_ = left;
+    top_ = top;
+    right_ = right;
+    bottom_ = bottom;
+    whole_screen_ = left == 1 && top == 1 && right == SCREEN_COLUMNS && bottom == SCREEN_ROWS;
+    column_ = left;
+    row_ = top;
+    past_end_ = false;
 }
 
-void console_clear() {
-    ConsoleState& c = console();
-    ScreenModel& model = screen_model();
-    const uint8_t attr = static_cast<uint8_t>((c.background & 0x07) << 4 | (c.foreground & 0x0F));
-    for (int row = c.top; row <= c.bottom; ++row) {
-        for (int column = c.left; column <= c.right; ++column)
-            model.cells[row - 1][column - 1] = Cell{' ', attr};
-        model.changed_rows |= 1u << (row - 1);
+void Console::clear() {
+    const uint8_t attr = static_cast<uint8_t>((background_ & 0x07) << 4 | (foreground_ & 0x0F));
+    for (int row = top_; row <= bottom_; ++row) {
+        for (int column = left_; column <= right_; ++column)
+            model_.cells[row - 1][column - 1] = Cell{' ', attr};
+        model_.changed_rows |= 1u << (row - 1);
     }
-    ++model.generation;
-    c.column = c.left;
-    c.row = c.top;
-    c.past_end = false;
+    ++model_.generation;
+    column_ = left_;
+    row_ = top_;
+    past_end_ = false;
 }
 
-
-void console_put(uint8_t ch) {
-    ConsoleState& c = console();
-    if (c.past_end) return;
-    put_at_cursor(c, screen_model(), ch, c.attr);
+void Console::put(uint8_t ch) {
+    if (past_end_) return;
+    put_at_cursor(ch);
 }
 
-void console_write(const char* text) { console_write(text, static_cast<int>(std::strlen(text))); }
-
-void console_write(const char* text, int length) {
-    write_text(console(), reinterpret_cast<const uint8_t*>(text), length);
+void Console::write(const char* text) {
+    write(text, static_cast<int>(std::strlen(text)));
 }
 
-void console_hide_cursor() {
-    console().cursor_visible = false;
-    ++screen_model().generation;
+// A run of the window's row at a time, as put() would write it character by character. Most
+// runs are written over themselves (the clock, in every pass of the wait loop) and end at the
+// comparison.
+void Console::write(const char* text, int length) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text);
+    while (length > 0 && !past_end_) {
+        const int run = std::min(length, right_ - column_ + 1);
+        Cell* const cells = &model_.cells[row_ - 1][column_ - 1];
+        const int same = cells_holding(cells, bytes, run, attr_);
+        if (same < run) rewrite(row_, cells + same, bytes + same, run - same);
+        column_ += run - 1;
+        step_cursor();
+        bytes += run;
+        length -= run;
+    }
 }
 
-void console_normal_cursor() {
-    console().cursor_visible = true;
-    ++screen_model().generation;
+void Console::hide_cursor() {
+    cursor_visible_ = false;
+    ++model_.generation;
+}
+
+void Console::normal_cursor() {
+    cursor_visible_ = true;
+    ++model_.generation;
+}
+
+void Console::text(int row, int first_column, int last_column, char* out, int out_size) const {
+    int n = 0;
+    for (int column = first_column; column <= last_column && n < out_size - 1; ++column)
+        out[n++] = static_cast<char>(cell(column, row).ch);
+    out[n] = '\0';
 }
 
 } // namespace telvyra

@@ -209,22 +209,22 @@ void Renderer::resize(int rows, int columns) {
     invalidate();
 }
 
-std::string Renderer::draw(int rows) {
-    ScreenModel& model = screen_model();
+std::string Renderer::draw(Console& console, int rows) {
+    const ScreenModel& model = console.model();
     const int shown = rows < SCREEN_ROWS ? rows : SCREEN_ROWS;
     TerminalWriter& writer = writer_;
     bool changed = false;
-    if (!drawn_valid_ || model.changed_rows != 0) {
+    const uint32_t changed_rows = console.take_changed_rows();
+    if (!drawn_valid_ || changed_rows != 0) {
         const uint32_t shown_rows = shown > 0 ? (1u << shown) - 1 : 0;
-        uint32_t rows_to_draw = drawn_valid_ ? model.changed_rows & shown_rows : shown_rows;
+        uint32_t rows_to_draw = drawn_valid_ ? changed_rows & shown_rows : shown_rows;
         for (; rows_to_draw != 0; rows_to_draw &= rows_to_draw - 1) {
             const int row = std::countr_zero(rows_to_draw);
             changed |= draw_row(row, model.cells[row], drawn_[row], !drawn_valid_);
         }
-        model.changed_rows = 0;
     }
-    const int column = console_cursor_column(), row = console_cursor_row();
-    const bool visible = console_cursor_visible() && row <= shown;
+    const int column = console.cursor_column(), row = console.cursor_row();
+    const bool visible = console.cursor_visible() && row <= shown;
     writer.show_cursor(visible);
     if (visible && (changed || !drawn_valid_ || column != drawn_cursor_column_ ||
                     row != drawn_cursor_row_))

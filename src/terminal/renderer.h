@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "terminal/console.h"
 #include "terminal/screen_model.h"
 #include "terminal/terminal_writer.h"
 
@@ -24,9 +25,10 @@ class Renderer {
     void invalidate();
     // The terminal's size changed (and it is cleared): invalidates.
     void resize(int rows, int columns);
-    // What changed since the last call, in the terminal's first `rows` rows (at most the
-    // screen's), and the cursor: the bytes to send, empty when nothing changed.
-    std::string draw(int rows);
+    // What changed in the console's screen model since the last call, in the terminal's first
+    // `rows` rows (at most the screen's), and its cursor: the bytes to send, empty when nothing
+    // changed.
+    std::string draw(Console& console, int rows);
     // The bytes that leave the terminal in its normal attributes and colours with its cursor
     // shown, before ncurses or the shell writes to it; then nothing is known of its state.
     std::string hand_over();

@@ -1,5 +1,5 @@
 // The program's video memory: an 80 x 25 grid of code page 437 characters with PC attributes.
-// Every console operation writes here at once; the terminal renderer only copies it out.
+// The console owns it and writes here at once; the terminal renderer only copies it out.
 #pragma once
 #include <cstdint>
 
@@ -31,20 +31,9 @@ constexpr ScreenModel blank_screen_model() {
     return m;
 }
 
-// Ready before any code runs (it is initialised as a constant), so the global screen fields
-// can draw before main; defined here so that every console operation reaches it without a call.
-inline ScreenModel& screen_model() {
-    static constinit ScreenModel model = blank_screen_model();
-    return model;
-}
-
-// Cell at 1-based screen column and row, for readers such as tests and the renderer.
-const Cell& screen_cell(int column, int row);
+// A cell's colours.
 int cell_foreground(const Cell& cell); // 0-15
 int cell_background(const Cell& cell); // 0-7
 bool cell_blinks(const Cell& cell);
-
-// The characters of one screen row between two 1-based columns, inclusive, as text.
-void screen_text(int row, int first_column, int last_column, char* out, int out_size);
 
 } // namespace telvyra

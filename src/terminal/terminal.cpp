@@ -196,7 +196,7 @@ void Terminal::flush() {
         ncurses_update();
         renderer_.invalidate();
     }
-    if (!too_small_) output_.send(renderer_.draw(LINES));
+    if (!too_small_) output_.send(renderer_.draw(console_, LINES));
 }
 
 void Terminal::redraw() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "terminal/console.h"
 #include "terminal/renderer.h"
 #include "terminal/terminal_output.h"
 
@@ -56,6 +57,8 @@ class Terminal {
     [[noreturn]] void exit_key();
     // Rings the terminal's bell, once the screen is up.
     void ring_bell();
+    // The console everything draws with; its screen model is what the terminal shows.
+    Console& console() { return console_; }
 
     // Keys, decoded by ncurses into the PC's 16-bit key codes. While the terminal is too small
     // to show the screen, every key but CTRL-X is dropped.
@@ -106,6 +109,7 @@ class Terminal {
 
     std::unique_ptr<TerminalMode> mode_;
     TerminalOutput output_;
+    Console console_; // what the program draws, and the screen model it draws into
     Renderer renderer_;
     std::unique_ptr<Curses> curses_;
     bool entered_ = false;              // program mode is entered once per run

@@ -17,6 +17,7 @@
 #include "receiver/results.h"
 #include "screen/operating_screen.h"
 #include "screen/problem_line.h"
+#include "terminal/console.h"
 
 namespace telvyra {
 
@@ -40,16 +41,17 @@ inline void PrintTo(SearchOutcome outcome, std::ostream* os) {
 namespace test {
 
 struct ProgramRig {
+    Console console; // what the rig's screen, entry and wait passes draw on
     SerialPort port{line_double()};
     KeyboardDouble keyboard;
     KeyBuffer keys{keyboard};
-    WaitPassObserver wait_pass{keys};
+    WaitPassObserver wait_pass{keys, console};
     Link link{port, wait_pass};
     Receiver rx{link};
     // Built with the rig, as the program builds it before anything is drawn.
-    OperatingScreen screen;
-    FrequencyEntry entry;
-    ProblemLine problem_line;
+    OperatingScreen screen{console};
+    FrequencyEntry entry{console};
+    ProblemLine problem_line{console};
 };
 
 // Builds a new rig and puts the platform doubles into the state the search leaves them in:
@@ -78,6 +80,9 @@ inline FrequencyEntry& entry() {
 }
 inline OperatingScreen& screen() {
     return rig().screen;
+}
+inline Console& console() {
+    return rig().console;
 }
 // One pass of the frequency entry and one of the hot keys, as the operating loop runs them.
 inline KeyOutcome take_entry_key() {

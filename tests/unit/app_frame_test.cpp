@@ -40,56 +40,57 @@ uint8_t frame_character(int column, int row) {
 
 class FrameTest : public ::testing::Test {
   protected:
-    void SetUp() override { fill_screen('X'); }
+    void SetUp() override { fill_screen(console(), 'X'); }
 };
 
 TEST_F(FrameTest, BorderDrawsEveryFrameCellInLightBlue) {
-    draw_border();
+    draw_border(console());
     for (int row = 1; row <= SCREEN_ROWS; ++row)
         for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
             const uint8_t expected = frame_character(column, row);
-            const Cell& cell = screen_cell(column, row);
+            const Cell& cell = console().cell(column, row);
             if (expected == 0) continue;
             EXPECT_EQ(cell.ch, expected) << "column " << column << ", row " << row;
             EXPECT_EQ(cell_foreground(cell), 9) << "column " << column << ", row " << row;
             EXPECT_EQ(cell_background(cell), 0) << "column " << column << ", row " << row;
         }
-    EXPECT_EQ(screen_cell(80, 1).ch, 'X') << "column 80 is never drawn";
-    EXPECT_EQ(screen_cell(40, 12).ch, 'X') << "the inside is not drawn";
-    expect_drawn(5, 2, "Version  2.1", 15);
+    EXPECT_EQ(console().cell(80, 1).ch, 'X') << "column 80 is never drawn";
+    EXPECT_EQ(console().cell(40, 12).ch, 'X') << "the inside is not drawn";
+    expect_drawn(console(), 5, 2, "Version  2.1", 15);
 }
 
 TEST_F(FrameTest, InitializeDrawsTheHeadingAfterThePortDialog) {
     reset_link();
     keyboard().push(0x1C0D); // Enter keeps COM1
-    set_up_port_and_frame(rig().port, keyboard());
+    set_up_port_and_frame(console(), rig().port, keyboard());
     EXPECT_EQ(rig().port.com(), 0);
     EXPECT_EQ(serial_double_baud(), 9600);
-    EXPECT_EQ(screen_cell(1, 1).ch, 201);
-    EXPECT_EQ(text_at(40, 12, 1), " ") << "the screen was cleared";
-    EXPECT_EQ(screen_cell(80, 1).ch, ' ');
-    expect_drawn(5, 2, "Version  2.1", 15);
-    expect_drawn(22, 2, "Telvyra Control Program", 15);
-    expect_drawn(54, 2, "Telvyra Radio 2026", 15);
-    EXPECT_EQ(text_at(47, 2, 7), "       ") << "the maker's heading is centred in columns 47 to 78";
-    EXPECT_EQ(text_at(72, 2, 7), "       ");
+    EXPECT_EQ(console().cell(1, 1).ch, 201);
+    EXPECT_EQ(text_at(console(), 40, 12, 1), " ") << "the screen was cleared";
+    EXPECT_EQ(console().cell(80, 1).ch, ' ');
+    expect_drawn(console(), 5, 2, "Version  2.1", 15);
+    expect_drawn(console(), 22, 2, "Telvyra Control Program", 15);
+    expect_drawn(console(), 54, 2, "Telvyra Radio 2026", 15);
+    EXPECT_EQ(text_at(console(), 47, 2, 7), "       ")
+        << "the maker's heading is centred in columns 47 to 78";
+    EXPECT_EQ(text_at(console(), 72, 2, 7), "       ");
 }
 
 TEST_F(FrameTest, ClearingBlanksOnlyTheWorkingAreas) {
-    draw_border();
+    draw_border(console());
     Cell before[SCREEN_ROWS][SCREEN_COLUMNS];
     for (int row = 1; row <= SCREEN_ROWS; ++row)
         for (int column = 1; column <= SCREEN_COLUMNS; ++column)
-            before[row - 1][column - 1] = screen_cell(column, row);
-    console_foreground(15);
-    console_background(0);
+            before[row - 1][column - 1] = console().cell(column, row);
+    console().foreground(15);
+    console().background(0);
 
-    clear_working_areas();
+    clear_working_areas(console());
 
     for (int row = 1; row <= SCREEN_ROWS; ++row) {
         const bool working = (row >= 5 && row <= 9) || (row >= 11 && row <= 20) || row == 22;
         for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
-            const Cell& cell = screen_cell(column, row);
+            const Cell& cell = console().cell(column, row);
             if (working && column >= 2 && column <= 78) {
                 EXPECT_EQ(cell.ch, ' ') << "column " << column << ", row " << row;
                 EXPECT_EQ(cell_background(cell), 0) << "column " << column << ", row " << row;

@@ -22,7 +22,7 @@ constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B;
 
 std::string screen_row(int row, int first, int last) {
     char text[81];
-    screen_text(row, first, last, text, sizeof text);
+    console().text(row, first, last, text, sizeof text);
     return text;
 }
 
@@ -35,13 +35,13 @@ struct PortCase {
 class PortDialog : public ::testing::TestWithParam<PortCase> {
   protected:
     void SetUp() override { reset_link(); }
-    void TearDown() override { console_window(1, 1, 80, 25); }
+    void TearDown() override { console().window(1, 1, 80, 25); }
 };
 
 TEST_P(PortDialog, ChoosesThePort) {
     for (const uint16_t key : GetParam().keys)
         keyboard().push(key);
-    choose_port(rig().port, keyboard());
+    choose_port(console(), rig().port, keyboard());
     EXPECT_EQ(rig().port.com(), GetParam().com);
     EXPECT_EQ(keyboard().pending(), 0u);
 }
@@ -56,18 +56,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PortDialogScreen, ShowsTheChoicesInTheDialogBox) {
     reset_link();
     keyboard().push(kEnter);
-    choose_port(rig().port, keyboard());
-    console_window(1, 1, 80, 25);
+    choose_port(console(), rig().port, keyboard());
+    console().window(1, 1, 80, 25);
     EXPECT_EQ(screen_row(8, 31, 50), " SELECT SERIAL PORT ");
     EXPECT_EQ(screen_row(11, 36, 44), "<1>  COM1");
     EXPECT_EQ(screen_row(12, 36, 44), "<2>  COM2");
     EXPECT_EQ(screen_row(13, 36, 44), "<3>  COM3");
     EXPECT_EQ(screen_row(14, 36, 44), "<4>  COM4");
     EXPECT_EQ(screen_row(19, 22, 39), "Enter Selection...");
-    EXPECT_EQ(cell_foreground(screen_cell(31, 8)), 0);
-    EXPECT_EQ(cell_background(screen_cell(31, 8)), 3);
-    EXPECT_EQ(cell_foreground(screen_cell(22, 19)), 15);
-    EXPECT_EQ(cell_background(screen_cell(22, 19)), 3);
+    EXPECT_EQ(cell_foreground(console().cell(31, 8)), 0);
+    EXPECT_EQ(cell_background(console().cell(31, 8)), 3);
+    EXPECT_EQ(cell_foreground(console().cell(22, 19)), 15);
+    EXPECT_EQ(cell_background(console().cell(22, 19)), 3);
 }
 
 // Beside each choice the device it stands for, shortened to the box: the named device, the
@@ -80,20 +80,20 @@ TEST(PortDialogScreen, ShowsTheDeviceOfEachPort) {
     unsetenv("TELVYRA_COM3");
     unsetenv("TELVYRA_COM4");
     keyboard().push(kEnter);
-    choose_port(rig().port, keyboard());
-    console_window(1, 1, 80, 25);
+    choose_port(console(), rig().port, keyboard());
+    console().window(1, 1, 80, 25);
     line_double().device_names().name(0, "");
     unsetenv("TELVYRA_COM2");
     EXPECT_EQ(screen_row(11, 36, 60), "<1>  COM1 /dev/s...port0 ");
     EXPECT_EQ(screen_row(12, 36, 60), "<2>  COM2 /dev/ttyUSB0   ");
     EXPECT_EQ(screen_row(13, 36, 60), "<3>  COM3 /dev/ttyS2     ");
     EXPECT_EQ(screen_row(14, 36, 60), "<4>  COM4 /dev/ttyS3     ");
-    EXPECT_EQ(cell_foreground(screen_cell(46, 11)), 1);
-    EXPECT_EQ(cell_background(screen_cell(46, 11)), 3);
-    EXPECT_EQ(cell_foreground(screen_cell(36, 11)), 0);
+    EXPECT_EQ(cell_foreground(console().cell(46, 11)), 1);
+    EXPECT_EQ(cell_background(console().cell(46, 11)), 3);
+    EXPECT_EQ(cell_foreground(console().cell(36, 11)), 0);
     // The dialog ends as it always has: white on cyan for the prompt and what follows.
-    EXPECT_EQ(cell_foreground(screen_cell(22, 19)), 15);
-    EXPECT_EQ(console_selected_foreground(), 15);
+    EXPECT_EQ(cell_foreground(console().cell(22, 19)), 15);
+    EXPECT_EQ(console().selected_foreground(), 15);
 }
 
 // A port chosen on the command line: no dialog and no key read, the UART of that port programmed
@@ -108,7 +108,7 @@ TEST(PortChosenBeforehand, TakesTheDialogsPlace) {
         // DTR and RTS on, as another program may have left them
         line_double().configure(LineSettings{0, true, true});
         ASSERT_TRUE(serial_double_dtr());
-        set_up_port_and_frame(rig().port, keyboard(), c.com);
+        set_up_port_and_frame(console(), rig().port, keyboard(), c.com);
         EXPECT_EQ(rig().port.com(), c.com);
         EXPECT_EQ(serial_double_baud(), 9600);
         EXPECT_FALSE(serial_double_dtr());
@@ -125,8 +125,8 @@ TEST(PortProgramming, NineThousandSixHundredBaudWithModemLinesOff) {
     line_double().configure(LineSettings{0, true, true});
     ASSERT_TRUE(serial_double_dtr());
     keyboard().push(kEnter);
-    choose_port(rig().port, keyboard());
-    console_window(1, 1, 80, 25);
+    choose_port(console(), rig().port, keyboard());
+    console().window(1, 1, 80, 25);
     EXPECT_EQ(serial_double_baud(), 9600);
     EXPECT_FALSE(serial_double_dtr());
     EXPECT_FALSE(serial_double_rts());

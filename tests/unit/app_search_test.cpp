@@ -35,9 +35,9 @@ class SearchStep : public ::testing::TestWithParam<SearchCase> {
   protected:
     void SetUp() override {
         reset_link();
-        clear_screen();
-        console_goto(24, 12);
-        console_write(MESSAGE);
+        clear_screen(console());
+        console().go_to(24, 12);
+        console().write(MESSAGE);
     }
 };
 
@@ -48,12 +48,12 @@ TEST_P(SearchStep, QueriesOnceAndLooksAtAKeyOnlyWithoutAReply) {
     rx().address = 0;
     if (c.key != 0) keyboard().push(c.key);
 
-    EXPECT_EQ(search_for_product(rx(), keys(), rig().problem_line), c.result);
+    EXPECT_EQ(search_for_product(console(), rx(), keys(), rig().problem_line), c.result);
 
     EXPECT_EQ(pic().identity, c.device_after);
     ASSERT_EQ(peer.frames().size(), 1u);
     EXPECT_EQ(to_hex(peer.frames()[0]), "FE FE 80 E0 7F 09 FD") << "addressed to 80";
-    EXPECT_EQ(text_at(24, 12, 39),
+    EXPECT_EQ(text_at(console(), 24, 12, 39),
               c.message_blanked ? std::string(39, ' ') : std::string(MESSAGE) + "     ");
     EXPECT_EQ(keyboard().pending(), 0u) << "the wait loop took the key";
     EXPECT_EQ(keys().take(), c.key_left);
@@ -88,47 +88,52 @@ TEST(SearchKeys, AKeyBurstIsUsedUpOneAStepAndItsCtrlXEndsTheSearch) {
     for (const uint16_t key : {KEY_A, KEY_A, static_cast<uint16_t>(0x3062), CTRL_X})
         keyboard().push(key);
     for (int step = 0; step < 3; ++step)
-        EXPECT_EQ(search_for_product(rx(), keys(), rig().problem_line), SearchOutcome::silent)
+        EXPECT_EQ(search_for_product(console(), rx(), keys(), rig().problem_line),
+                  SearchOutcome::silent)
             << "step " << step;
-    EXPECT_EQ(search_for_product(rx(), keys(), rig().problem_line), SearchOutcome::exit);
+    EXPECT_EQ(search_for_product(console(), rx(), keys(), rig().problem_line), SearchOutcome::exit);
     EXPECT_EQ(peer.frames().size(), 4u);
 }
 
 class ProblemLineTest : public ::testing::Test {
   protected:
-    void SetUp() override { fill_screen('X'); }
+    void SetUp() override { fill_screen(console(), 'X'); }
     void show_port_problem(const PortProblem& problem) { line.show(problem); }
-    ProblemLine line;
+    Console& console() { return console_; }
+
+    Console console_;
+    ProblemLine line{console_};
 };
 
 TEST_F(ProblemLineTest, DrawnWhenItChangesAndBlankedWhenItIsGone) {
-    console_foreground(15);
+    console().foreground(15);
     show_port_problem({"COM1", "/dev/ttyUSB0", "Permission denied"});
-    expect_drawn(3, 22, "COM1: /dev/ttyUSB0: Permission denied", 7);
-    EXPECT_EQ(text_at(2, 22, 1), " ");
-    EXPECT_EQ(text_at(40, 22, 39), std::string(39, ' '));
-    EXPECT_EQ(text_at(79, 22, 2), "XX") << "the frame's column and column 80 stay";
-    EXPECT_EQ(console_selected_foreground(), 15) << "the selected colours are kept";
+    expect_drawn(console(), 3, 22, "COM1: /dev/ttyUSB0: Permission denied", 7);
+    EXPECT_EQ(text_at(console(), 2, 22, 1), " ");
+    EXPECT_EQ(text_at(console(), 40, 22, 39), std::string(39, ' '));
+    EXPECT_EQ(text_at(console(), 79, 22, 2), "XX") << "the frame's column and column 80 stay";
+    EXPECT_EQ(console().selected_foreground(), 15) << "the selected colours are kept";
 
-    console_goto(3, 22);
-    console_put('#');
+    console().go_to(3, 22);
+    console().put('#');
     show_port_problem({"COM1", "/dev/ttyUSB0", "Permission denied"});
-    EXPECT_EQ(text_at(3, 22, 1), "#") << "an unchanged reason is not drawn again";
+    EXPECT_EQ(text_at(console(), 3, 22, 1), "#") << "an unchanged reason is not drawn again";
 
     show_port_problem({"COM1", "/dev/ttyS0", "No such file"});
-    EXPECT_EQ(text_at(2, 22, 77), " COM1: /dev/ttyS0: No such file" + std::string(46, ' '));
+    EXPECT_EQ(text_at(console(), 2, 22, 77),
+              " COM1: /dev/ttyS0: No such file" + std::string(46, ' '));
 
     show_port_problem({});
-    EXPECT_EQ(text_at(2, 22, 77), std::string(77, ' '));
-    EXPECT_EQ(text_at(1, 22, 1), "X");
+    EXPECT_EQ(text_at(console(), 2, 22, 77), std::string(77, ' '));
+    EXPECT_EQ(text_at(console(), 1, 22, 1), "X");
 }
 
 TEST_F(ProblemLineTest, LongReasonStaysInsideTheFrame) {
     const std::string reason(100, 'p');
     const std::string long_reason = "COM2: " + reason;
     show_port_problem({"COM2", "", reason.c_str()});
-    EXPECT_EQ(text_at(3, 22, 76), long_reason.substr(0, 76));
-    EXPECT_EQ(text_at(79, 22, 2), "XX");
+    EXPECT_EQ(text_at(console(), 3, 22, 76), long_reason.substr(0, 76));
+    EXPECT_EQ(text_at(console(), 79, 22, 2), "XX");
 }
 
 // A long device name gives way in its middle; the port and the reason stay whole.
@@ -137,16 +142,16 @@ TEST_F(ProblemLineTest, LongNameIsShortenedInTheMiddle) {
         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-with-a-long-tail";
     const std::string reason = "Permission denied: add your user to group dialout";
     show_port_problem({"COM1", by_id.c_str(), reason.c_str()});
-    const std::string line = text_at(3, 22, 76);
+    const std::string line = text_at(console(), 3, 22, 76);
     EXPECT_EQ(line.substr(0, 10), "COM1: /dev") << line;
     EXPECT_EQ(line.substr(76 - reason.size() - 2), ": " + reason) << line;
     EXPECT_NE(line.find("..."), std::string::npos) << line;
-    EXPECT_EQ(text_at(79, 22, 2), "XX");
+    EXPECT_EQ(text_at(console(), 79, 22, 2), "XX");
 
     // A reason that leaves no room for the name keeps the marker and is cut at the line's end.
     const std::string endless(90, 'r');
     show_port_problem({"COM1", by_id.c_str(), endless.c_str()});
-    EXPECT_EQ(text_at(3, 22, 76), ("COM1: ...: " + endless).substr(0, 76));
+    EXPECT_EQ(text_at(console(), 3, 22, 76), ("COM1: ...: " + endless).substr(0, 76));
 }
 
 } // namespace

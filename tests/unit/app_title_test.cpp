@@ -12,8 +12,9 @@ using namespace telvyra::test;
 namespace {
 
 TEST(Title, TextsStandInTheBoxAtTheirPlaces) {
-    fill_screen('X');
-    display_title();
+    Console console;
+    fill_screen(console, 'X');
+    display_title(console);
 
     const struct {
         int column, row;
@@ -28,22 +29,20 @@ TEST(Title, TextsStandInTheBoxAtTheirPlaces) {
         {22, 19, "Press any key to continue...", 15},
     };
     for (const auto& line : lines)
-        expect_drawn(line.column, line.row, line.text, line.fg, 3);
+        expect_drawn(console, line.column, line.row, line.text, line.fg, 3);
 
-    EXPECT_EQ(text_at(1, 1, 80), std::string(80, ' ')) << "the screen was cleared";
-    EXPECT_EQ(cell_background(screen_cell(21, 7)), 3);
-    EXPECT_EQ(cell_background(screen_cell(60, 19)), 3);
-    EXPECT_EQ(cell_background(screen_cell(61, 8)), 1) << "shadow at the right";
-    EXPECT_EQ(cell_background(screen_cell(62, 20)), 1);
-    EXPECT_EQ(cell_background(screen_cell(23, 20)), 1) << "shadow at the bottom";
-    EXPECT_EQ(cell_background(screen_cell(22, 20)), 0);
-    EXPECT_FALSE(console_cursor_visible());
+    EXPECT_EQ(text_at(console, 1, 1, 80), std::string(80, ' ')) << "the screen was cleared";
+    EXPECT_EQ(cell_background(console.cell(21, 7)), 3);
+    EXPECT_EQ(cell_background(console.cell(60, 19)), 3);
+    EXPECT_EQ(cell_background(console.cell(61, 8)), 1) << "shadow at the right";
+    EXPECT_EQ(cell_background(console.cell(62, 20)), 1);
+    EXPECT_EQ(cell_background(console.cell(23, 20)), 1) << "shadow at the bottom";
+    EXPECT_EQ(cell_background(console.cell(22, 20)), 0);
+    EXPECT_FALSE(console.cursor_visible());
 
-    console_goto(1, 1);
-    EXPECT_EQ(console_cursor_column(), 21) << "the window is left on the box";
-    EXPECT_EQ(console_cursor_row(), 7);
-    console_normal_cursor();
-    clear_screen();
+    console.go_to(1, 1);
+    EXPECT_EQ(console.cursor_column(), 21) << "the window is left on the box";
+    EXPECT_EQ(console.cursor_row(), 7);
 }
 
 } // namespace

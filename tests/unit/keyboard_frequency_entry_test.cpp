@@ -31,7 +31,7 @@ std::string tune_to(const char* bcd) {
 
 std::string row_text(int row, int first, int last) {
     char out[SCREEN_COLUMNS + 1];
-    screen_text(row, first, last, out, sizeof out);
+    console().text(row, first, last, out, sizeof out);
     std::string text(out);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
@@ -44,8 +44,8 @@ std::string message_line() {
 class FrequencyEntryKeys : public ::testing::Test {
   protected:
     void SetUp() override {
-        clear_screen();
-        console_foreground(15); // as the display refresh leaves it
+        clear_screen(console());
+        console().foreground(15); // as the display refresh leaves it
         pic().identity = Identity::native;
         pic().modulation = Modulation::narrow_fm;
         entry().open();
@@ -90,14 +90,14 @@ TEST_P(TypedFrequency, SendsOrShowsAMessage) {
     EXPECT_EQ(peer.frames_hex(), c.frames);
     EXPECT_EQ(message_line(), c.message);
     if (c.message[0] != 0) {
-        EXPECT_EQ(cell_foreground(screen_cell(5, 14)), 4) << "messages are red";
+        EXPECT_EQ(cell_foreground(console().cell(5, 14)), 4) << "messages are red";
         EXPECT_TRUE(entry().is_open()) << "a message leaves the line open";
         EXPECT_EQ(entry().editor().position(), 0);
     } else if (!c.frames.empty()) {
         EXPECT_FALSE(entry().is_open()) << "a sent frequency closes the line";
         EXPECT_EQ(row_text(13, 8, 28), "");
     }
-    EXPECT_EQ(console_selected_foreground(), 15);
+    EXPECT_EQ(console().selected_foreground(), 15);
 }
 
 const char* const OUT_OF_RANGE = "Frequency out of range";

@@ -93,8 +93,8 @@ Bytes receiver_answer(const Bytes& frame) {
 class HotKeyTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        fill_screen('#');       // so that drawn blanks show
-        console_foreground(15); // as the display refresh leaves it
+        fill_screen(console(), '#'); // so that drawn blanks show
+        console().foreground(15);    // as the display refresh leaves it
         peer.otherwise(receiver_answer);
     }
 
@@ -132,12 +132,12 @@ TEST_P(HotKeyTable, SendsAndDraws) {
     EXPECT_EQ(peer.frames_hex(), c.frames);
     for (const Drawn& d : c.drawn) {
         const int length = static_cast<int>(std::strlen(d.text));
-        EXPECT_EQ(text_at(d.column, d.row, length), d.text) << d.column << "," << d.row;
+        EXPECT_EQ(text_at(console(), d.column, d.row, length), d.text) << d.column << "," << d.row;
         if (d.color >= 0) {
-            EXPECT_EQ(cell_foreground(screen_cell(d.column, d.row)), d.color) << d.text;
+            EXPECT_EQ(cell_foreground(console().cell(d.column, d.row)), d.color) << d.text;
         }
     }
-    EXPECT_EQ(console_selected_foreground(), 15);
+    EXPECT_EQ(console().selected_foreground(), 15);
     EXPECT_EQ(pic().modulation, c.mode_after.value_or(c.state.modulation));
     EXPECT_EQ(pic().selected_level, c.indicator_after.value_or(c.state.indicator));
 }
@@ -243,8 +243,8 @@ TEST_F(HotKeyTest, ClearsAFullDtmfLine) {
     EXPECT_EQ(pic().dtmf_line.length, 0);
     for (const char c : pic().dtmf_line.text)
         EXPECT_EQ(c, 0);
-    EXPECT_EQ(text_at(9, 22, 70), std::string(70, ' '));
-    EXPECT_EQ(text_at(8, 22, 1) + text_at(79, 22, 1), "##");
+    EXPECT_EQ(text_at(console(), 9, 22, 70), std::string(70, ' '));
+    EXPECT_EQ(text_at(console(), 8, 22, 1) + text_at(console(), 79, 22, 1), "##");
     EXPECT_TRUE(peer.frames().empty());
     pic().dtmf_line.add('5', tick_count());
     EXPECT_STREQ(pic().dtmf_line.text, "5");
@@ -276,7 +276,7 @@ TEST_P(HotKeyLostLink, StopsAtTheFirstCommand) {
     for (const std::string& frame : peer.frames_hex())
         EXPECT_EQ(frame, c.first_frame);
     const Drawn& d = c.not_drawn;
-    EXPECT_EQ(text_at(d.column, d.row, static_cast<int>(std::strlen(d.text))),
+    EXPECT_EQ(text_at(console(), d.column, d.row, static_cast<int>(std::strlen(d.text))),
               std::string(std::strlen(d.text), '#'));
     EXPECT_EQ(pic().modulation, c.state.modulation)
         << "a timed-out modulation command sets no mode";

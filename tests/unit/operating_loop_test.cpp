@@ -104,13 +104,15 @@ struct AnsweringReceiver {
 class OperatingLoopTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        fill_screen('#');
+        fill_screen(console(), '#');
         pic().identity = Identity::native;
         pic().scan_mode = 0;
         peer.otherwise([this](const Bytes& f) { return receiver.answer(f); });
     }
 
-    static OperatingLoop operating_loop() { return OperatingLoop(rx(), keys(), entry(), screen()); }
+    static OperatingLoop operating_loop() {
+        return OperatingLoop(rx(), keys(), entry(), screen(), console());
+    }
 
     std::vector<std::string> labels() const {
         std::vector<std::string> out;
@@ -300,8 +302,8 @@ TEST_F(OperatingLoopTest, StartSequenceThenOneCycleUntilCtrlX) {
     EXPECT_EQ(pic().dtmf_line.length, 0);
     EXPECT_EQ(pic().dtmf_line.text[0], 0);
     EXPECT_EQ(pic().memory_zero_empty, 0);
-    EXPECT_EQ(text_at(3, 5, 8), "Controls") << "the operating screen was built";
-    EXPECT_EQ(text_at(8, 13, 13), " 146.5200 MHz") << "and refreshed";
+    EXPECT_EQ(text_at(console(), 3, 5, 8), "Controls") << "the operating screen was built";
+    EXPECT_EQ(text_at(console(), 8, 13, 13), " 146.5200 MHz") << "and refreshed";
 }
 
 // A frequency beyond 32 bits is bad data: after four tries the read gives up, and nothing the
@@ -357,7 +359,7 @@ TEST_P(LoopLostLink, EndsTheLoopAtOnce) {
     for (size_t i = c.answers; i < sent.size(); ++i)
         EXPECT_EQ(sent[i], c.last_frame) << i;
     EXPECT_EQ(link().failed_attempts(), 5);
-    EXPECT_EQ(text_at(3, 5, 8), c.screen_built ? "Controls" : "        ");
+    EXPECT_EQ(text_at(console(), 3, 5, 8), c.screen_built ? "Controls" : "        ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Where, LoopLostLink,

@@ -88,7 +88,7 @@ class Refresh : public ::testing::TestWithParam<RefreshCase> {
   protected:
     void SetUp() override {
         initialize_screen_state();
-        fill_screen('X');
+        fill_screen(console(), 'X');
     }
     // The fields' own colours are carried over between refreshes; start from the layout's,
     // as the screen is built with the speaker on.
@@ -105,7 +105,7 @@ TEST_P(Refresh, DrawsTheStateAtItsPlaces) {
     update();
     for (const Expect& e : c.expects) {
         SCOPED_TRACE(std::string(e.text) + " at column " + std::to_string(e.column));
-        expect_drawn(e.column, e.row, e.text, e.fg);
+        expect_drawn(console(), e.column, e.row, e.text, e.fg);
     }
 }
 
@@ -221,19 +221,19 @@ class RefreshTest : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_link();
-        fill_screen('X');
+        fill_screen(console(), 'X');
     }
 };
 
 TEST_F(RefreshTest, OpenEntryLineKeepsTheTypedFrequency) {
     apply(RefreshState{});
     update();
-    console_goto(8, 13);
-    console_write("433.9        ");
+    console().go_to(8, 13);
+    console().write("433.9        ");
     set_text(pic().frequency_text, sizeof pic().frequency_text, "  28.0000 MHz");
     update(true);
-    EXPECT_EQ(text_at(8, 13, 13), "433.9        ");
-    expect_drawn(29, 13, "Narrow FM", 15);
+    EXPECT_EQ(text_at(console(), 8, 13, 13), "433.9        ");
+    expect_drawn(console(), 29, 13, "Narrow FM", 15);
 }
 
 TEST_F(RefreshTest, UnknownModeLeavesThePreviousText) {
@@ -243,7 +243,7 @@ TEST_F(RefreshTest, UnknownModeLeavesThePreviousText) {
     update();
     pic().modulation = static_cast<Modulation>(0);
     update();
-    expect_drawn(29, 13, "Wide FM", 15);
+    expect_drawn(console(), 29, 13, "Wide FM", 15);
 }
 
 TEST_F(RefreshTest, LtrDataAfterAPassWithoutData) {
@@ -253,8 +253,8 @@ TEST_F(RefreshTest, LtrDataAfterAPassWithoutData) {
     s.nrz_active = 64;
     apply(s);
     update();
-    expect_drawn(54, 20, "05", 15);
-    expect_drawn(70, 20, "09", 15);
+    expect_drawn(console(), 54, 20, "05", 15);
+    expect_drawn(console(), 70, 20, "09", 15);
 }
 
 TEST_F(RefreshTest, LtrWithoutToneKeepsTheLastColourOfHz) {
@@ -264,7 +264,7 @@ TEST_F(RefreshTest, LtrWithoutToneKeepsTheLastColourOfHz) {
     s = ltr_without_data();
     apply(s);
     update();
-    expect_drawn(53, 13, "Hz", 15);
+    expect_drawn(console(), 53, 13, "Hz", 15);
 }
 
 } // namespace

@@ -18,7 +18,9 @@ namespace {
 
 class FieldTest : public ::testing::Test {
   protected:
-    void SetUp() override { clear_screen(); }
+    void SetUp() override { clear_screen(console); }
+
+    Console console;
 };
 
 enum class ColourOp { construct, color, highlight };
@@ -38,21 +40,21 @@ TEST_P(FieldColours, FallBackOrPass) {
     const ColourCase& c = GetParam();
     switch (c.op) {
     case ColourOp::construct: {
-        Field field("Ab", 10, 3, c.fore, c.back);
-        expect_drawn(10, 3, "Ab", c.fg, c.bg, c.blink);
+        Field field(console, "Ab", 10, 3, c.fore, c.back);
+        expect_drawn(console, 10, 3, "Ab", c.fg, c.bg, c.blink);
         break;
     }
     case ColourOp::color: {
-        Field field("Ab", 10, 3, 12, 1);
+        Field field(console, "Ab", 10, 3, 12, 1);
         field.set_color(c.fore, c.back);
-        expect_drawn(10, 3, "Ab", c.fg, c.bg, c.blink);
+        expect_drawn(console, 10, 3, "Ab", c.fg, c.bg, c.blink);
         break;
     }
     case ColourOp::highlight: {
-        Field field("Ab", 10, 3, 12, 0);
+        Field field(console, "Ab", 10, 3, 12, 0);
         field.highlight('b', c.fore);
-        expect_drawn(10, 3, "A", 12);
-        expect_drawn(11, 3, "b", c.fg, c.bg, c.blink);
+        expect_drawn(console, 10, 3, "A", 12);
+        expect_drawn(console, 11, 3, "b", c.fg, c.bg, c.blink);
         break;
     }
     }
@@ -101,51 +103,51 @@ struct Picture {
     bool operator==(const Picture&) const = default;
 };
 
-Picture picture() {
-    const ScreenModel& model = screen_model();
+Picture picture(const Console& console) {
+    const ScreenModel& model = console.model();
     return {std::string(reinterpret_cast<const char*>(model.cells), sizeof model.cells),
-            console_cursor_column(), console_cursor_row(), console_selected_foreground(),
-            console_selected_background()};
+            console.cursor_column(), console.cursor_row(), console.selected_foreground(),
+            console.selected_background()};
 }
 
 // The picture after the change, and after one more character written at the cursor (whether
 // it lands tells whether the window's end was passed).
-std::pair<Picture, Picture> pictures_after() {
-    const Picture changed = picture();
-    console_put('#');
-    return {changed, picture()};
+std::pair<Picture, Picture> pictures_after(Console& console) {
+    const Picture changed = picture(console);
+    console.put('#');
+    return {changed, picture(console)};
 }
 
 constexpr int16_t OLD_FORE = 14, OLD_BACK = 1, NEW_FORE = 11, NEW_BACK = 2;
 
-Field prepared(const ChangeCase& c) {
-    fill_screen('.');
-    console_window(c.left, c.top, c.right, c.bottom);
-    Field field(c.old_text, c.x, c.y, OLD_FORE, OLD_BACK);
+Field prepared(Console& console, const ChangeCase& c) {
+    fill_screen(console, '.');
+    console.window(c.left, c.top, c.right, c.bottom);
+    Field field(console, c.old_text, c.x, c.y, OLD_FORE, OLD_BACK);
     switch (c.start) {
     case CursorStart::elsewhere:
-        console_goto(2, 2);
+        console.go_to(2, 2);
         break;
     case CursorStart::at_place:
-        console_goto(c.x, c.y);
+        console.go_to(c.x, c.y);
         break;
     case CursorStart::past_end:
-        console_goto(c.right - c.left + 1, c.bottom - c.top + 1);
-        console_put('E');
+        console.go_to(c.right - c.left + 1, c.bottom - c.top + 1);
+        console.put('E');
         break;
     }
     return field;
 }
 
-void long_way(const ChangeCase& c, ChangeOp op) {
+void long_way(Console& console, const ChangeCase& c, ChangeOp op) {
     const std::string old_kept = std::string(c.old_text).substr(0, FIELD_TEXT_SIZE - 1);
     const std::string kept = std::string(c.new_text).substr(0, FIELD_TEXT_SIZE - 1);
     const std::string blanks(old_kept.size(), ' '); // the blanking covers the old text
     const auto draw = [&](int16_t fore, int16_t back, const char* text) {
-        console_goto(c.x, c.y);
-        console_foreground(fore);
-        console_background(back);
-        console_write(text);
+        console.go_to(c.x, c.y);
+        console.foreground(fore);
+        console.background(back);
+        console.write(text);
     };
     if (op == ChangeOp::color || op == ChangeOp::color_and_text) {
         draw(0, 0, blanks.c_str());
@@ -165,7 +167,7 @@ TEST_P(FieldChange, LeavesWhatBlankingAndDrawingAnewLeave) {
     const ChangeCase& c = GetParam();
     for (const ChangeOp op : {ChangeOp::text, ChangeOp::color, ChangeOp::color_and_text}) {
         SCOPED_TRACE(static_cast<int>(op));
-        Field field = prepared(c);
+        Field field = prepared(console, c);
         switch (op) {
         case ChangeOp::text:
             field.set_text(c.new_text);
@@ -177,10 +179,10 @@ TEST_P(FieldChange, LeavesWhatBlankingAndDrawingAnewLeave) {
             field.set_color_and_text(NEW_FORE, NEW_BACK, c.new_text);
             break;
         }
-        const auto [changed, then] = pictures_after();
-        prepared(c);
-        long_way(c, op);
-        const auto [expected_changed, expected_then] = pictures_after();
+        const auto [changed, then] = pictures_after(console);
+        prepared(console, c);
+        long_way(console, c, op);
+        const auto [expected_changed, expected_then] = pictures_after(console);
         EXPECT_TRUE(changed == expected_changed);
         EXPECT_TRUE(then == expected_then);
         EXPECT_EQ(changed.column, expected_changed.column);
@@ -228,42 +230,42 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FieldTest, LongTextIsCutTo78Characters) {
     const std::string hundred(100, 'x');
-    console_goto(79, 6);
-    console_put('|');
-    Field field(hundred.c_str(), 1, 6, 15, 0);
-    EXPECT_EQ(text_at(1, 6, 79), std::string(78, 'x') + "|");
+    console.go_to(79, 6);
+    console.put('|');
+    Field field(console, hundred.c_str(), 1, 6, 15, 0);
+    EXPECT_EQ(text_at(console, 1, 6, 79), std::string(78, 'x') + "|");
 
     const std::string other(100, 'y');
     field.set_text(other.c_str());
-    EXPECT_EQ(text_at(1, 6, 79), std::string(78, 'y') + "|");
+    EXPECT_EQ(text_at(console, 1, 6, 79), std::string(78, 'y') + "|");
 }
 
 // The old cells look as before (black on black) but no longer hold the old text: "- 81- dBm".
 TEST_F(FieldTest, ShorterTextBlanksTheOldCellsBlackOnBlack) {
-    Field field("Telvyra", 15, 24, 15, 0);
+    Field field(console, "Telvyra", 15, 24, 15, 0);
     field.set_text("ZR");
-    expect_drawn(15, 24, "ZR", 15);
-    expect_drawn(17, 24, "     ", 0, 0);
+    expect_drawn(console, 15, 24, "ZR", 15);
+    expect_drawn(console, 17, 24, "     ", 0, 0);
 }
 
 TEST_F(FieldTest, RemoveDrawsBlanksBlackOnBlackAndShowBringsItBack) {
-    Field field("Present", 65, 16, 14, 1);
+    Field field(console, "Present", 65, 16, 14, 1);
     field.remove();
-    expect_drawn(65, 16, "       ", 0, 0);
-    EXPECT_EQ(console_selected_foreground(), 0);
-    EXPECT_EQ(console_selected_background(), 0);
+    expect_drawn(console, 65, 16, "       ", 0, 0);
+    EXPECT_EQ(console.selected_foreground(), 0);
+    EXPECT_EQ(console.selected_background(), 0);
     field.show();
-    expect_drawn(65, 16, "Present", 14, 1);
+    expect_drawn(console, 65, 16, "Present", 14, 1);
 }
 
 TEST_F(FieldTest, EmptyTextMovesTheCursorAndSelectsColoursOnly) {
-    Field field("", 30, 9, 12, 3);
-    EXPECT_EQ(text_at(30, 9, 1), " ");
-    EXPECT_EQ(cell_foreground(screen_cell(30, 9)), 7);
-    EXPECT_EQ(console_cursor_column(), 30);
-    EXPECT_EQ(console_cursor_row(), 9);
-    EXPECT_EQ(console_selected_foreground(), 12);
-    EXPECT_EQ(console_selected_background(), 3);
+    Field field(console, "", 30, 9, 12, 3);
+    EXPECT_EQ(text_at(console, 30, 9, 1), " ");
+    EXPECT_EQ(cell_foreground(console.cell(30, 9)), 7);
+    EXPECT_EQ(console.cursor_column(), 30);
+    EXPECT_EQ(console.cursor_row(), 9);
+    EXPECT_EQ(console.selected_foreground(), 12);
+    EXPECT_EQ(console.selected_background(), 3);
 }
 
 struct HighlightCase {
@@ -283,19 +285,19 @@ TEST_F(FieldTest, HighlightDrawsTheFirstExactLetter) {
     };
     for (const HighlightCase& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " / " + c.letter);
-        clear_screen();
-        Field field(c.text, 40, 8, 13, 0);
+        clear_screen(console);
+        Field field(console, c.text, 40, 8, 13, 0);
         field.highlight(c.letter, 14);
         const int length = static_cast<int>(std::string(c.text).size());
-        EXPECT_EQ(text_at(40, 8, length), c.text);
+        EXPECT_EQ(text_at(console, 40, 8, length), c.text);
         for (int column = 40; column < 40 + length; ++column)
-            EXPECT_EQ(cell_foreground(screen_cell(column, 8)), column == c.column ? 14 : 13)
+            EXPECT_EQ(cell_foreground(console.cell(column, 8)), column == c.column ? 14 : 13)
                 << "column " << column;
     }
 }
 
 TEST_F(FieldTest, FindHighlightCharacter) {
-    Field field("AM Mode", 13, 8, 13, 0);
+    Field field(console, "AM Mode", 13, 8, 13, 0);
     EXPECT_EQ(field.find_highlight_character('A'), 0);
     EXPECT_EQ(field.find_highlight_character('M'), 1);
     EXPECT_EQ(field.find_highlight_character('e'), 6);
@@ -303,26 +305,26 @@ TEST_F(FieldTest, FindHighlightCharacter) {
 }
 
 TEST_F(FieldTest, ShowAfterHighlightDrawsTheWholeTextInItsColour) {
-    Field field("Toggle Speaker", 40, 6, 13, 0);
+    Field field(console, "Toggle Speaker", 40, 6, 13, 0);
     field.highlight('S', 14);
-    ASSERT_EQ(cell_foreground(screen_cell(47, 6)), 14);
+    ASSERT_EQ(cell_foreground(console.cell(47, 6)), 14);
     field.show();
-    expect_drawn(40, 6, "Toggle Speaker", 13);
+    expect_drawn(console, 40, 6, "Toggle Speaker", 13);
 }
 
 TEST_F(FieldTest, DestructionLeavesTheText) {
-    { Field field("Gone", 5, 5, 12, 0); }
-    expect_drawn(5, 5, "Gone", 12);
+    { Field field(console, "Gone", 5, 5, 12, 0); }
+    expect_drawn(console, 5, 5, "Gone", 12);
 }
 
 TEST_F(FieldTest, NoPlaceOnTheScreenDrawsAtTheCursor) {
     const struct { int16_t x, y; } places[] = {{80, 3}, {-4, 3}, {10, 26}, {10, -1}};
     for (const auto& place : places) {
         SCOPED_TRACE(std::to_string(place.x) + "," + std::to_string(place.y));
-        clear_screen();
-        console_goto(30, 9);
-        Field field("Here", place.x, place.y, 15, 0);
-        expect_drawn(30, 9, "Here", 15);
+        clear_screen(console);
+        console.go_to(30, 9);
+        Field field(console, "Here", place.x, place.y, 15, 0);
+        expect_drawn(console, 30, 9, "Here", 15);
     }
 }
 

@@ -33,7 +33,7 @@ class InitializeScreen : public ::testing::Test {
   protected:
     void SetUp() override {
         reset_link();
-        clear_screen();
+        clear_screen(console());
     }
 };
 
@@ -79,11 +79,12 @@ TEST_F(InitializeScreen, LabelsStayWithTheirHotKeyLetters) {
     for (const auto& label : labels) {
         SCOPED_TRACE(label.text);
         const int length = static_cast<int>(std::string(label.text).size());
-        EXPECT_EQ(text_at(label.column, label.row, length), label.text);
+        EXPECT_EQ(text_at(console(), label.column, label.row, length), label.text);
         for (int column = label.column; column < label.column + length; ++column) {
             const bool highlighted =
                 column == label.highlight_column || column == label.second_highlight_column;
-            EXPECT_EQ(cell_foreground(screen_cell(column, label.row)), highlighted ? 14 : label.fg)
+            EXPECT_EQ(cell_foreground(console().cell(column, label.row)),
+                      highlighted ? 14 : label.fg)
                 << "column " << column;
         }
     }
@@ -107,16 +108,16 @@ TEST_P(InitializeStatus, ShowsTheStateItReads) {
     const StatusCase& c = GetParam();
     apply(c.state);
     screen().build(pic());
-    expect_drawn(15, 24, c.emulation, 15);
-    expect_drawn(43, 24, c.store_scan, 15);
+    expect_drawn(console(), 15, 24, c.emulation, 15);
+    expect_drawn(console(), 43, 24, c.store_scan, 15);
     if (c.alert)
-        expect_drawn(48, 24, "Memory Zero is Empty", 12);
+        expect_drawn(console(), 48, 24, "Memory Zero is Empty", 12);
     else
-        EXPECT_EQ(text_at(48, 24, 20), std::string(20, ' '));
-    expect_drawn(65, 13, c.speaker, 15);
-    expect_drawn(32, 19, c.tape, 15);
-    expect_drawn(48, 15, "DCS", c.dcs_fg);
-    expect_drawn(48, 18, "LTR", c.ltr_fg);
+        EXPECT_EQ(text_at(console(), 48, 24, 20), std::string(20, ' '));
+    expect_drawn(console(), 65, 13, c.speaker, 15);
+    expect_drawn(console(), 32, 19, c.tape, 15);
+    expect_drawn(console(), 48, 15, "DCS", c.dcs_fg);
+    expect_drawn(console(), 48, 18, "LTR", c.ltr_fg);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InitializeScreen, UnknownDeviceLeavesTheEmulationText) {
     apply({Identity::emulation, 0, 0, 0, 0, DataDecoder::dcs});
     screen().build(pic());
-    clear_screen();
+    clear_screen(console());
     apply({Identity::unknown, 0, 0, 0, 0, DataDecoder::dcs});
     screen().build(pic());
-    EXPECT_EQ(text_at(15, 24, 7), "       ") << "nothing is drawn for an unknown device";
+    EXPECT_EQ(text_at(console(), 15, 24, 7), "       ") << "nothing is drawn for an unknown device";
     EXPECT_STREQ(screen().emulation_text(), "ZR418  ") << "the field keeps its text";
 }
 
@@ -165,7 +166,7 @@ TEST_F(InitializeScreen, AnAlertOfAnEarlierLoopStays) {
     screen().build(pic());
     apply({Identity::native, 0, 0, 0, 0, DataDecoder::dcs});
     screen().build(pic());
-    expect_drawn(48, 24, "Memory Zero is Empty", 12);
+    expect_drawn(console(), 48, 24, "Memory Zero is Empty", 12);
 }
 
 TEST_F(InitializeScreen, CtcssHeadingKeepsTheColourOfItsField) {
@@ -173,7 +174,7 @@ TEST_F(InitializeScreen, CtcssHeadingKeepsTheColourOfItsField) {
     screen().update(pic(), false); // an LTR refresh greys the CTCSS heading
     apply({Identity::native, 0, 0, 0, 0, DataDecoder::dcs});
     screen().build(pic());
-    expect_drawn(47, 12, "CTCSS", 8);
+    expect_drawn(console(), 47, 12, "CTCSS", 8);
 }
 
 } // namespace

@@ -13,59 +13,61 @@ namespace {
 
 class SharedCellsTest : public ::testing::Test {
   protected:
-    void SetUp() override { fill_screen('#'); }
+    void SetUp() override { fill_screen(console, '#'); }
+
+    Console console;
 };
 
 // The speaker's cells: the hot key writes " On  " over the field's " On ", which stays the field's
 // text, so that the field's next change starts from it and its blanking covers only it.
 TEST_F(SharedCellsTest, WritingOverLeavesTheFieldItsText) {
-    SharedField speaker(" On ", 65, 13, 15, 0);
-    console_foreground(12);
+    SharedField speaker(console, " On ", 65, 13, 15, 0);
+    console.foreground(12);
     speaker.write_over("Muted");
-    expect_drawn(65, 13, "Muted", 12);
+    expect_drawn(console, 65, 13, "Muted", 12);
     EXPECT_STREQ(speaker.text(), " On ");
 
     speaker.remove();
-    expect_drawn(65, 13, "    ", 0, 0);
-    expect_drawn(69, 13, "d", 12);
+    expect_drawn(console, 65, 13, "    ", 0, 0);
+    expect_drawn(console, 69, 13, "d", 12);
     speaker.show();
-    expect_drawn(65, 13, " On ", 15);
+    expect_drawn(console, 65, 13, " On ", 15);
 }
 
 TEST_F(SharedCellsTest, WritingOverKeepsTheSelectedBackground) {
-    SharedField relay("Off", 32, 19, 15, 0);
-    console_foreground(14);
-    console_background(1);
+    SharedField relay(console, "Off", 32, 19, 15, 0);
+    console.foreground(14);
+    console.background(1);
     relay.write_over("On ");
-    expect_drawn(32, 19, "On ", 14, 1);
+    expect_drawn(console, 32, 19, "On ", 14, 1);
 }
 
 TEST_F(SharedCellsTest, ALabelIsDrawnOnBlackAndLeftThere) {
     const Label heading = {"DCS", 48, 15, 10};
-    console_background(3);
-    draw_label(heading);
-    expect_drawn(48, 15, "DCS", 10);
-    draw_label(heading, 8);
-    expect_drawn(48, 15, "DCS", 8);
-    EXPECT_EQ(text_at(47, 15, 1), "#");
-    EXPECT_EQ(text_at(51, 15, 1), "#");
+    console.background(3);
+    draw_label(console, heading);
+    expect_drawn(console, 48, 15, "DCS", 10);
+    draw_label(console, heading, 8);
+    expect_drawn(console, 48, 15, "DCS", 8);
+    EXPECT_EQ(text_at(console, 47, 15, 1), "#");
+    EXPECT_EQ(text_at(console, 51, 15, 1), "#");
 }
 
 TEST_F(SharedCellsTest, ALabelHighlightsTheFirstExactLetterOnly) {
     const Label volume = {"Remote/Local Volume Control", 40, 8, 13};
-    draw_label(volume);
-    highlight_label(volume, 'L', 14);
-    highlight_label(volume, 'x', 14);
+    draw_label(console, volume);
+    highlight_label(console, volume, 'L', 14);
+    highlight_label(console, volume, 'x', 14);
     for (int column = 40; column < 67; ++column)
-        EXPECT_EQ(cell_foreground(screen_cell(column, 8)), column == 47 ? 14 : 13)
+        EXPECT_EQ(cell_foreground(console.cell(column, 8)), column == 47 ? 14 : 13)
             << "column " << column;
 }
 
 TEST_F(SharedCellsTest, ALabelWrittenOverKeepsTheSelectedBackground) {
     const Label choice = {"LTR", 48, 18, 8};
-    console_background(2);
-    write_label(choice, 10);
-    expect_drawn(48, 18, "LTR", 10, 2);
+    console.background(2);
+    write_label(console, choice, 10);
+    expect_drawn(console, 48, 18, "LTR", 10, 2);
 }
 
 } // namespace

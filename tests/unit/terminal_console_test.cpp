@@ -15,38 +15,34 @@ namespace {
 
 class Console : public ::testing::Test {
   protected:
-    void SetUp() override {
-        console_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
-        console_foreground(7);
-        console_background(0);
-        console_clear();
-    }
-    static std::string text(int row, int first, int last) {
+    std::string text(int row, int first, int last) const {
         char out[SCREEN_COLUMNS + 1];
-        screen_text(row, first, last, out, sizeof out);
+        console.text(row, first, last, out, sizeof out);
         return out;
     }
+
+    telvyra::Console console;
 };
 
 TEST_F(Console, ClearFillsOnlyTheWindowInTheBackground) {
-    console_foreground(0);
-    console_background(3);
-    console_window(21, 7, 60, 19);
-    console_clear();
+    console.foreground(0);
+    console.background(3);
+    console.window(21, 7, 60, 19);
+    console.clear();
     for (int row = 6; row <= 20; ++row) {
         for (int column = 20; column <= 61; ++column) {
             const bool inside = row >= 7 && row <= 19 && column >= 21 && column <= 60;
-            const Cell& cell = screen_cell(column, row);
+            const Cell& cell = console.cell(column, row);
             EXPECT_EQ(cell_background(cell), inside ? 3 : 0) << column << "," << row;
             EXPECT_EQ(cell.ch, ' ');
         }
     }
-    EXPECT_EQ(console_cursor_column(), 21);
-    EXPECT_EQ(console_cursor_row(), 7);
+    EXPECT_EQ(console.cursor_column(), 21);
+    EXPECT_EQ(console.cursor_row(), 7);
 }
 
 TEST_F(Console, PlacesOutsideTheWindowAreIgnored) {
-    console_window(21, 7, 60, 19); // 40 columns by 13 rows
+    console.window(21, 7, 60, 19); // 40 columns by 13 rows
     const struct {
         int x, y;
         int column, row; // where the cursor is afterwards
@@ -55,26 +51,26 @@ TEST_F(Console, PlacesOutsideTheWindowAreIgnored) {
         {0, 5, 60, 19}, {5, 0, 60, 19},   {-1, -1, 60, 19}, {11, 2, 31, 8},
     };
     for (const auto& c : cases) {
-        console_goto(c.x, c.y);
-        EXPECT_EQ(console_cursor_column(), c.column) << c.x << "," << c.y;
-        EXPECT_EQ(console_cursor_row(), c.row) << c.x << "," << c.y;
+        console.go_to(c.x, c.y);
+        EXPECT_EQ(console.cursor_column(), c.column) << c.x << "," << c.y;
+        EXPECT_EQ(console.cursor_row(), c.row) << c.x << "," << c.y;
     }
 }
 
 TEST_F(Console, WritingWrapsAtTheWindowEdgeAndNeverScrolls) {
-    console_window(10, 3, 14, 4); // 5 columns by 2 rows
-    console_goto(4, 1);
-    console_write("abcdefghij");
+    console.window(10, 3, 14, 4); // 5 columns by 2 rows
+    console.go_to(4, 1);
+    console.write("abcdefghij");
     EXPECT_EQ(text(3, 9, 15), "    ab ");
     EXPECT_EQ(text(4, 9, 15), " cdefg ");
     EXPECT_EQ(text(5, 9, 15), "       ");
     EXPECT_EQ(text(2, 9, 15), "       ");
     // Past the window's last cell nothing more is written.
-    console_put('z');
+    console.put('z');
     EXPECT_EQ(text(4, 9, 15), " cdefg ");
     // A new place starts writing again.
-    console_goto(1, 1);
-    console_put('z');
+    console.go_to(1, 1);
+    console.put('z');
     EXPECT_EQ(text(3, 9, 15), " z  ab ");
 }
 
@@ -89,13 +85,13 @@ TEST_F(Console, ColoursAreMaskedAsTheConsoleKeepsThem) {
         {128 + 64 + 9, 9, 137, 1, 9, true},
     };
     for (const auto& c : cases) {
-        console_foreground(c.foreground);
-        console_background(c.background);
-        EXPECT_EQ(console_selected_foreground(), c.kept_foreground) << c.foreground;
-        EXPECT_EQ(console_selected_background(), c.kept_background) << c.background;
-        console_goto(1, 1);
-        console_put('#');
-        const Cell& cell = screen_cell(1, 1);
+        console.foreground(c.foreground);
+        console.background(c.background);
+        EXPECT_EQ(console.selected_foreground(), c.kept_foreground) << c.foreground;
+        EXPECT_EQ(console.selected_background(), c.kept_background) << c.background;
+        console.go_to(1, 1);
+        console.put('#');
+        const Cell& cell = console.cell(1, 1);
         EXPECT_EQ(cell_foreground(cell), c.cell_foreground) << c.foreground;
         EXPECT_EQ(cell_background(cell), c.kept_background) << c.background;
         EXPECT_EQ(cell_blinks(cell), c.blinks) << c.foreground;
@@ -103,16 +99,16 @@ TEST_F(Console, ColoursAreMaskedAsTheConsoleKeepsThem) {
 }
 
 TEST_F(Console, OnlyAChangeAdvancesTheGeneration) {
-    console_goto(1, 1);
-    console_put('a');
-    const uint32_t after_change = screen_model().generation;
-    console_goto(1, 1);
-    console_put('a');
-    EXPECT_EQ(screen_model().generation, after_change);
-    console_foreground(14);
-    console_goto(1, 1);
-    console_put('a');
-    EXPECT_NE(screen_model().generation, after_change);
+    console.go_to(1, 1);
+    console.put('a');
+    const uint32_t after_change = console.model().generation;
+    console.go_to(1, 1);
+    console.put('a');
+    EXPECT_EQ(console.model().generation, after_change);
+    console.foreground(14);
+    console.go_to(1, 1);
+    console.put('a');
+    EXPECT_NE(console.model().generation, after_change);
 }
 
 } // namespace
@@ -155,28 +151,28 @@ WriteCase random_case(std::mt19937& random) {
     return w;
 }
 
-void set_up(const WriteCase& w) {
-    console_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
-    console_foreground(7);
-    console_background(0);
-    console_clear();
-    console_window(w.left, w.top, w.right, w.bottom);
+void set_up(telvyra::Console& console, const WriteCase& w) {
+    console.window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+    console.foreground(7);
+    console.background(0);
+    console.clear();
+    console.window(w.left, w.top, w.right, w.bottom);
     std::size_t next = 0;
     for (int y = 1; y <= w.bottom - w.top + 1; ++y)
         for (int x = 1; x <= w.right - w.left + 1; ++x, next += 2) {
-            console_goto(x, y);
-            console_foreground(w.cells[next + 1]);
-            console_put(static_cast<uint8_t>(w.cells[next]));
+            console.go_to(x, y);
+            console.foreground(w.cells[next + 1]);
+            console.put(static_cast<uint8_t>(w.cells[next]));
         }
     if (w.from_past_end) {
-        console_goto(w.right - w.left + 1, w.bottom - w.top + 1);
-        console_put('a');
+        console.go_to(w.right - w.left + 1, w.bottom - w.top + 1);
+        console.put('a');
     } else {
-        console_goto(w.x, w.y);
+        console.go_to(w.x, w.y);
     }
-    console_foreground(w.foreground);
-    console_background(w.background);
-    screen_model().changed_rows = 0;
+    console.foreground(w.foreground);
+    console.background(w.background);
+    console.take_changed_rows();
 }
 
 // What a write leaves: every cell, the count of changes, the rows marked, the cursor, and
@@ -191,44 +187,44 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
-template <typename Write> Outcome outcome_of(const WriteCase& w, Write write) {
-    set_up(w);
-    const uint32_t generation = screen_model().generation;
+template <typename Write>
+Outcome outcome_of(telvyra::Console& console, const WriteCase& w, Write write) {
+    set_up(console, w);
+    const uint32_t generation = console.model().generation;
     write(w.text);
     Outcome o{};
-    o.changes = screen_model().generation - generation;
-    o.changed_rows = screen_model().changed_rows;
-    o.column = console_cursor_column();
-    o.row = console_cursor_row();
-    const auto screen = [] {
+    o.changes = console.model().generation - generation;
+    o.changed_rows = console.model().changed_rows;
+    o.column = console.cursor_column();
+    o.row = console.cursor_row();
+    const auto screen = [&console] {
         std::string all;
         for (int row = 1; row <= SCREEN_ROWS; ++row)
             for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
-                all += static_cast<char>(screen_cell(column, row).ch);
-                all += static_cast<char>(screen_cell(column, row).attr);
+                all += static_cast<char>(console.cell(column, row).ch);
+                all += static_cast<char>(console.cell(column, row).attr);
             }
         return all;
     };
     o.cells = screen();
-    console_foreground(14);
-    console_put('z');
+    console.foreground(14);
+    console.put('z');
     o.after_next_put = screen();
     return o;
 }
-
-} // namespace
 
 TEST_F(Console, AWriteLeavesWhatPuttingItsCharactersOneByOneLeaves) {
     std::mt19937 random(1993);
     for (int trial = 0; trial < 3000; ++trial) {
         const WriteCase w = random_case(random);
-        const Outcome by_put = outcome_of(w, [](const std::string& text) {
-            for (char ch : text) console_put(static_cast<uint8_t>(ch));
+        const Outcome by_put = outcome_of(console, w, [this](const std::string& text) {
+            for (char ch : text)
+                console.put(static_cast<uint8_t>(ch));
         });
-        const Outcome by_write =
-            outcome_of(w, [](const std::string& text) { console_write(text.c_str()); });
-        const Outcome by_length = outcome_of(w, [](const std::string& text) {
-            console_write(text.data(), static_cast<int>(text.size()));
+        const Outcome by_write = outcome_of(
+            console, w, [this](const std::string& text) { console.write(text.c_str()); });
+        const Outcome by_length = outcome_of(console, w, [this](const std::string& text) {
+            console.write(text.data(), static_cast<int>(text.size()));
         });
         ASSERT_TRUE(by_write == by_put) << "trial " << trial << ": \"" << w.text << "\"";
         ASSERT_TRUE(by_length == by_put) << "trial " << trial << ": \"" << w.text << "\"";
@@ -236,12 +232,14 @@ TEST_F(Console, AWriteLeavesWhatPuttingItsCharactersOneByOneLeaves) {
 }
 
 TEST_F(Console, AWriteOfAGivenLengthStopsThereNotAtTheTerminator) {
-    console_goto(1, 1);
-    console_write("abc", 2);
+    console.go_to(1, 1);
+    console.write("abc", 2);
     EXPECT_EQ(text(1, 1, 3), "ab ");
-    EXPECT_EQ(console_cursor_column(), 3);
+    EXPECT_EQ(console.cursor_column(), 3);
     const char with_zero[3] = {'x', '\0', 'y'};
-    console_write(with_zero, 3);
-    EXPECT_EQ(screen_cell(4, 1).ch, 0);
+    console.write(with_zero, 3);
+    EXPECT_EQ(console.cell(4, 1).ch, 0);
     EXPECT_EQ(text(1, 5, 5), "y");
 }
+
+} // namespace
