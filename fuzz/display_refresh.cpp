@@ -85,7 +85,7 @@ void make_picture(Input& in, ReceiverPicture& p) {
 std::string shown(int row, int column, int length) {
     std::string text;
     for (int c = column; c < column + length; ++c) {
-        const Cell& cell = screen_cell(c, row);
+        const Cell& cell = test::console().cell(c, row);
         text += cell_foreground(cell) == cell_background(cell) ? ' ' : static_cast<char>(cell.ch);
     }
     return text;
@@ -96,7 +96,7 @@ void check_pass(const ReceiverPicture& p, const std::string& modulation_before) 
     const std::string squelch = shown(19, 11, 6);
     FUZZ_CHECK(squelch == (p.squelch_status ? " Open " : "Closed"), "squelch shows \"%s\"",
                squelch.c_str());
-    const Cell& signal_cell = screen_cell(11, 16);
+    const Cell& signal_cell = test::console().cell(11, 16);
     const std::string strength = shown(16, 11, static_cast<int>(std::strlen(p.signal_strength)));
     if (p.squelch_status)
         FUZZ_CHECK(strength == p.signal_strength && cell_foreground(signal_cell) == 15,
@@ -107,7 +107,7 @@ void check_pass(const ReceiverPicture& p, const std::string& modulation_before) 
     const std::string emulation = shown(24, 15, 7);
     FUZZ_CHECK(emulation == (p.identity == Identity::native ? "Telvyra" : "ZR418  "),
                "emulation shows \"%s\"", emulation.c_str());
-    const uint8_t volume_mark = screen_cell(27, 17).ch, squelch_mark = screen_cell(38, 17).ch;
+    const uint8_t volume_mark = test::console().cell(27, 17).ch, squelch_mark = test::console().cell(38, 17).ch;
     if (p.remote_control == 0)
         FUZZ_CHECK(volume_mark == ' ' && squelch_mark == ' ', "marks under local control");
     else if (p.selected_level == LevelControl::volume)
@@ -132,13 +132,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     OperatingScreen& screen = test::screen();
     make_picture(in, picture);
     screen.build(picture);
-    const ScreenModel built = screen_model();
+    const ScreenModel built = test::console().model();
     do {
         const std::string modulation_before = shown(13, 29, 9);
         screen.update(picture, test::entry().is_open());
         check_pass(picture, modulation_before);
         for (const int row : UNOWNED_ROWS)
-            FUZZ_CHECK(std::memcmp(built.cells[row - 1], screen_model().cells[row - 1],
+            FUZZ_CHECK(std::memcmp(built.cells[row - 1], test::console().model().cells[row - 1],
                                    sizeof built.cells[0]) == 0,
                        "the refresh drew on row %d", row);
         make_picture(in, picture);

@@ -100,7 +100,7 @@ class Typist {
 void check_mode_field() {
     char shown[10] = {};
     for (int i = 0; i < 9; ++i) {
-        const Cell& cell = screen_cell(29 + i, 13);
+        const Cell& cell = test::console().cell(29 + i, 13);
         shown[i] =
             cell_foreground(cell) == cell_background(cell) ? ' ' : static_cast<char>(cell.ch);
     }
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         check_mode_field();
         typist.pass();
     });
-    OperatingLoop loop(test::rx(), test::keys(), test::entry(), test::screen());
+    OperatingLoop loop(test::rx(), test::keys(), test::entry(), test::screen(), test::console());
     const KeyOutcome outcome = loop.run();
     FUZZ_CHECK(outcome == KeyOutcome::exit,
                "the loop ended with %s against a receiver that answers", name_of(outcome));

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Answerer receiver(input);
     serial_double_attach([&](uint8_t byte) { receiver.take(byte); });
     set_idle_hook([] { fuzz::check_link_state(); });
-    OperatingLoop loop(test::rx(), test::keys(), test::entry(), test::screen());
+    OperatingLoop loop(test::rx(), test::keys(), test::entry(), test::screen(), test::console());
     const KeyOutcome outcome = loop.run();
     FUZZ_CHECK(outcome == KeyOutcome::link_failed && test::link().failed(),
                "the loop ended with %s, %d failed attempts", name_of(outcome),

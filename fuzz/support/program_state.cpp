@@ -43,17 +43,14 @@ void check_frequency_text(const char (&text)[20]) {
 
 std::string screen_text_at(int row, int column, std::size_t length) {
     char out[SCREEN_COLUMNS + 1];
-    screen_text(row, column, column + static_cast<int>(length) - 1, out, sizeof out);
+    test::console().text(row, column, column + static_cast<int>(length) - 1, out, sizeof out);
     return out;
 }
 
 } // namespace
 
 void reset_program(bool emulation) {
-    // A new screen: the fields of the new rig know nothing of what an earlier run drew.
-    console_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
-    console_background(0);
-    console_clear();
+    // A new rig draws on a console of its own, blank: nothing of an earlier run is left there.
     test::reset_link();
     test::pic().identity = emulation ? Identity::emulation : Identity::native;
 }

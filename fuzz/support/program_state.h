@@ -5,7 +5,7 @@
 
 namespace telvyra::fuzz {
 
-// A cleared screen and a new rig on the platform's test doubles (clock at 0, COM1, no key
+// A new rig, its console blank, on the platform's test doubles (clock at 0, COM1, no key
 // waiting, no failure counted, address 80), with the identity of the given mode recognised.
 void reset_program(bool emulation);
 
