@@ -25,7 +25,7 @@ void Spinner::advance() {
     if (console_.window_is_screen()) {
         console_.put_at(SPINNER_COLUMN, SPINNER_ROW, shown, LIGHT_RED);
         console_.foreground(WHITE);
-        console_.go_to(SPINNER_COLUMN + 1, SPINNER_ROW);
+        console_.place_cursor_at(SPINNER_COLUMN + 1, SPINNER_ROW);
         return;
     }
     console_.foreground(LIGHT_RED);
@@ -43,8 +43,8 @@ bool TimeOfDay::shown_already() const {
 
 void TimeOfDay::show() {
     const int64_t second = calendar_second();
-    if (second == second_ && shown_already()) {
-        console_.go_to(CLOCK_COLUMN + LENGTH, CLOCK_ROW);
+    if (second == second_ && shown_already()) { // the window is the screen
+        console_.place_cursor_at(CLOCK_COLUMN + LENGTH, CLOCK_ROW);
         return;
     }
     // A new second, or cells that something else wrote: the text written over them, which

@@ -32,6 +32,14 @@ class Console {
         row_ = row;
         past_end_ = false;
     }
+    // Puts the cursor at a screen column and row (1-based) while the window is the screen
+    // (window_is_screen()), where the two agree: the same as go_to() without its checks, for
+    // the wait loop's every pass.
+    [[gnu::always_inline]] void place_cursor_at(int column, int row) {
+        column_ = column;
+        row_ = row;
+        past_end_ = false;
+    }
     // Kept AND 143 (blink bit and 16 colours).
     void foreground(int color) { select_colors(color & 143, background_); }
     // Kept AND 7.
