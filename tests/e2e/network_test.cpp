@@ -195,9 +195,10 @@ int threads_of(pid_t pid) {
 }
 
 // A name server that takes every query and answers none: the program runs in a user, mount and
-// network namespace of its own whose resolver is a UDP socket nobody answers from. Each lookup
-// is given up after its time; giving it up never makes the program wait for the library, and
-// the lookups tried again do not pile up threads.
+// network namespace of its own whose resolver is a UDP socket nobody answers from (it ends with
+// the program, its parent once the shell has become the program). Each lookup is given up after
+// its time; giving it up never makes the program wait for the library, and the lookups tried
+// again do not pile up threads.
 TEST(SilentNameServer, NeverHoldsTheProgram) {
     const ScratchDirectory dir;
     const std::string resolver = dir.file("resolv.conf"), pid_file = dir.file("pid");
@@ -210,7 +211,8 @@ TEST(SilentNameServer, NeverHoldsTheProgram) {
     }
     const std::string script =
         "ip link set lo up && mount --bind " + resolver + " /etc/resolv.conf && "
-        "{ socat -u UDP4-RECV:53,bind=127.0.0.1 OPEN:/dev/null & } && echo $$ > " + pid_file +
+        "{ setpriv --pdeathsig KILL socat -u UDP4-RECV:53,bind=127.0.0.1 OPEN:/dev/null & } && "
+        "echo $$ > " + pid_file +
         " && exec " TELVYRA_BIN;
     ProgramSetup setup;
     setup.command = {"/usr/bin/unshare", "--user", "--map-root-user", "--mount", "--net",
