@@ -230,7 +230,9 @@ TEST_F(Record, ATransmissionInProgressIsWrittenWhenTheProgramEnds) {
         else
             p.signal(SIGTERM);
         EXPECT_EQ(p.wait_exit(), ending.status) << ending.name;
-        if (!ending.hang_up) EXPECT_EQ(terminal_restore_problems(p), "") << ending.name;
+        if (!ending.hang_up) {
+            EXPECT_EQ(terminal_restore_problems(p), "") << ending.name;
+        }
         EXPECT_TRUE(std::regex_match(file_text(log),
                                      std::regex(std::string(HEADING) + TIME +
                                                 R"(,\d+\.\d,146520000,NFM,-80,-80,,,,,,,,,0\r\n)")))
