@@ -10,6 +10,10 @@ int32_t tick_count() {
     return static_cast<int32_t>(static_cast<int64_t>(seconds_since_start() * TICKS_PER_SECOND));
 }
 
+int64_t calendar_second() {
+    return static_cast<int64_t>(time(nullptr));
+}
+
 void calendar_text(char out[25]) {
     // The text changes once a second; the conversion is done only then.
     static time_t cached_second = -1;

@@ -206,12 +206,15 @@ TEST(RecordFiles, OneThatCannotBeOpenedEndsTheRunBeforeItBegins) {
 // How the program ends with a transmission in progress, and the status it ends with.
 struct Ending {
     const char* name;
-    const char* keys; // sent to the program; none: a SIGTERM
+    const char* keys; // sent to the program; none: a SIGTERM, or the hang-up
+    bool hang_up;     // the terminal goes away under the program
     int status;
 };
 
 TEST_F(Record, ATransmissionInProgressIsWrittenWhenTheProgramEnds) {
-    const Ending endings[] = {{"CTRL-X", "\x18", 0}, {"SIGTERM", nullptr, 128 + SIGTERM}};
+    const Ending endings[] = {{"CTRL-X", "\x18", false, 0},
+                              {"SIGTERM", nullptr, false, 128 + SIGTERM},
+                              {"hang-up", nullptr, true, 128 + SIGHUP}};
     int seed = 20;
     for (const Ending& ending : endings) {
         start({}, std::to_string(seed++));
@@ -224,10 +227,14 @@ TEST_F(Record, ATransmissionInProgressIsWrittenWhenTheProgramEnds) {
         p.settle(0.5);
         if (ending.keys != nullptr)
             p.send(ending.keys);
+        else if (ending.hang_up)
+            p.hang_up();
         else
             p.signal(SIGTERM);
         EXPECT_EQ(p.wait_exit(), ending.status) << ending.name;
-        EXPECT_EQ(terminal_restore_problems(p), "") << ending.name;
+        if (!ending.hang_up) {
+            EXPECT_EQ(terminal_restore_problems(p), "") << ending.name;
+        }
         EXPECT_TRUE(std::regex_match(file_text(log),
                                      std::regex(std::string(HEADING) + TIME +
                                                 R"(,\d+\.\d,146520000,NFM,-80,-80,,,,,,,,,0\r\n)")))

@@ -9,8 +9,6 @@
 
 #include "host/clock.h"
 #include "host/idle.h"
-#include "terminal/key_wait.h"
-#include "terminal/keyboard_service.h"
 
 namespace telvyra {
 
@@ -20,8 +18,8 @@ struct Doubles {
     double clock_ms = 0.0;
     double idle_step_ms = 1.0;
     char calendar[25] = "Tue Dec 22 14:03:59 2026";
+    int64_t calendar_sets = 0; // the second changes with each text set
     std::function<void()> idle_hook;
-    std::deque<uint16_t> keys;
 };
 
 Doubles& doubles() {
@@ -46,19 +44,23 @@ void manual_clock_set_idle_step_ms(double ms) {
 void manual_clock_set_calendar(const char text[25]) {
     std::memcpy(doubles().calendar, text, 24);
     doubles().calendar[24] = '\0';
+    ++doubles().calendar_sets;
 }
 void set_idle_hook(std::function<void()> hook) {
     doubles().idle_hook = std::move(hook);
 }
 
-void keyboard_double_push(uint16_t code) {
-    doubles().keys.push_back(code);
+uint16_t KeyboardDouble::read_key() {
+    if (keys_.empty()) return 0;
+    const uint16_t code = keys_.front();
+    keys_.pop_front();
+    return code;
 }
-void keyboard_double_clear() {
-    doubles().keys.clear();
-}
-std::size_t keyboard_double_pending() {
-    return doubles().keys.size();
+
+uint16_t KeyboardDouble::wait_key() {
+    if (!keys_.empty()) return read_key();
+    std::fputs("test double: blocking key read with no scripted key\n", stderr);
+    std::abort();
 }
 
 uint8_t LineDouble::take_byte() {
@@ -113,6 +115,10 @@ int32_t tick_count() {
     return static_cast<int32_t>(std::floor(doubles().clock_ms / 1000.0 * TICKS_PER_SECOND));
 }
 
+int64_t calendar_second() {
+    return doubles().calendar_sets;
+}
+
 void calendar_text(char out[25]) {
     std::memcpy(out, doubles().calendar, 25);
 }
@@ -121,24 +127,6 @@ void platform_idle(bool, int32_t) {
     Doubles& d = doubles();
     d.clock_ms += d.idle_step_ms;
     if (d.idle_hook) d.idle_hook();
-}
-
-bool keyboard_key_waiting() {
-    return !doubles().keys.empty();
-}
-
-uint16_t keyboard_read_key() {
-    Doubles& d = doubles();
-    if (d.keys.empty()) return 0;
-    const uint16_t code = d.keys.front();
-    d.keys.pop_front();
-    return code;
-}
-
-void wait_for_key() {
-    if (!doubles().keys.empty()) return;
-    std::fputs("test double: blocking key read with no scripted key\n", stderr);
-    std::abort();
 }
 
 } // namespace telvyra

@@ -1,6 +1,6 @@
 // Test doubles of the ground: a manual tick clock, a scripted keyboard and an in-process serial
-// line. The unit tests link the first two in place of the host's clocks, keyboard service and
-// idle; the line is handed to the port under test. The program is never built with them.
+// line. The unit tests link the clock in place of the host's clocks and idle; the keyboard and
+// the line are handed to the objects under test. The program is never built with them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "line/line.h"
+#include "terminal/keyboard.h"
 
 namespace telvyra {
 
@@ -19,16 +20,27 @@ double manual_clock_ms();
 // How far each platform_idle() moves the manual clock (the default 1.0 ms is about one byte
 // time at 9600 baud).
 void manual_clock_set_idle_step_ms(double ms);
+// The calendar clock's text; each call is a new second of calendar_second(), even with the
+// same text.
 void manual_clock_set_calendar(const char text[25]);
 
 // Called at every platform_idle(), after the clock has moved: lets a test act "while waiting".
 void set_idle_hook(std::function<void()> hook);
 
-// Scripted keyboard: keys are handed out in order; console_read_key() on an empty script
-// fails the test run.
-void keyboard_double_push(uint16_t code);
-void keyboard_double_clear();
-std::size_t keyboard_double_pending();
+// Scripted keyboard, handed to the objects under test: keys are handed out in order; a
+// blocking key read on an empty script fails the test run.
+class KeyboardDouble final : public Keyboard {
+  public:
+    bool key_waiting() override { return !keys_.empty(); }
+    uint16_t read_key() override;
+    uint16_t wait_key() override;
+
+    void push(uint16_t code) { keys_.push_back(code); }
+    std::size_t pending() const { return keys_.size(); }
+
+  private:
+    std::deque<uint16_t> keys_;
+};
 
 using SerialPeerFunction = std::function<void(uint8_t byte_from_program)>;
 
