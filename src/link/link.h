@@ -91,6 +91,7 @@ class Link {
 
   private:
     static constexpr uint8_t FRAME_END_MARK = 0xFF; // ends the frame in memory; never sent
+    static constexpr int PREAMBLE_LENGTH = 2;       // FE FE before a reply's E0
 
     bool reply_complete() const;
     // Waits, pass by pass, for a network line to be up; false when it was not within its wait.
@@ -98,6 +99,7 @@ class Link {
     // Tells the observer of a network line's connections that came and went since last time.
     void notice_line();
     bool take_one_byte();
+    int bytes_missing() const;
     // Whether an attempt that has run for this many ticks has run out of its window.
     bool time_is_up(int32_t elapsed_ticks) const;
 

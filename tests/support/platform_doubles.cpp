@@ -76,8 +76,10 @@ void LineDouble::reset() {
     network_ = false;
     round_trip_seconds_ = 0.0;
     up_ = true;
+    lost_at_drop_ = false;
     connections_ = 1;
     drops_ = reconnects_ = 0;
+    expected_.clear();
 }
 
 LineDouble& line_double() {

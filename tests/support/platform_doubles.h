@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "line/line.h"
 #include "terminal/keyboard.h"
@@ -54,6 +55,7 @@ class LineDouble final : public Line, public PortLines {
     }
     bool has_byte() const override { return !to_program_.empty(); }
     uint8_t take_byte() override;
+    void expect_bytes(int count) override { expected_.push_back(count); }
     const char* problem_reason() override { return ""; }
     const char* problem_name() override { return ""; }
     bool is_network() const override { return network_; }
@@ -64,6 +66,7 @@ class LineDouble final : public Line, public PortLines {
     void drop_input() override {
         to_program_.clear();
         ++drops_;
+        if (lost_at_drop_) up_ = lost_at_drop_ = false;
     }
     void reconnect() override {
         ++reconnects_;
@@ -89,6 +92,10 @@ class LineDouble final : public Line, public PortLines {
     }
     int drops() const { return drops_; }
     int reconnects() const { return reconnects_; }
+    // The connection is lost while the next drop reads what waits.
+    void lose_connection_at_next_drop() { lost_at_drop_ = true; }
+    // The byte counts the link said it awaits, in order.
+    const std::vector<int>& expected() const { return expected_; }
 
   private:
     PortDeviceNames names_;
@@ -98,8 +105,10 @@ class LineDouble final : public Line, public PortLines {
     bool network_ = false;
     double round_trip_seconds_ = 0.0;
     bool up_ = true;
+    bool lost_at_drop_ = false;
     unsigned connections_ = 1;
     int drops_ = 0, reconnects_ = 0;
+    std::vector<int> expected_;
 };
 
 // The one line double of the unit tests, which their program rig's port is built on; the
