@@ -26,6 +26,7 @@ class FrequencyEntry {
 
     LineEditor& editor() { return editor_; }
     const LineEditor& editor() const { return editor_; }
+    // Where the line is drawn, for the actions that open it.
     Console& console() const { return console_; }
 
   private:
