@@ -36,7 +36,7 @@ OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entr
 
 CommandResult OperatingLoop::start_sequence() {
     ReceiverPicture& picture = rx_.picture;
-    picture.dtmf_line.last_addition = tick_count();
+    picture.dtmf_line.last_addition = rx_.link.clock().tick_count();
     picture.dtmf_line.empty();
     clear_working_areas();
     const CommandResult read = read_frequency(rx_);
@@ -56,7 +56,7 @@ CommandResult OperatingLoop::start_sequence() {
 
 void OperatingLoop::add_dtmf_digit() {
     DtmfLine& line = rx_.picture.dtmf_line;
-    const int32_t now = tick_count();
+    const int32_t now = rx_.link.clock().tick_count();
     const double pause = static_cast<double>(int64_t{now} - line.last_addition) / TICKS_PER_SECOND;
     if (pause > DTMF_PAUSE_SECONDS) line.add(' ', now);
     line.add(rx_.picture.dtmf_digit, now);

@@ -29,8 +29,8 @@ void Records::Listeners::on_event(const Event& event) {
     if (actions_ != nullptr) actions_->on_event(event);
 }
 
-Records::Records(const RecordFiles& files, Troubles& troubles, LabelFile* labels,
-                 std::unique_ptr<TransmissionActions> actions)
+Records::Records(const RecordFiles& files, Troubles& troubles, PollClients& loop,
+                 LabelFile* labels, std::unique_ptr<TransmissionActions> actions)
     : actions_(std::move(actions)), listeners_(sinks_, files.history, actions_.get()),
       keeps_history_(files.history != nullptr), troubles_(troubles), labels_(labels) {
     // Opened before anything else is done with it, so a file that cannot be opened ends the
@@ -55,7 +55,7 @@ Records::Records(const RecordFiles& files, Troubles& troubles, LabelFile* labels
         sinks_.add(std::make_unique<Announcements>(
             AppendFile::descriptor(STANDARD_OUTPUT, "standard output")));
     if (std::unique_ptr<ServiceSocket> socket = ServiceSocket::from_environment()) {
-        auto notifier = std::make_unique<ServiceNotifier>(std::move(socket));
+        auto notifier = std::make_unique<ServiceNotifier>(std::move(socket), loop);
         service_ = notifier.get();
         sinks_.add(std::move(notifier));
     }

@@ -37,8 +37,9 @@ class Records {
     // The troubles of the files go into troubles, for the trouble row. labels: what names each
     // transmission (looked at again after each cycle), or none; actions: what is done on each,
     // or none.
-    Records(const RecordFiles& files, Troubles& troubles, LabelFile* labels = nullptr,
-            std::unique_ptr<TransmissionActions> actions = nullptr);
+    // The service manager's notifier, when there is one, waits in the loop.
+    Records(const RecordFiles& files, Troubles& troubles, PollClients& loop,
+            LabelFile* labels = nullptr, std::unique_ptr<TransmissionActions> actions = nullptr);
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
 

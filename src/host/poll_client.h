@@ -29,7 +29,7 @@ class PollClient {
     virtual double poll_due_in() const { return -1.0; }
     // A client of the line's wait (a serial line) is called after every wait of a pass, with
     // what its descriptor reported or Readiness::none, since its transport has clocks of its
-    // own; the blocking wait for a key leaves it alone.
+    // own; the blocking wait for a key leaves it alone. Asked once, when the client registers.
     virtual bool poll_every_pass() const { return false; }
     // Called before a pass of the line's wait sleeps: what the client holds back goes now.
     virtual void poll_before_sleep() {}
@@ -40,7 +40,9 @@ class PollClient {
     virtual void poll_pass() {}
 };
 
-// The clients the poll loop waits on, in the order they registered.
+// The clients the poll loop waits on, in the order they registered. Whether a client is a line
+// and whether it takes passes are asked once, when it registers; what a client wants of a
+// sleep is asked at each.
 class PollClients {
   public:
     void add(PollClient& client);
@@ -49,8 +51,10 @@ class PollClients {
     void remove(PollClient& client);
     // The live clients, for the loop to gather; removed ones are dropped first.
     const std::vector<PollClient*>& gather();
-    // The seconds until the first client falls due by time; negative when none will.
-    double due_in() const;
+    // The seconds until the first client falls due by time; negative when none will. Each
+    // client's answer is kept for the dispatch that follows: one that will never be due is not
+    // asked again there.
+    double due_in();
     // Calls each client whose descriptor reported (by descriptor) or whose time fell due.
     // reported_for(fd) gives what the loop's wait saw for a descriptor.
     // The clients of the line's wait (poll_every_pass) take part only when line_wait is true.
@@ -65,17 +69,19 @@ class PollClients {
     bool empty() const { return live_ == 0; }
 
   private:
+    // What the loop knows of a client between its calls: asked once, or once a sleep.
+    struct Known {
+        bool line = false;       // poll_every_pass(), as it registered
+        bool never_due = false;  // its poll_due_in() before this sleep said never
+    };
+    // A client is due by time once this close to its time.
+    static constexpr double DUE_WITHIN_SECONDS = 0.0005;
+
     std::vector<PollClient*> clients_;
+    std::vector<Known> known_;              // beside clients_
     std::vector<PollClient*> pass_clients_; // few, and called in every pass
     int live_ = 0;
 };
-
-// The one registry of the program's poll loop; constant-initialised, so every pass reaches it
-// without a guard.
-inline PollClients& poll_clients() {
-    static constinit PollClients clients;
-    return clients;
-}
 
 template <typename ReportedFor>
 void PollClients::dispatch(ReportedFor reported_for, bool line_wait) {
@@ -85,14 +91,16 @@ void PollClients::dispatch(ReportedFor reported_for, bool line_wait) {
         if (lines && !line_wait) break;
         for (std::size_t i = 0; i < clients_.size(); ++i) {
             PollClient* client = clients_[i];
-            if (client == nullptr || client->poll_every_pass() != lines) continue;
+            if (client == nullptr || known_[i].line != lines) continue;
+            const bool never_due = known_[i].never_due;
+            known_[i].never_due = false; // good for this dispatch only
             const int fd = client->poll_descriptor();
             const Readiness reported = fd >= 0 ? reported_for(fd) : Readiness::none;
             if (reported != Readiness::none || lines) {
                 client->poll_ready(reported);
-            } else {
+            } else if (!never_due) {
                 const double due = client->poll_due_in();
-                if (due >= 0.0 && due <= 0.0005) client->poll_ready(Readiness::none);
+                if (due >= 0.0 && due <= DUE_WITHIN_SECONDS) client->poll_ready(Readiness::none);
             }
         }
     }

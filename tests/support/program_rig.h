@@ -43,7 +43,7 @@ struct ProgramRig {
     SerialPort port{line_double()};
     KeyBuffer keys;
     WaitPassObserver wait_pass{keys};
-    Link link{port, wait_pass};
+    Link link{port, wait_pass, manual_clock(), idle_double()};
     Receiver rx{link};
     // Built with the rig, as the program builds it before anything is drawn.
     OperatingScreen screen;

@@ -44,7 +44,7 @@ class NetworkAttempts : public ::testing::Test {
     static constexpr uint8_t QUERY[] = {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0x0A, 0xFD};
     SerialPort port{line_double()};
     Heard heard;
-    Link link{port, heard};
+    Link link{port, heard, manual_clock(), idle_double()};
     int bytes_out = 0;
 };
 

@@ -41,7 +41,7 @@ class LinkReports : public ::testing::Test {
     }
     SerialPort port{line_double()};
     Recorder recorder;
-    Link link{port, recorder};
+    Link link{port, recorder, manual_clock(), idle_double()};
 };
 
 TEST_F(LinkReports, TheFrameAndItsReply) {
