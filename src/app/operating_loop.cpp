@@ -144,7 +144,7 @@ KeyOutcome OperatingLoop::take_keys() {
             screen_.build(rx_.picture);
             screen_.update(rx_.picture, entry_.is_open());
         } else {
-            views_->refresh(local_time_now());
+            views_->refresh(local_clock_.now());
         }
         return outcome;
     }
@@ -158,7 +158,7 @@ KeyOutcome OperatingLoop::take_keys() {
             bool closed = false;
             views_->take_key(keys_, closed);
             if (views_->is_open()) {
-                views_->refresh(local_time_now());
+                views_->refresh(local_clock_.now());
                 return KeyOutcome::handled;
             }
         }

@@ -14,6 +14,7 @@
 #include "events/event_sinks.h"
 #include "events/event_source.h"
 #include "events/service_notifier.h"
+#include "host/local_time.h"
 #include "events/troubles.h"
 #include "host/line_output.h"
 #include "json_events/event_file.h"
@@ -112,9 +113,10 @@ class Records {
     uint32_t frequency_writes_seen_ = 0;   // of the picture, at the cycle before
     LabelFile* labels_ = nullptr;
     ServiceNotifier* service_ = nullptr; // one of the sinks, under a service manager
+    LocalClock local_clock_;
 };
 
-// Now, as the events are stamped.
-Moment moment_now();
+// Now, as the events are stamped, the local time on the clock given.
+Moment moment_now(LocalClock& clock);
 
 } // namespace telvyra

@@ -18,9 +18,6 @@ class Clock {
     int32_t tick_count() const {
         return static_cast<int32_t>(static_cast<int64_t>(seconds() * TICKS_PER_SECOND));
     }
-    // Time until the tick count reaches `tick`, in seconds (negative once it has), so a sleeper
-    // can wake exactly when a wait loop's time check comes out differently.
-    double seconds_until_tick(int32_t tick) const { return tick / TICKS_PER_SECOND - seconds(); }
 };
 
 // The host's CLOCK_MONOTONIC, counted from when the clock was made.

@@ -7,7 +7,7 @@ namespace telvyra {
 
 void PollClients::add(PollClient& client) {
     clients_.push_back(&client);
-    known_.push_back(Known{client.poll_every_pass(), false});
+    known_.push_back(Known{client.poll_every_pass(), false, -1.0});
     if (client.poll_takes_passes()) pass_clients_.push_back(&client);
     ++live_;
 }
@@ -39,7 +39,8 @@ double PollClients::due_in() {
         const PollClient* client = clients_[i];
         if (client == nullptr) continue;
         const double due = client->poll_due_in();
-        known_[i].never_due = due < 0.0;
+        known_[i].due_known = true;
+        known_[i].due = due;
         if (due >= 0.0 && (first < 0.0 || due < first)) first = due;
     }
     return first;

@@ -52,13 +52,16 @@ class PollClients {
     // The live clients, for the loop to gather; removed ones are dropped first.
     const std::vector<PollClient*>& gather();
     // The seconds until the first client falls due by time; negative when none will. Each
-    // client's answer is kept for the dispatch that follows: one that will never be due is not
-    // asked again there.
+    // client's answer is kept for the dispatch that follows.
     double due_in();
     // Calls each client whose descriptor reported (by descriptor) or whose time fell due.
     // reported_for(fd) gives what the loop's wait saw for a descriptor.
     // The clients of the line's wait (poll_every_pass) take part only when line_wait is true.
-    template <typename ReportedFor> void dispatch(ReportedFor reported_for, bool line_wait = false);
+    // slept: the seconds since due_in() was asked, when the loop knows them (else negative): a
+    // client that said then it will never be due, or not before more than that, is not asked
+    // again. One whose time another client's call-back brings forward is seen at the next pass.
+    template <typename ReportedFor>
+    void dispatch(ReportedFor reported_for, bool line_wait = false, double slept = -1.0);
     // Lets each client hand over what it holds back, before a pass sleeps: the lines first.
     void before_sleep();
     // Calls poll_pass() of the clients that take passes.
@@ -71,11 +74,14 @@ class PollClients {
   private:
     // What the loop knows of a client between its calls: asked once, or once a sleep.
     struct Known {
-        bool line = false;       // poll_every_pass(), as it registered
-        bool never_due = false;  // its poll_due_in() before this sleep said never
+        bool line = false;      // poll_every_pass(), as it registered
+        bool due_known = false; // due holds its poll_due_in() asked before this sleep
+        double due = -1.0;
     };
     // A client is due by time once this close to its time.
     static constexpr double DUE_WITHIN_SECONDS = 0.0005;
+    // Room for the loop's reading of the time slept and the clients' own readings.
+    static constexpr double CLOCK_SLACK_SECONDS = 0.0005;
 
     std::vector<PollClient*> clients_;
     std::vector<Known> known_;              // beside clients_
@@ -84,7 +90,7 @@ class PollClients {
 };
 
 template <typename ReportedFor>
-void PollClients::dispatch(ReportedFor reported_for, bool line_wait) {
+void PollClients::dispatch(ReportedFor reported_for, bool line_wait, double slept) {
     // The lines come last, as they did before the program had other clients. Indexed, since a
     // call-back may register a new client (appended) or remove one (emptied).
     for (const bool lines : {false, true}) {
@@ -92,16 +98,20 @@ void PollClients::dispatch(ReportedFor reported_for, bool line_wait) {
         for (std::size_t i = 0; i < clients_.size(); ++i) {
             PollClient* client = clients_[i];
             if (client == nullptr || known_[i].line != lines) continue;
-            const bool never_due = known_[i].never_due;
-            known_[i].never_due = false; // good for this dispatch only
+            const Known known = known_[i];
+            known_[i].due_known = false; // good for this dispatch only
             const int fd = client->poll_descriptor();
             const Readiness reported = fd >= 0 ? reported_for(fd) : Readiness::none;
             if (reported != Readiness::none || lines) {
                 client->poll_ready(reported);
-            } else if (!never_due) {
-                const double due = client->poll_due_in();
-                if (due >= 0.0 && due <= DUE_WITHIN_SECONDS) client->poll_ready(Readiness::none);
+                continue;
             }
+            // Whether what it said before the sleep leaves it not due now.
+            if (known.due_known && slept >= 0.0 &&
+                (known.due < 0.0 || known.due - slept > DUE_WITHIN_SECONDS + CLOCK_SLACK_SECONDS))
+                continue;
+            const double due = client->poll_due_in();
+            if (due >= 0.0 && due <= DUE_WITHIN_SECONDS) client->poll_ready(Readiness::none);
         }
     }
 }

@@ -47,14 +47,14 @@ Readiness readiness_of(short revents) {
     return reported;
 }
 
-void serve_clients(PollClients& clients, const Waits& w, bool line_wait) {
+void serve_clients(PollClients& clients, const Waits& w, bool line_wait, double slept) {
     clients.dispatch(
         [&w](int fd) {
             for (int i = 0; i < w.count; ++i)
                 if (w.fds[i].fd == fd) return readiness_of(w.fds[i].revents);
             return Readiness::none;
         },
-        line_wait);
+        line_wait, slept);
 }
 
 int milliseconds_up(double seconds) {
@@ -71,11 +71,13 @@ PollLoop::~PollLoop() {
     if (key_wait_loop == this) key_wait_loop = nullptr;
 }
 
-// The caller's tick, the clock's next second (the clock on the screen shows it), a client's
-// time (an update of the terminal held back, a keep-alive).
+// The caller's tick (a sleeper wakes exactly when the wait loop's time check comes out
+// differently), the clock's next second (the clock on the screen shows it), a client's time (an
+// update of the terminal held back, a keep-alive).
 int PollLoop::sleep_ms(int32_t due_tick) {
+    asked_at_ = clock_.seconds();
     double seconds =
-        std::min(clock_.seconds_until_tick(due_tick), seconds_to_next_calendar_second());
+        std::min(due_tick / TICKS_PER_SECOND - asked_at_, seconds_to_next_calendar_second());
     const double client_due = clients_.due_in();
     if (client_due >= 0.0) seconds = std::min(seconds, client_due);
     const int ms = milliseconds_up(seconds);
@@ -91,7 +93,7 @@ void PollLoop::idle(bool sleep_allowed, int32_t due_tick) {
     Waits w;
     gather(clients_, w, true);
     if (poll(w.fds, static_cast<nfds_t>(w.count), sleep_ms(due_tick)) < 0) w.count = 0;
-    serve_clients(clients_, w, true);
+    serve_clients(clients_, w, true, clock_.seconds() - asked_at_);
     clients_.pass();
 }
 
@@ -99,10 +101,11 @@ void PollLoop::wait_for_key() {
     clients_.pass();
     Waits w;
     gather(clients_, w, false);
+    asked_at_ = clock_.seconds();
     const double client_due = clients_.due_in();
     const int wait_ms = client_due >= 0.0 ? milliseconds_up(client_due) : -1;
     if (poll(w.fds, static_cast<nfds_t>(w.count), wait_ms) < 0) w.count = 0;
-    serve_clients(clients_, w, false);
+    serve_clients(clients_, w, false, clock_.seconds() - asked_at_);
     clients_.pass();
 }
 

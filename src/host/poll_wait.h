@@ -36,6 +36,7 @@ class PollLoop final : public Idle {
 
     const Clock& clock_;
     PollClients clients_;
+    double asked_at_ = 0.0; // on the clock, when the clients were last asked when they are due
 };
 
 // The blocking wait for a key on the loop that lives now; the keyboard service's way to it.
