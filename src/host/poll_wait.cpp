@@ -88,7 +88,11 @@ void PollLoop::idle(bool sleep_allowed, int32_t due_tick) {
     clients_.pass();
     // The rest of the frame goes out first: what arrives meanwhile waits in the kernel for
     // the next pass that sleeps, a few microseconds later.
-    if (!sleep_allowed) return;
+    if (sleep_allowed) sleep_until_due(due_tick);
+}
+
+// Out of idle(), so that a pass that does not sleep (most passes) costs no more than a call.
+void PollLoop::sleep_until_due(int32_t due_tick) {
     clients_.before_sleep();
     Waits w;
     gather(clients_, w, true);

@@ -31,6 +31,8 @@ class PollLoop final : public Idle {
     void wait_for_key();
 
   private:
+    // The rest of a pass that sleeps.
+    [[gnu::noinline]] void sleep_until_due(int32_t due_tick);
     // Milliseconds until the first thing due, rounded up, so the wake-up is never early.
     int sleep_ms(int32_t due_tick);
 
