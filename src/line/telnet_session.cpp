@@ -21,17 +21,13 @@ constexpr std::size_t SUB_LIMIT = 64; // no answer of the option is longer; a lo
 constexpr uint8_t OURS[] = {BINARY, SUPPRESS_GO_AHEAD, COM_PORT_OPTION};
 constexpr uint8_t THEIRS[] = {BINARY, SUPPRESS_GO_AHEAD};
 
-enum PortCommand : uint8_t {
-    SET_BAUDRATE = 1,
-    SET_DATASIZE = 2,
-    SET_PARITY = 3,
-    SET_STOPSIZE = 4,
-    SET_CONTROL = 5,
-};
+// The COM-PORT-OPTION commands this side sends: codes on the wire, constants of the protocol.
+constexpr uint8_t SET_BAUDRATE = 1, SET_DATASIZE = 2, SET_PARITY = 3, SET_STOPSIZE = 4,
+                  SET_CONTROL = 5;
 
 // The settings the far port must confirm, with the values asked for (the rate is the line's).
 struct PortSetting {
-    PortCommand command;
+    uint8_t command;
     uint8_t value;
     const char* what;
 };
