@@ -29,7 +29,7 @@ constexpr double PAUSE_STEP_MS = 5.0;
 constexpr uint16_t CTRL_X = 0x2D18;
 constexpr sim::Scenario SCENARIOS[] = {sim::Scenario::quiet, sim::Scenario::lively,
                                        sim::Scenario::busy, sim::Scenario::scan};
-// Keys without an ASCII character, as the keyboard service delivers them: the cursor keys,
+// Keys without an ASCII character, as the keyboard delivers them: the cursor keys,
 // Page Up and Down (the steps by ten), Home, End, Delete, Insert, F1, F10, Shift-Tab, and two
 // letters of code page 437.
 const uint16_t OTHER_KEYS[] = {0x4800, 0x5000, 0x4B00, 0x4D00, 0x4985, 0x5188, 0x4700, 0x4F00,
@@ -69,20 +69,20 @@ class SimulatedLine {
 };
 
 // Types the input's keys at their pauses, each once the one before has been taken from the
-// keyboard service, then CTRL-X.
+// keyboard, then CTRL-X.
 class Typist {
   public:
     Typist(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
     void pass() {
-        if (done_ || keyboard_double_pending() != 0 || manual_clock_ms() < next_ms_) return;
+        if (done_ || test::keyboard().pending() != 0 || manual_clock_ms() < next_ms_) return;
         if (at_ + 1 < size_) {
             const uint16_t key = key_for(data_[at_ + 1]);
             next_ms_ = manual_clock_ms() + PAUSE_STEP_MS * (data_[at_] & 0x1F);
             at_ += 2;
-            if (key != 0) keyboard_double_push(key);
+            if (key != 0) test::keyboard().push(key);
         } else {
-            keyboard_double_push(CTRL_X);
+            test::keyboard().push(CTRL_X);
             done_ = true;
         }
     }

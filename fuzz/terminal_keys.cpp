@@ -27,7 +27,7 @@ namespace {
 using namespace telvyra;
 
 // ncurses holds keys pushed back in a queue of about 137; a longer input would overflow it.
-constexpr std::size_t MAX_INPUT = 100;
+constexpr std::size_t MAX_INPUT_BYTES = 100;
 
 // Every code the mapping gives for some character or some ncurses key.
 std::set<uint16_t> possible_codes() {
@@ -38,6 +38,12 @@ std::set<uint16_t> possible_codes() {
         codes.insert(pc_key_code(true, key));
     codes.erase(0);
     return codes;
+}
+
+// The terminal under test, for the whole run of the fuzzer.
+Terminal& the_terminal() {
+    static Terminal terminal;
+    return terminal;
 }
 
 // The program's terminal on a pseudo-terminal of our own, once per process.
@@ -60,7 +66,7 @@ bool start_terminal() {
             sigaction(signal_number, nullptr, &action) == 0)
             harness.emplace_back(signal_number, action);
     }
-    terminal_start();
+    if (the_terminal().start() != TerminalStart::started) return false;
     for (const auto& [signal_number, action] : harness)
         sigaction(signal_number, &action, nullptr);
     // The whole input is queued before the first read: nothing is worth waiting for after it.
@@ -91,19 +97,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const bool started = start_terminal();
     static const std::set<uint16_t> possible = possible_codes();
     (void)started;
-    if (size > MAX_INPUT) size = MAX_INPUT;
+    if (size > MAX_INPUT_BYTES) size = MAX_INPUT_BYTES;
     // Pushed back last byte first, so ncurses reads them in order.
     for (std::size_t i = size; i > 0; --i)
         FUZZ_CHECK(ungetch(data[i - 1]) != ERR, "ncurses took no byte %zu", i - 1);
-    terminal_note_input();
+    the_terminal().note_input();
     std::vector<uint16_t> keys;
-    for (uint16_t key; (key = terminal_read_key()) != 0;) {
+    for (uint16_t key; (key = the_terminal().read_key()) != 0;) {
         FUZZ_CHECK(keys.size() < size, "more keys than the %zu bytes typed", size);
         FUZZ_CHECK(possible.count(key) == 1, "key code %04X the mapping never gives", key);
         FUZZ_CHECK(KeyBuffer::encode(key) != 0, "key code %04X reads as no key", key);
         keys.push_back(key);
     }
-    FUZZ_CHECK(!terminal_key_waiting(), "a key still waits after the last was read");
+    FUZZ_CHECK(!the_terminal().key_waiting(), "a key still waits after the last was read");
     std::vector<uint16_t> expected;
     if (plain_keys(data, size, expected)) {
         FUZZ_CHECK(keys == expected, "%zu keys for %zu characters", keys.size(), expected.size());

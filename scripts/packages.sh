@@ -34,6 +34,8 @@ mosquitto          the real MQTT broker of the MQTT tests and benchmarks
 mosquitto-clients  the broker's clients, the other side in those tests
 openssl            makes the test certificate authority for the broker's TLS tests
 gnuplot-nox        runs the survey's 24-hour picture script in docs/, as its test does
+iproute2           ip, to bring up the loopback of the network the silent-name-server test makes
+socat              the silent name server of that test: a UDP socket that takes queries, answers none
 "
 
 # The names of a set, without their reasons.

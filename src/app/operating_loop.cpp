@@ -25,9 +25,10 @@ bool lost(CommandResult result) {
 OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry,
                              OperatingScreen& screen, Records* records,
                              CommandExecutor* commands, const ViewSources* views, int64_t step_hz,
-                             const Troubles* troubles)
+                             const Troubles* troubles, Terminal* terminal)
     : rx_(rx), keys_(keys), entry_(entry), screen_(screen), hot_keys_(keys, rx, entry, screen),
-      step_(step_hz), records_(records), commands_(commands), troubles_(troubles) {
+      step_(step_hz), records_(records), commands_(commands), troubles_(troubles),
+      terminal_(terminal) {
     if (views != nullptr) {
         memory_ = &views->memory;
         views_.emplace(rx, views->history, views->memory);
@@ -108,7 +109,7 @@ CommandResult OperatingLoop::follow_transmission() {
         screen_.show_heard(heard != nullptr ? heard->label : "", heard != nullptr && heard->watch);
     TransmissionActions* actions = records_->actions();
     if (actions == nullptr) return CommandResult::valid;
-    if (actions->take_bell()) terminal_ring_bell();
+    if (actions->take_bell() && terminal_ != nullptr) terminal_->ring_bell();
     if (const std::optional<bool> relay = actions->take_tape_relay()) {
         if (hot_keys_.set_tape_relay(*relay) == KeyOutcome::link_failed)
             return CommandResult::link_failed;

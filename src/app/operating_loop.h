@@ -18,6 +18,7 @@
 #include "receiver/receiver.h"
 #include "receiver/results.h"
 #include "screen/operating_screen.h"
+#include "terminal/terminal.h"
 
 namespace telvyra {
 
@@ -32,12 +33,13 @@ class OperatingLoop {
     // records: what the run keeps of each cycle, or none; commands: the control clients'
     // commands, carried out after the hot key of each cycle, or none; views: what the views
     // show, or none (no views open); step_hz: what the step keys tune by; troubles: what the
-    // trouble row shows, or none.
+    // trouble row shows, or none; terminal: the one whose bell a watched transmission rings, or
+    // none.
     OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entry, OperatingScreen& screen,
                   Records* records = nullptr, CommandExecutor* commands = nullptr,
                   const ViewSources* views = nullptr,
                   int64_t step_hz = StepTuning::DEFAULT_STEP_HZ,
-                  const Troubles* troubles = nullptr);
+                  const Troubles* troubles = nullptr, Terminal* terminal = nullptr);
 
     // link_failed when the link failed, exit when the operator pressed CTRL-X.
     KeyOutcome run();
@@ -71,6 +73,7 @@ class OperatingLoop {
     MemoryChannels* memory_ = nullptr;
     std::optional<Views> views_;
     const Troubles* troubles_;
+    Terminal* terminal_;
     std::string dtmf_heard_; // the digits this cycle read, for the record
     LocalClock local_clock_; // the views' present hour
 };

@@ -7,13 +7,13 @@
 
 namespace telvyra {
 
-void choose_port(SerialPort& port) {
+void choose_port(SerialPort& port, Keyboard& keyboard) {
     PortDevices devices;
     for (int com = 0; com < COM_PORTS; ++com)
         devices[static_cast<std::size_t>(com)] = port.device_names().device(com);
     draw_port_dialog(devices);
     for (;;) {
-        const uint8_t character = static_cast<uint8_t>(console_read_key() & 0xFF);
+        const uint8_t character = static_cast<uint8_t>(keyboard.wait_key() & 0xFF);
         if (character >= '1' && character <= '4') {
             port.choose(character - '1');
             break;
@@ -23,9 +23,9 @@ void choose_port(SerialPort& port) {
     port.initialize();
 }
 
-void set_up_port_and_frame(SerialPort& port, int chosen_com) {
+void set_up_port_and_frame(SerialPort& port, Keyboard& keyboard, int chosen_com) {
     if (chosen_com < 0) {
-        choose_port(port);
+        choose_port(port, keyboard);
     } else {
         port.choose(chosen_com);
         port.initialize();

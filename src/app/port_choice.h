@@ -3,15 +3,16 @@
 #pragma once
 
 #include "link/serial_port.h"
+#include "terminal/keyboard.h"
 
 namespace telvyra {
 
 // The console's window is left on the dialog box.
-void choose_port(SerialPort& port);
+void choose_port(SerialPort& port, Keyboard& keyboard);
 
 // The start of the operating screen: the port dialog (unless the command line chose the port:
 // com 0 to 3) and the UART programmed once more, then the full-screen window, the frame and its
 // heading.
-void set_up_port_and_frame(SerialPort& port, int chosen_com = -1);
+void set_up_port_and_frame(SerialPort& port, Keyboard& keyboard, int chosen_com = -1);
 
 } // namespace telvyra

@@ -15,6 +15,7 @@
 #include "terminal/console.h"
 #include "terminal/standard_streams.h"
 #include "terminal/terminal.h"
+#include "terminal/terminal_end.h"
 #include "terminal/terminal_keys.h"
 #include "terminal/terminal_signals.h"
 
@@ -65,7 +66,8 @@ Program::Program(const ProgramOptions& options)
                                   records_.actions()->child_ended(ended);
                           },
                           loop_.clients())),
-      terminal_waits_(loop_.clients()), lines_(loop_.clients()), port_(lines_), wait_pass_(keys_),
+      terminal_waits_(loop_.clients(), terminal_), lines_(loop_.clients()), port_(lines_),
+      keyboard_(terminal_, loop_), keys_(keyboard_), wait_pass_(keys_),
       records_(record_files(options, history_), troubles_, loop_.clients(), labels_.get(),
                actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),
@@ -175,12 +177,15 @@ int Program::read_labels_at_start() {
     return start == LabelStart::unreadable ? 1 : 2;
 }
 
-// The order of the end, however it comes: the terminal given back, the records written, the
-// control socket removed, the broker told "offline", the lines released.
-void Program::finish() {
-    terminal_stop();
+// The order of the end, however it comes (CTRL-X, a signal, the terminal's hang-up): the
+// terminal given back, the records written, the control socket removed, the broker told
+// "offline", the lines released, the records' losses told.
+int Program::finish(int status) {
+    terminal_.stop();
     end_records();
     lines_.release_all();
+    tell_losses();
+    return status;
 }
 
 int Program::run() {
@@ -191,38 +196,40 @@ int Program::run() {
     }
     if (const int status = read_labels_at_start()) return status;
     if (!open_control_socket()) return 1;
-    terminal_set_release_handler([this] { lines_.release_all(); });
     if (options_.headless) return run_headless();
-    // A transmission in progress is written also when a signal ends the program.
-    terminal_set_end_handler([this](int signal_number) {
-        end_records();
-        tell_losses();
-        return 128 + signal_number;
-    });
-    terminal_start();
+    if (terminal_.start() != TerminalStart::started) return 1;
+    // A signal or a hang-up ends the run in the same order as CTRL-X: a transmission in
+    // progress is written then too.
+    try {
+        operate_on_screen();
+    } catch (const TerminalEnd& end) {
+        return finish(end.status);
+    }
+    return finish(0);
+}
+
+void Program::operate_on_screen() {
     if (options_.title) {
         display_title();
-        console_read_key();
+        keyboard_.wait_key();
     } else {
         // The title box hides the cursor for the whole run; without it the run hides it here.
         console_hide_cursor();
     }
     // Any key leaves the title; on every screen after it CTRL-L redraws.
-    terminal_take_redraw_key();
-    set_up_port_and_frame(port_, chosen_com());
+    terminal_.take_redraw_key();
+    set_up_port_and_frame(port_, keyboard_, chosen_com());
     connect_broker();
     for (;;) {
         if (search()) break;
         const ViewSources views{history_, memory_};
         OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_, &views,
-                           options_.step_hz, &troubles_);
+                           options_.step_hz, &troubles_, &terminal_);
         if (loop.run() == KeyOutcome::exit) break;
         records_.link_lost();
     }
+    terminal_.stop();
     restore_console_at_exit();
-    finish();
-    tell_losses();
-    return 0;
 }
 
 int Program::read_memories() {
@@ -282,21 +289,21 @@ int Program::run_headless() {
     signals_install();
     signals_hang_up_reopens();
     wait_pass_.on_hang_up([this] { reopen_files(); });
-    terminal_set_end_handler([this](int signal_number) {
-        end_records();
-        tell_losses();
-        return is_stop_request(signal_number) ? 0 : 128 + signal_number;
-    });
     const int com = chosen_com();
     port_.choose(com < 0 ? 0 : com);
     port_.initialize();
     records_.report();
-    connect_broker();
-    for (;;) {
-        search();
-        OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_);
-        loop.run();
-        records_.link_lost();
+    try {
+        connect_broker();
+        for (;;) {
+            search();
+            OperatingLoop loop(receiver_, keys_, entry_, screen_, &records_, &commands_);
+            loop.run();
+            records_.link_lost();
+        }
+    } catch (const TerminalEnd& end) {
+        // A service manager's stop is the run's ordinary end.
+        return finish(end.stop_request ? 0 : end.status);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "receiver/receiver.h"
 #include "screen/operating_screen.h"
 #include "screen/problem_line.h"
+#include "terminal/keyboard.h"
 #include "terminal/terminal_waits.h"
 
 namespace telvyra {
@@ -61,9 +62,12 @@ class Program {
     // The lines the record files lost in the whole run, on standard error.
     void tell_losses();
     int run_headless();
-    // Gives the terminal back, writes the records' ends, removes the control socket and
-    // releases the lines.
-    void finish();
+    // The title, the port dialog, then the search and the operating loop by turns until CTRL-X.
+    // A signal or the terminal's hang-up ends it early by a TerminalEnd.
+    void operate_on_screen();
+    // Gives the terminal back, writes the records' ends, removes the control socket, releases
+    // the lines and tells the records' losses; returns the status given.
+    int finish(int status);
     // The port the command line chose (a DEVICE named stands behind COM1), 0 to 3; -1: none.
     int chosen_com();
     // The control socket the command line asked for; false, with why on standard error, when
@@ -84,11 +88,13 @@ class Program {
     Troubles troubles_; // of the outputs and inputs beside the line, for the trouble row
     std::unique_ptr<LabelFile> labels_;     // with --labels
     std::unique_ptr<ChildProcesses> children_; // with an action asked for
+    Terminal terminal_;
     TerminalWaits terminal_waits_;
     TransmissionHistory history_; // before the records, which tell it
     MemoryChannels memory_;
     SerialDevices lines_;
     SerialPort port_;
+    TerminalKeyboard keyboard_;
     KeyBuffer keys_;
     WaitPassObserver wait_pass_;
     Records records_;

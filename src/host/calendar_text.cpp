@@ -6,6 +6,10 @@
 
 namespace telvyra {
 
+int64_t calendar_second() {
+    return static_cast<int64_t>(time(nullptr));
+}
+
 void calendar_text(char out[25]) {
     // The text changes once a second; the conversion is done only then.
     static time_t cached_second = -1;

@@ -35,6 +35,9 @@ double monotonic_seconds();
 // Real time until the calendar clock's next second, when the time of day shown changes.
 double seconds_to_next_calendar_second();
 
+// The calendar clock's second: it changes exactly when calendar_text() does, and costs no
+// conversion to find out.
+int64_t calendar_second();
 // The local date and time in the common 24-character form "Wed Jun 30 21:49:08 1993",
 // zero-terminated (25 bytes).
 void calendar_text(char out[25]);

@@ -15,10 +15,6 @@ namespace {
 constexpr int MAX_CLIENTS = 40;
 constexpr short BROKEN = POLLHUP | POLLERR | POLLNVAL;
 
-// The loop the keyboard service's blocking wait runs on: the keyboard service is reached
-// without an object, so the loop makes itself known while it lives.
-PollLoop* key_wait_loop = nullptr;
-
 struct Waits {
     pollfd fds[MAX_CLIENTS];
     int count = 0;
@@ -63,13 +59,7 @@ int milliseconds_up(double seconds) {
 
 } // namespace
 
-PollLoop::PollLoop(const Clock& clock) : clock_(clock) {
-    key_wait_loop = this;
-}
-
-PollLoop::~PollLoop() {
-    if (key_wait_loop == this) key_wait_loop = nullptr;
-}
+PollLoop::PollLoop(const Clock& clock) : clock_(clock) {}
 
 // The caller's tick (a sleeper wakes exactly when the wait loop's time check comes out
 // differently), the clock's next second (the clock on the screen shows it), a client's time (an
@@ -111,10 +101,6 @@ void PollLoop::wait_for_key() {
     if (poll(w.fds, static_cast<nfds_t>(w.count), wait_ms) < 0) w.count = 0;
     serve_clients(clients_, w, false, clock_.seconds() - asked_at_);
     clients_.pass();
-}
-
-void poll_wait_for_key() {
-    if (key_wait_loop != nullptr) key_wait_loop->wait_for_key();
 }
 
 } // namespace telvyra

@@ -12,10 +12,8 @@ namespace telvyra {
 
 class PollLoop final : public Idle {
   public:
-    // The clock is the one the callers' ticks count on. While the loop lives, the blocking
-    // wait for a key (poll_wait_for_key) runs on it.
+    // The clock is the one the callers' ticks count on.
     explicit PollLoop(const Clock& clock);
-    ~PollLoop() override;
     PollLoop(const PollLoop&) = delete;
     PollLoop& operator=(const PollLoop&) = delete;
 
@@ -40,8 +38,5 @@ class PollLoop final : public Idle {
     PollClients clients_;
     double asked_at_ = 0.0; // on the clock, when the clients were last asked when they are due
 };
-
-// The blocking wait for a key on the loop that lives now; the keyboard service's way to it.
-void poll_wait_for_key();
 
 } // namespace telvyra

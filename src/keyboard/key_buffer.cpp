@@ -1,7 +1,6 @@
-// The keyboard buffer between the keyboard service and the operating screen's keys.
+// The keyboard buffer between the keyboard and the operating screen's keys.
 #include "keyboard/key_buffer.h"
 
-#include "terminal/keyboard_service.h"
 
 namespace telvyra {
 
@@ -12,11 +11,11 @@ uint8_t KeyBuffer::encode(uint16_t code) {
 }
 
 void KeyBuffer::capture() {
-    if (!keyboard_key_waiting()) return;
-    // While a key waits unread the next one stays in the keyboard service, which keeps a burst
+    if (!keyboard_.key_waiting()) return;
+    // While a key waits unread the next one stays in the keyboard, which keeps a burst
     // of keys (a paste, autorepeat) whole and in order; the buffer never has to drop one.
     if (holds_key_) return;
-    key_ = encode(keyboard_read_key());
+    key_ = encode(keyboard_.read_key());
     holds_key_ = true;
 }
 

@@ -21,6 +21,11 @@ class Line {
     virtual void send(uint8_t byte) = 0;
     virtual bool has_byte() const = 0;
     virtual uint8_t take_byte() = 0; // 0 when none is held
+    // The reply awaited needs this many more bytes: a network line is not read again before a
+    // line at its rate could have carried them, so that a reply the far side sends a byte at a
+    // time is taken in one read, not one wake-up a byte. A local line's kernel waits for the
+    // frame's end by itself and ignores it.
+    virtual void expect_bytes(int count) = 0;
     // Why the line is unusable ("" while it works), and the name of the device it is about
     // ("" when it is about the name's variable, and while the line works).
     virtual const char* problem_reason() = 0;

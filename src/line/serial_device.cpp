@@ -20,6 +20,9 @@ constexpr double RETRY_SECONDS = 1.0;
 constexpr double INTAKE_BYTES_PER_SECOND = 256 * 1024.0;
 // Blocks no longer than the longest frame a receiver sends are never held back.
 constexpr std::size_t LONGEST_REPLY = 64;
+// 8 data bits, a start and a stop bit.
+constexpr double BITS_PER_BYTE = 10.0;
+constexpr long DEFAULT_BAUD = 9600;
 
 short poll_events_of(Readiness reported) {
     short events = 0;
@@ -89,6 +92,7 @@ void SerialDevice::count_connection() {
 void SerialDevice::drop_input() {
     received_first_ = received_count_ = 0;
     rest_until_ = 0.0;
+    read_after_rest_ = false;
     if (!is_open()) return;
     transport_->drop_input();
     settle();
@@ -106,6 +110,8 @@ void SerialDevice::reconnect() {
     transport_->close();
     frame_length_ = 0;
     received_first_ = received_count_ = 0;
+    rest_until_ = 0.0;
+    read_after_rest_ = false;
     count_connection();
     open_now();
     count_connection();
@@ -144,6 +150,16 @@ uint8_t SerialDevice::take_byte() {
     return byte;
 }
 
+// A rest that ended on part of the reply outlasted what the far line needed: the rest of it is
+// held back by the far side or the network (ser2net keeps what follows its first small packet
+// until that is acknowledged, which the read has just done), and comes as soon as it can.
+void SerialDevice::expect_bytes(int count) {
+    if (!network_ || count <= 0 || !is_open() || read_after_rest_) return;
+    const long baud = settings_.baud > 0 ? settings_.baud : DEFAULT_BAUD;
+    const double seconds = count * BITS_PER_BYTE / static_cast<double>(baud);
+    rest_until_ = std::max(rest_until_, monotonic_seconds() + seconds);
+}
+
 const char* SerialDevice::problem_name() {
     if (problem_reason()[0] == '\0') return "";
     return name_.c_str();
@@ -168,22 +184,24 @@ int SerialDevice::poll_descriptor() const {
 Readiness SerialDevice::poll_wanted() const {
     if (!transport_) return Readiness::none;
     const short events = transport_->poll_events();
-    const bool resting = rest_until_ > 0.0 && (events & POLLOUT) == 0;
-    if (resting) return Readiness::none;
-    return (events & POLLOUT) != 0 ? Readiness::readable | Readiness::writable
-                                   : Readiness::readable;
+    const bool writing = (events & POLLOUT) != 0;
+    // While it rests, data that arrives must not wake every pass: only room to write does.
+    if (rest_until_ > 0.0) return writing ? Readiness::writable : Readiness::none;
+    return writing ? Readiness::readable | Readiness::writable : Readiness::readable;
 }
 
 // Reads as much as the ring has room for, wherever that room wraps around: a frame that
 // arrived whole is taken in one read, not two with a poll() between them.
 void SerialDevice::poll_ready(Readiness reported) {
     short events = poll_events_of(reported);
+    bool rest_ended = false;
     if (rest_until_ > 0.0) {
         if (monotonic_seconds() < rest_until_) {
             events = static_cast<short>(events & ~POLLIN);
         } else {
             // The rest is over: what came meanwhile is read without waiting to be told.
             rest_until_ = 0.0;
+            rest_ended = true;
             events = static_cast<short>(events | POLLIN);
         }
     }
@@ -191,6 +209,7 @@ void SerialDevice::poll_ready(Readiness reported) {
         uint8_t taken[RECEIVE_BUFFER_SIZE];
         const std::size_t room = static_cast<std::size_t>(RECEIVE_BUFFER_SIZE - received_count_);
         const std::size_t n = transport_->service(events, taken, room);
+        if (n > 0) read_after_rest_ = rest_ended;
         const int free_from = (received_first_ + received_count_) % RECEIVE_BUFFER_SIZE;
         for (std::size_t i = 0; i < n; ++i)
             received_[(free_from + static_cast<int>(i)) % RECEIVE_BUFFER_SIZE] = taken[i];
@@ -216,6 +235,8 @@ void SerialDevice::release() {
     settings_ = LineSettings{};
     retry_waiting_ = false;
     received_first_ = received_count_ = 0;
+    rest_until_ = 0.0;
+    read_after_rest_ = false;
     frame_length_ = 0;
 }
 

@@ -33,6 +33,7 @@ class SerialDevice final : public Line, public PollClient {
     void send(uint8_t byte) override;
     bool has_byte() const override { return received_count_ > 0; }
     uint8_t take_byte() override;
+    void expect_bytes(int count) override;
     const char* problem_reason() override;
     const char* problem_name() override;
     bool is_network() const override { return network_; }
@@ -87,7 +88,8 @@ class SerialDevice final : public Line, public PollClient {
     bool was_open_ = false;
     unsigned connections_ = 0;
     double rest_until_ = 0.0; // monotonic seconds: a network line is not read before then,
-                              // after a block read
+                              // after a block read or while an awaited reply cannot be whole
+    bool read_after_rest_ = false; // the last bytes read came when a rest ended
 };
 
 // The devices behind the four COM ports, each opened when the program first configures it,

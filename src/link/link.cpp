@@ -43,6 +43,8 @@ AttemptResult Link::attempt() {
     // An overrun UART loses what came before in the same way: a frame that was waiting (late,
     // or planted after a true reply) must not pass for this frame's answer.
     line.drop_input();
+    // A connection lost while its stale input was dropped sends nothing: the attempt is over.
+    if (network && !line.is_up()) return AttemptResult::line_down;
     start_attempt_clock();
     for (;;) {
         observer_.waiting_pass();
@@ -154,6 +156,8 @@ bool Link::send_next_byte() {
     if (outgoing_[sent_count_] == FRAME_END_MARK && (!line.is_network() || line.is_up())) {
         frame_sent_at_ = clock_.seconds();
         observer_.frame_sent({outgoing_, static_cast<std::size_t>(sent_count_)});
+        // The frame crosses the far side's line before the receiver can answer it.
+        if (line.is_network()) line.expect_bytes(sent_count_ + PREAMBLE_LENGTH + wanted_.length);
     }
     return true;
 }
@@ -170,7 +174,17 @@ bool Link::take_block() {
     if (!line.has_byte()) return reply_complete();
     while (line.has_byte())
         if (take_one_byte()) return true;
+    line.expect_bytes(bytes_missing());
     return false;
+}
+
+// What the wanted reply still lacks at the least: the rest of the frame under way, or a whole
+// one. Counting short only costs a wake-up more; a refusal, shorter than a data reply, is seen
+// a few byte times late.
+int Link::bytes_missing() const {
+    if (received_count_ > 0 && received_count_ < wanted_.length)
+        return wanted_.length - received_count_;
+    return wanted_.length;
 }
 
 // A pass without a byte changes nothing that an earlier pass did not find incomplete, and only

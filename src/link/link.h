@@ -95,6 +95,7 @@ class Link {
 
   private:
     static constexpr uint8_t FRAME_END_MARK = 0xFF; // ends the frame in memory; never sent
+    static constexpr int PREAMBLE_LENGTH = 2;       // FE FE before a reply's E0
 
     bool reply_complete() const;
     // Waits, pass by pass, for a network line to be up; false when it was not within its wait.
@@ -104,6 +105,7 @@ class Link {
     bool take_one_byte();
     // A network line's block, up to the end of the reply.
     bool take_block();
+    int bytes_missing() const;
     // Whether an attempt that has run for this many ticks has run out of its window.
     bool time_is_up(int32_t elapsed_ticks) const;
 

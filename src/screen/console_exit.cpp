@@ -7,7 +7,6 @@ namespace telvyra {
 
 void restore_console_at_exit() {
     console_window(1, 1, 80, 25);
-    console_restore_mode();
     console_normal_cursor();
     console_foreground(7);
     console_background(0);

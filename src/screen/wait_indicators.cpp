@@ -13,36 +13,48 @@ constexpr char PHASES[4] = {'\\', '|', '/', '-'};
 constexpr int LIGHT_RED = 12, WHITE = 15;
 // Where hh:mm:ss stands in the calendar text "Wed Jun 30 21:49:08 1993".
 constexpr int TIME_OF_DAY_AT = 11;
+constexpr int SPINNER_COLUMN = 3, SPINNER_ROW = 24;
 constexpr int CLOCK_COLUMN = 70, CLOCK_ROW = 24;
 } // namespace
 
 void Spinner::advance() {
-    console_foreground(LIGHT_RED);
-    console_goto(3, 24);
-    console_put(static_cast<uint8_t>(PHASES[phase_]));
+    const auto shown = static_cast<uint8_t>(PHASES[phase_]);
     phase_ = (phase_ + 1) & 3;
+    // On the whole screen the window's coordinates are the screen's: the one cell, and the
+    // cursor and colour the write would have left. Another window places it by its own.
+    if (console_window_is_screen()) {
+        console_put_at(SPINNER_COLUMN, SPINNER_ROW, shown, LIGHT_RED);
+        console_foreground(WHITE);
+        console_goto(SPINNER_COLUMN + 1, SPINNER_ROW);
+        return;
+    }
+    console_foreground(LIGHT_RED);
+    console_goto(SPINNER_COLUMN, SPINNER_ROW);
+    console_put(shown);
     console_foreground(WHITE);
 }
 
 // Only on the whole screen as the window do the window's coordinates and the screen's agree.
-bool TimeOfDay::shown_already(const char* text) const {
-    return std::memcmp(text, text_, LENGTH) == 0 &&
-           foreground_ == console_selected_foreground() &&
+bool TimeOfDay::shown_already() const {
+    return foreground_ == console_selected_foreground() &&
            background_ == console_selected_background() && console_window_is_screen() &&
            std::memcmp(&screen_cell(CLOCK_COLUMN, CLOCK_ROW), cells_, sizeof cells_) == 0;
 }
 
 void TimeOfDay::show() {
-    char calendar[25];
-    calendar_text(calendar);
-    const char* text = calendar + TIME_OF_DAY_AT;
-    if (shown_already(text)) {
+    const int64_t second = calendar_second();
+    if (second == second_ && shown_already()) {
         console_goto(CLOCK_COLUMN + LENGTH, CLOCK_ROW);
         return;
     }
+    // A new second, or cells that something else wrote: the text written over them, which
+    // changes only what differs.
+    char calendar[25];
+    calendar_text(calendar);
+    const char* text = calendar + TIME_OF_DAY_AT;
+    second_ = second;
     console_goto(CLOCK_COLUMN, CLOCK_ROW);
     console_write(text, LENGTH);
-    std::memcpy(text_, text, LENGTH);
     std::memcpy(cells_, &screen_cell(CLOCK_COLUMN, CLOCK_ROW), sizeof cells_);
     foreground_ = console_selected_foreground();
     background_ = console_selected_background();

@@ -9,7 +9,8 @@ namespace telvyra {
 
 class Spinner {
   public:
-    // Draws the next phase in light red and leaves white selected, for the clock.
+    // Draws the next phase in light red and leaves white selected, for the clock, and the cursor
+// after it.
     void advance();
     int phase() const { return phase_; }
 
@@ -18,9 +19,9 @@ class Spinner {
 };
 
 // The time of day, hh:mm:ss, from the calendar clock, in the selected colours. A pass that
-// finds the second, the colours and the clock's cells as it left them writes nothing and only
-// leaves the cursor where the write would have: the clock changes once a second, the passes
-// come about 70 times a poll cycle.
+// finds the calendar's second, the colours and the clock's cells as it left them writes nothing
+// and only leaves the cursor where the write would have: the clock changes once a second, the
+// passes come about 70 times a poll cycle.
 class TimeOfDay {
   public:
     static constexpr int LENGTH = 8;
@@ -28,9 +29,9 @@ class TimeOfDay {
     void show();
 
   private:
-    bool shown_already(const char* text) const;
+    bool shown_already() const;
 
-    char text_[LENGTH] = {};
+    int64_t second_ = -1;     // the calendar's second last shown
     Cell cells_[LENGTH] = {}; // as written, at column 70 of row 24
     int foreground_ = -1, background_ = -1;
 };

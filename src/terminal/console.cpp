@@ -3,40 +3,19 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
 
-#include "terminal/key_wait.h"
-#include "terminal/keyboard_service.h"
 #include "terminal/screen_model.h"
-#include "terminal/terminal.h"
-#include "terminal/terminal_keys.h"
 
 namespace telvyra {
 
 namespace {
 
-struct ConsoleState {
-    int left = 1, top = 1, right = SCREEN_COLUMNS, bottom = SCREEN_ROWS; // window, screen coords
-    int column = 1, row = 1;                                             // cursor, screen coords
-    int foreground = 7, background = 0;
-    uint8_t attr = 0x07; // the cell attribute of the two, kept with them: every write uses it
-    bool cursor_visible = true;
-    bool past_end = false; // the last write filled the window's last cell
-};
-
 ConsoleState& console() {
-    static ConsoleState state;
-    return state;
+    return console_state();
 }
 
 int clamp(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
-
-void select_colors(ConsoleState& c, int foreground, int background) {
-    c.foreground = foreground;
-    c.background = background;
-    c.attr = static_cast<uint8_t>((foreground & 0x8F) | ((background & 0x07) << 4));
-}
 
 // One comparison for both bytes of a cell.
 bool holds(const Cell& cell, uint8_t ch, uint8_t attr) {
@@ -142,14 +121,10 @@ void console_window(int left, int top, int right, int bottom) {
     c.top = top;
     c.right = right;
     c.bottom = bottom;
+    c.whole_screen = left == 1 && top == 1 && right == SCREEN_COLUMNS && bottom == SCREEN_ROWS;
     c.column = left;
     c.row = top;
     c.past_end = false;
-}
-
-bool console_window_is_screen() {
-    const ConsoleState& c = console();
-    return c.left == 1 && c.top == 1 && c.right == SCREEN_COLUMNS && c.bottom == SCREEN_ROWS;
 }
 
 void console_clear() {
@@ -167,25 +142,6 @@ void console_clear() {
     c.past_end = false;
 }
 
-void console_goto(int x, int y) {
-    ConsoleState& c = console();
-    const int column = c.left + x - 1;
-    const int row = c.top + y - 1;
-    if (x < 1 || y < 1 || column > c.right || row > c.bottom) return;
-    c.column = column;
-    c.row = row;
-    c.past_end = false;
-}
-
-void console_foreground(int color) {
-    ConsoleState& c = console();
-    select_colors(c, color & 143, c.background);
-}
-
-void console_background(int color) {
-    ConsoleState& c = console();
-    select_colors(c, c.foreground, color & 7);
-}
 
 void console_put(uint8_t ch) {
     ConsoleState& c = console();
@@ -208,23 +164,5 @@ void console_normal_cursor() {
     console().cursor_visible = true;
     ++screen_model().generation;
 }
-
-void console_restore_mode() { terminal_stop(); }
-
-uint16_t console_read_key() {
-    terminal_flush();
-    while (!keyboard_key_waiting()) wait_for_key();
-    const uint16_t key = keyboard_read_key();
-    // The title and the port dialog cannot be seen: CTRL-X, the one key taken then, ends the
-    // program here as it does everywhere else.
-    if (key == PC_KEY_CTRL_X && terminal_too_small()) terminal_end_program(EXIT_SUCCESS);
-    return key;
-}
-
-int console_cursor_column() { return console().column; }
-int console_cursor_row() { return console().row; }
-int console_selected_foreground() { return console().foreground; }
-int console_selected_background() { return console().background; }
-bool console_cursor_visible() { return console().cursor_visible; }
 
 } // namespace telvyra

@@ -8,8 +8,6 @@
 #include <cstring>
 
 #include "host/fatal_removals.h"
-#include "terminal/terminal_mode.h"
-#include "terminal/terminal_output.h"
 
 namespace telvyra {
 
@@ -20,17 +18,29 @@ constexpr int CORE_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT,
                                 SIGQUIT, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
 constexpr int SIGNAL_COUNT = sizeof CORE_SIGNALS / sizeof CORE_SIGNALS[0];
 
+// What the handlers reach: copies, so that they read nothing an interrupted update may be
+// changing.
 volatile sig_atomic_t armed = 0;
 char reset_sequence[256] = "";
 std::size_t reset_length = 0;
+int output_descriptor = -1;
+int mode_descriptor = -1;
+termios mode_at_start{};
 struct sigaction previous[SIGNAL_COUNT];
 bool handlers_installed = false;
+
+void restore_mode() {
+    if (mode_descriptor >= 0) tcsetattr(mode_descriptor, TCSANOW, &mode_at_start);
+}
 
 void on_crash(int signal_number) {
     if (armed != 0) {
         armed = 0;
-        terminal_output_write_now(reset_sequence, reset_length);
-        terminal_mode_restore();
+        // Without blocking, if it fits.
+        if (output_descriptor >= 0) {
+            [[maybe_unused]] const ssize_t n = write(output_descriptor, reset_sequence, reset_length);
+        }
+        restore_mode();
     }
     fatal_removals_run();
     // Put the earlier disposition back; the signal comes again (re-raised, or the faulting
@@ -42,7 +52,11 @@ void on_crash(int signal_number) {
 
 } // namespace
 
-void crash_restore_arm(const char* reset) {
+void crash_restore_arm(const char* reset, int output_fd, int mode_fd, const termios& mode) {
+    armed = 0;
+    output_descriptor = output_fd;
+    mode_descriptor = mode_fd;
+    mode_at_start = mode;
     reset_length = std::strlen(reset);
     if (reset_length >= sizeof reset_sequence) reset_length = sizeof reset_sequence - 1;
     std::memcpy(reset_sequence, reset, reset_length);
@@ -67,7 +81,7 @@ void crash_restore_disarm() {
 }
 
 void crash_restore_mode_and_exit(int signal_number) {
-    if (armed != 0) terminal_mode_restore();
+    if (armed != 0) restore_mode();
     fatal_removals_run();
     _exit(128 + signal_number);
 }

@@ -21,14 +21,6 @@ namespace telvyra {
 
 namespace {
 
-// A code page 437 character as the terminal shows it: its bytes in the locale's encoding, or a
-// character of the terminal's line-drawing set.
-struct Glyph {
-    char bytes[MB_LEN_MAX];
-    uint8_t length;
-    bool line_drawing;
-};
-
 // PC colour numbers 0-7 (black, blue, green, cyan, red, magenta, brown, light grey) as ANSI.
 constexpr int16_t ANSI[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -55,18 +47,6 @@ constexpr uint8_t MONOCHROME[16] = {
     Pen::BOLD,                  // white
 };
 
-struct RendererState {
-    TerminalWriter writer;
-    Glyph glyphs[256];
-    bool colours = false;
-    bool sixteen_colours = false;
-    Cell drawn[SCREEN_ROWS][SCREEN_COLUMNS];
-    bool drawn_valid = false;
-    int drawn_cursor_column = 0, drawn_cursor_row = 0;
-};
-
-RendererState state;
-
 // The code page 437 characters that the terminal's line-drawing set may have, for a locale that
 // cannot show the Unicode ones: each one's name in that set (the terminfo acsc names) and the
 // ASCII character that stands in where the terminal lacks it.
@@ -87,7 +67,10 @@ constexpr LineDrawing LINE_DRAWINGS[] = {
     {248, 'f', '\''}, {254, '~', 'o'},
 };
 
-Glyph glyph_of(wchar_t ch, bool line_drawing) {
+} // namespace
+
+Renderer::Glyph Renderer::glyph_of(wchar_t ch, bool line_drawing) {
+    static_assert(MB_LEN_MAX <= GLYPH_BYTES, "a glyph holds any character");
     Glyph g{};
     std::mbstate_t shift{};
     const std::size_t length = std::wcrtomb(g.bytes, ch, &shift);
@@ -101,6 +84,8 @@ Glyph glyph_of(wchar_t ch, bool line_drawing) {
     return g;
 }
 
+namespace {
+
 // The terminal's line-drawing set: for each name, the character that shows it (0 where the
 // terminal has none). acsc lists them in pairs of name and character.
 void read_line_drawing_set(char (&shown_as)[128]) {
@@ -113,21 +98,25 @@ void read_line_drawing_set(char (&shown_as)[128]) {
             shown_as[static_cast<unsigned char>(p[0])] = p[1];
 }
 
-void choose_glyphs() {
+} // namespace
+
+void Renderer::choose_glyphs() {
     const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     char shown_as[128];
     read_line_drawing_set(shown_as);
     for (int code = 0; code < 256; ++code) {
         const char32_t unicode = cp437_to_unicode(static_cast<uint8_t>(code));
-        state.glyphs[code] =
+        glyphs_[code] =
             glyph_of(utf8 || unicode < 0x7F ? static_cast<wchar_t>(unicode) : L'?', false);
     }
     if (utf8) return;
     for (const LineDrawing& d : LINE_DRAWINGS) {
         const char shown = shown_as[static_cast<unsigned char>(d.name)];
-        state.glyphs[d.code] = glyph_of(shown != 0 ? shown : d.stand_in, shown != 0);
+        glyphs_[d.code] = glyph_of(shown != 0 ? shown : d.stand_in, shown != 0);
     }
 }
+
+namespace {
 
 int16_t ansi_colour(int pc_colour) {
     const int16_t base = ANSI[pc_colour & 7];
@@ -140,13 +129,15 @@ bool unseen(int foreground, int background) {
     return foreground == background;
 }
 
-void put(int row, int column, const Cell& cell) {
-    const Glyph* g = &state.glyphs[cell.ch];
+} // namespace
+
+void Renderer::put(int row, int column, const Cell& cell) {
+    const Glyph* g = &glyphs_[cell.ch];
     Pen pen;
     int foreground = cell_foreground(cell);
     const int background = cell_background(cell);
-    if (state.colours) {
-        if (!state.sixteen_colours && foreground >= 8) {
+    if (colours_) {
+        if (!sixteen_colours_ && foreground >= 8) {
             pen.modes |= Pen::BOLD;
             foreground -= 8;
         }
@@ -155,15 +146,17 @@ void put(int row, int column, const Cell& cell) {
     } else {
         if (background != 0) pen.modes |= Pen::REVERSE;
         if (unseen(foreground, background))
-            g = &state.glyphs[uint8_t{' '}];
+            g = &glyphs_[uint8_t{' '}];
         else
             pen.modes |= MONOCHROME[foreground];
     }
     if (g->line_drawing) pen.modes |= Pen::LINE_DRAWING;
     if (cell_blinks(cell)) pen.modes |= Pen::BLINK;
-    state.writer.move(row, column);
-    state.writer.put(g->bytes, g->length, pen);
+    writer_.move(row, column);
+    writer_.put(g->bytes, g->length, pen);
 }
+
+namespace {
 
 // The first column from `column` on whose cell differs from the one drawn; SCREEN_COLUMNS
 // where none does. Four cells are compared at a time: a spinner step changes one of 80.
@@ -182,75 +175,75 @@ int next_difference(const Cell* now, const Cell* drawn, int column) {
 
 // Copies out the cells of a row that differ from the drawn ones, or all of them; true when it
 // sent any.
-bool draw_row(int row, const Cell* now, Cell* drawn, bool all) {
+} // namespace
+
+bool Renderer::draw_row(int row, const Cell* now, Cell* drawn, bool all) {
     bool sent = false;
     for (int column = all ? 0 : next_difference(now, drawn, 0); column < SCREEN_COLUMNS;
          column = all ? column + 1 : next_difference(now, drawn, column + 1)) {
         drawn[column] = now[column];
-        if (!state.writer.can_write_at(row, column)) continue;
+        if (!writer_.can_write_at(row, column)) continue;
         put(row, column, now[column]);
         sent = true;
     }
     return sent;
 }
 
-} // namespace
-
-void renderer_start() {
+void Renderer::start() {
     // The convention: NO_COLOR set to anything but the empty text asks for no colour.
     const char* no_color = std::getenv("NO_COLOR");
-    state.colours = (no_color == nullptr || *no_color == '\0') && has_colors();
-    state.sixteen_colours = state.colours && tigetnum("colors") >= 16;
+    colours_ = (no_color == nullptr || *no_color == '\0') && has_colors();
+    sixteen_colours_ = colours_ && tigetnum("colors") >= 16;
     choose_glyphs();
-    state.writer.start();
-    renderer_invalidate();
+    writer_.start();
+    invalidate();
 }
 
-void renderer_invalidate() {
-    state.drawn_valid = false;
-    state.writer.forget();
+void Renderer::invalidate() {
+    drawn_valid_ = false;
+    writer_.forget();
 }
 
-void renderer_resize(int rows, int columns) {
-    state.writer.resize(rows, columns);
-    renderer_invalidate();
+void Renderer::resize(int rows, int columns) {
+    writer_.resize(rows, columns);
+    invalidate();
 }
 
-std::string renderer_draw(int rows) {
+std::string Renderer::draw(int rows) {
     ScreenModel& model = screen_model();
     const int shown = rows < SCREEN_ROWS ? rows : SCREEN_ROWS;
-    TerminalWriter& writer = state.writer;
+    TerminalWriter& writer = writer_;
     bool changed = false;
-    if (!state.drawn_valid || model.changed_rows != 0) {
+    if (!drawn_valid_ || model.changed_rows != 0) {
         const uint32_t shown_rows = shown > 0 ? (1u << shown) - 1 : 0;
-        uint32_t rows_to_draw = state.drawn_valid ? model.changed_rows & shown_rows : shown_rows;
+        uint32_t rows_to_draw = drawn_valid_ ? model.changed_rows & shown_rows : shown_rows;
         for (; rows_to_draw != 0; rows_to_draw &= rows_to_draw - 1) {
             const int row = std::countr_zero(rows_to_draw);
-            changed |= draw_row(row, model.cells[row], state.drawn[row], !state.drawn_valid);
+            changed |= draw_row(row, model.cells[row], drawn_[row], !drawn_valid_);
         }
         model.changed_rows = 0;
     }
     const int column = console_cursor_column(), row = console_cursor_row();
     const bool visible = console_cursor_visible() && row <= shown;
     writer.show_cursor(visible);
-    if (visible && (changed || !state.drawn_valid || column != state.drawn_cursor_column ||
-                    row != state.drawn_cursor_row))
+    if (visible && (changed || !drawn_valid_ || column != drawn_cursor_column_ ||
+                    row != drawn_cursor_row_))
         writer.move(row - 1, column - 1);
-    state.drawn_cursor_column = column;
-    state.drawn_cursor_row = row;
-    state.drawn_valid = true;
+    drawn_cursor_column_ = column;
+    drawn_cursor_row_ = row;
+    drawn_valid_ = true;
     return writer.take();
 }
 
-std::string renderer_hand_over() {
-    state.writer.plain();
-    std::string bytes = state.writer.take();
-    state.writer.forget();
+std::string Renderer::hand_over() {
+    writer_.plain();
+    std::string bytes = writer_.take();
+    writer_.forget();
     return bytes;
 }
 
-bool renderer_draw_too_small(int columns, int rows) {
-    if (state.drawn_valid) return false;
+bool Renderer::draw_too_small(int columns, int rows) {
+    if (drawn_valid_) return false;
     char notice[96];
     std::snprintf(notice, sizeof notice, "Terminal too small: %d x %d needed, %d x %d now",
                   SCREEN_COLUMNS, FEWEST_ROWS, columns, rows);
@@ -258,7 +251,7 @@ bool renderer_draw_too_small(int columns, int rows) {
     mvwaddstr(stdscr, 0, 0, notice);
     curs_set(0);
     leaveok(stdscr, TRUE);
-    state.drawn_valid = true;
+    drawn_valid_ = true;
     return true;
 }
 

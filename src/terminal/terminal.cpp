@@ -10,16 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <initializer_list>
 
 #include "host/clock.h"
 #include "terminal/crash_restore.h"
-#include "terminal/renderer.h"
+#include "terminal/terminal_end.h"
 #include "terminal/screen_model.h"
 #include "terminal/terminal_curses.h"
 #include "terminal/terminal_mode.h"
-#include "terminal/terminal_output.h"
 #include "terminal/terminal_probe.h"
 #include "terminal/terminal_signals.h"
 #include "terminal/terminal_writer.h"
@@ -37,176 +35,134 @@ constexpr int ESCAPE_DELAY_MS = 25;
 // sequences that undo program mode.
 constexpr double FINISH_SECONDS = 1.0;
 
-enum class Leaving {
-    drained, // the terminal gets everything queued, within FINISH_SECONDS
-    at_once, // a signal: nothing waits for the terminal, the screen's updates are dropped
-};
-
-// Everything the terminal keeps between calls; the one instance is the program's terminal.
-struct TerminalState {
-    SCREEN* screen = nullptr;
-    WINDOW* input_window = nullptr;
-    bool entered = false; // program mode is entered once per run
-    bool in_program_mode = false;
-    bool too_small = false;
-    bool update_held = false; // an update waits until the terminal has taken earlier output
-    bool clear_due = false;   // the next update starts by having ncurses clear the terminal
-    double last_flush = -1.0;
-    bool flush_held = false; // terminal_flush_coalesced() came too soon after the last update
-    // The capabilities that undo program mode, in the order endwin() sends them, for where
-    // ncurses cannot be called or does not write. The first byte cancels an escape sequence
-    // that may have been cut short.
-    char reset_sequence[256] = "";
-};
-
-// Constant-initialised: every pass of the wait loop asks it, and never waits for a guard.
-TerminalState& terminal() {
-    static constinit TerminalState state;
-    return state;
-}
-
-// What the program still does when a signal ends it, and what it gives back at any end.
-struct EndHandlers {
-    std::function<int(int)> at_signal;
-    std::function<void()> release;
-};
-
-EndHandlers& end_handlers() {
-    static EndHandlers handlers;
-    return handlers;
-}
-
-[[noreturn]] void cannot_use_terminal() {
+TerminalStart cannot_use_terminal() {
     const char* name = std::getenv("TERM");
     std::fprintf(stderr, "telvyra: cannot use this terminal (TERM=%s)\n",
                  name != nullptr ? name : "not set");
-    std::exit(EXIT_FAILURE);
-}
-
-void prepare_reset() {
-    std::strcpy(terminal().reset_sequence, "\x18");
-    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
-        const char* text = terminfo_string(name);
-        if (text == nullptr) continue;
-        if (std::strlen(terminal().reset_sequence) + std::strlen(text) <
-            sizeof terminal().reset_sequence)
-            std::strcat(terminal().reset_sequence, text);
-    }
-    crash_restore_arm(terminal().reset_sequence);
-}
-
-// ncurses writes to the terminal itself from here on, on the terminal as the renderer hands
-// it over; what it writes is in the queue before anything that follows.
-void ncurses_update() {
-    wnoutrefresh(stdscr);
-    doupdate();
-    terminal_output_take();
-}
-
-void leave_program_mode(Leaving how) {
-    crash_restore_disarm();
-    if (how == Leaving::at_once) terminal_output_discard();
-    terminal_output_send(renderer_hand_over());
-    curs_set(1);
-    endwin();
-    terminal_output_take();
-    terminal_output_finish(how == Leaving::at_once ? 0.0 : FINISH_SECONDS);
-    terminal_output_reset_input_terminal(terminal().reset_sequence);
-    terminal_mode_restore();
-}
-
-void stop(Leaving how) {
-    if (!terminal().in_program_mode) return;
-    terminal().in_program_mode = false;
-    terminal().input_window = nullptr;
-    // A reader of standard output that has gone must not end us while we clean up.
-    std::signal(SIGPIPE, SIG_IGN);
-    leave_program_mode(how);
-    delscreen(terminal().screen);
-    terminal().screen = nullptr;
-    terminal_output_close();
-}
-
-void release_what_the_program_holds() {
-    if (end_handlers().release) end_handlers().release();
-}
-
-[[noreturn]] void end_program(Leaving how, int status) {
-    stop(how);
-    release_what_the_program_holds();
-    std::exit(status);
-}
-
-void on_terminate() {
-    stop(Leaving::at_once);
-    release_what_the_program_holds();
-    std::abort();
-}
-
-void stop_at_exit() {
-    terminal_stop();
-}
-
-// Takes the terminal's size from the kernel (after SIGWINCH ncurses has not seen it; it writes
-// into a pipe and cannot ask) and decides between the screen and the notice.
-void take_size() {
-    winsize size{};
-    if ((ioctl(terminal_output_descriptor(), TIOCGWINSZ, &size) == 0 ||
-         ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0) &&
-        size.ws_row > 0 && size.ws_col > 0)
-        resize_term(size.ws_row, size.ws_col);
-    terminal().too_small = COLS < SCREEN_COLUMNS || LINES < FEWEST_ROWS;
-    clearok(curscr, TRUE);
-    werase(stdscr);
-    renderer_resize(LINES, COLS);
-    terminal().clear_due = true;
-}
-
-// Steps aside for SIGTSTP as the shell expects: the terminal as it was found while stopped,
-// program mode and the whole screen again once continued.
-void suspend() {
-    leave_program_mode(Leaving::drained);
-    signals_stop_process();
-    terminal_mode_enter();
-    prepare_reset();
-    take_size();
-    terminal_flush();
+    return TerminalStart::unusable;
 }
 
 } // namespace
 
-void terminal_start() {
-    if (terminal().entered) return;
-    terminal().entered = true;
-    if (!terminal_mode_save(STDIN_FILENO)) {
+Terminal::Terminal()
+    : mode_(std::make_unique<TerminalMode>()), curses_(std::make_unique<Curses>()) {}
+
+Terminal::~Terminal() {
+    stop();
+}
+
+void Terminal::prepare_reset() {
+    std::strcpy(reset_sequence_, "\x18");
+    for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+        const char* text = terminfo_string(name);
+        if (text == nullptr) continue;
+        if (std::strlen(reset_sequence_) + std::strlen(text) < sizeof reset_sequence_)
+            std::strcat(reset_sequence_, text);
+    }
+    crash_restore_arm(reset_sequence_, output_.descriptor(), mode_->descriptor(),
+                      mode_->at_start());
+}
+
+// ncurses writes to the terminal itself from here on, on the terminal as the renderer hands
+// it over; what it writes is in the queue before anything that follows.
+void Terminal::ncurses_update() {
+    wnoutrefresh(stdscr);
+    doupdate();
+    output_.take();
+}
+
+void Terminal::leave_program_mode(Leaving how) {
+    crash_restore_disarm();
+    if (how == Leaving::at_once) output_.discard();
+    output_.send(renderer_.hand_over());
+    curs_set(1);
+    endwin();
+    output_.take();
+    output_.finish(how == Leaving::at_once ? 0.0 : FINISH_SECONDS);
+    output_.reset_input_terminal(reset_sequence_);
+    mode_->restore();
+}
+
+void Terminal::stop(Leaving how) {
+    if (!in_program_mode_) return;
+    in_program_mode_ = false;
+    curses_->input_window = nullptr;
+    // A reader of standard output that has gone must not end us while we clean up.
+    std::signal(SIGPIPE, SIG_IGN);
+    leave_program_mode(how);
+    delscreen(curses_->screen);
+    curses_->screen = nullptr;
+    output_.close();
+}
+
+// Gives the terminal back at once and unwinds to the program, which ends the rest.
+void Terminal::raise_end(int signal_number, bool hang_up) {
+    end_raised_ = true;
+    stop(Leaving::at_once);
+    const bool stop_request =
+        signal_number == SIGTERM || signal_number == SIGINT || signal_number == SIGHUP;
+    throw TerminalEnd{hang_up ? EndCause::hang_up : EndCause::signal, 128 + signal_number,
+                      !hang_up && stop_request};
+}
+
+// Takes the terminal's size from the kernel (after SIGWINCH ncurses has not seen it; it writes
+// into a pipe and cannot ask) and decides between the screen and the notice.
+void Terminal::take_size() {
+    winsize size{};
+    if ((ioctl(output_.descriptor(), TIOCGWINSZ, &size) == 0 ||
+         ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0) &&
+        size.ws_row > 0 && size.ws_col > 0)
+        resize_term(size.ws_row, size.ws_col);
+    too_small_ = COLS < SCREEN_COLUMNS || LINES < FEWEST_ROWS;
+    clearok(curscr, TRUE);
+    werase(stdscr);
+    renderer_.resize(LINES, COLS);
+    clear_due_ = true;
+}
+
+// Steps aside for SIGTSTP as the shell expects: the terminal as it was found while stopped,
+// program mode and the whole screen again once continued.
+void Terminal::suspend() {
+    leave_program_mode(Leaving::drained);
+    signals_stop_process();
+    mode_->enter();
+    prepare_reset();
+    take_size();
+    flush();
+}
+
+TerminalStart Terminal::start() {
+    if (entered_) return TerminalStart::started;
+    entered_ = true;
+    if (!mode_->save(STDIN_FILENO)) {
         std::fputs("telvyra: standard input is not a terminal (use --headless to run without screen "
                    "and keyboard)\n", stderr);
-        std::exit(EXIT_FAILURE);
+        return TerminalStart::not_a_terminal;
     }
     // Ours first: ncurses installs its own handlers only where none are set.
     signals_install();
     std::setlocale(LC_ALL, "");
-    if (!terminal_can_show_screen(STDIN_FILENO)) cannot_use_terminal();
-    std::FILE* output = terminal_output_open();
+    if (!terminal_can_show_screen(STDIN_FILENO)) return cannot_use_terminal();
+    std::FILE* output = output_.open();
     if (output == nullptr) {
         std::perror("telvyra: terminal output");
-        std::exit(EXIT_FAILURE);
+        return TerminalStart::unusable;
     }
-    terminal().screen = newterm(nullptr, output, stdin);
-    if (terminal().screen == nullptr) {
-        terminal_output_close();
-        cannot_use_terminal();
+    curses_->screen = newterm(nullptr, output, stdin);
+    if (curses_->screen == nullptr) {
+        output_.close();
+        return cannot_use_terminal();
     }
     // ncurses counts its screen as running only once it has come back from endwin(); until
     // then it hands each cursor movement of an update to the terminal in a write of its own.
     // Leaving and coming back at once, before anything is drawn, costs a few bytes at start.
     endwin();
     doupdate();
-    terminal_mode_enter();
-    terminal().in_program_mode = true;
+    mode_->enter();
+    in_program_mode_ = true;
+    // From here a crash (an uncaught exception's abort among them) finds the terminal restored
+    // by the crash handler.
     prepare_reset();
-    std::atexit(stop_at_exit);
-    std::set_terminate(on_terminate);
     // Updates run to their end: keys wait for the wait loop, not the other way round, and
     // ncurses need not look for them (a system call) in every update.
     typeahead(-1);
@@ -215,118 +171,94 @@ void terminal_start() {
     nonl();
     set_escdelay(ESCAPE_DELAY_MS);
     // Keys come through a pad: reading from it never refreshes the screen behind our back.
-    terminal().input_window = newpad(1, 1);
-    keypad(terminal().input_window, TRUE);
-    nodelay(terminal().input_window, TRUE);
-    renderer_start();
+    curses_->input_window = newpad(1, 1);
+    keypad(curses_->input_window, TRUE);
+    nodelay(curses_->input_window, TRUE);
+    renderer_.start();
     take_size();
-    terminal_flush();
+    flush();
+    return TerminalStart::started;
 }
 
-void terminal_flush() {
-    if (!terminal().in_program_mode) return;
+void Terminal::flush() {
+    if (!in_program_mode_) return;
     if (signals_take_resize()) take_size();
-    terminal().last_flush = monotonic_seconds();
-    terminal().flush_held = false;
-    terminal().update_held = terminal_output_congested();
-    if (terminal().update_held) return;
+    last_flush_ = monotonic_seconds();
+    flush_held_ = false;
+    update_held_ = output_.congested();
+    if (update_held_) return;
     // A clear (at start, after a change of size, back from a stop) and the notice are ncurses'
     // work; everything else the renderer sends itself.
-    if (terminal().clear_due) {
-        terminal().clear_due = false;
-        terminal_output_send(renderer_hand_over());
-        if (terminal().too_small) renderer_draw_too_small(COLS, LINES);
+    if (clear_due_) {
+        clear_due_ = false;
+        output_.send(renderer_.hand_over());
+        if (too_small_) renderer_.draw_too_small(COLS, LINES);
         ncurses_update();
-        renderer_invalidate();
+        renderer_.invalidate();
     }
-    if (!terminal().too_small) terminal_output_send(renderer_draw(LINES));
+    if (!too_small_) output_.send(renderer_.draw(LINES));
 }
 
-void terminal_redraw() {
-    if (!terminal().in_program_mode) return;
+void Terminal::redraw() {
+    if (!in_program_mode_) return;
     clearok(curscr, TRUE);
     werase(stdscr);
-    terminal().clear_due = true;
-    terminal_flush();
+    clear_due_ = true;
+    flush();
 }
 
-void terminal_flush_coalesced() {
-    if (!terminal().in_program_mode) return;
-    if (monotonic_seconds() - terminal().last_flush < FLUSH_INTERVAL_SECONDS) {
-        terminal().flush_held = true;
+void Terminal::flush_coalesced() {
+    if (!in_program_mode_) return;
+    if (monotonic_seconds() - last_flush_ < FLUSH_INTERVAL_SECONDS) {
+        flush_held_ = true;
         return;
     }
-    terminal_flush();
+    flush();
 }
 
-double terminal_flush_due_in() {
-    if (!terminal().in_program_mode || !terminal().flush_held) return -1.0;
-    const double due = terminal().last_flush + HELD_UPDATE_WAKE_SECONDS - monotonic_seconds();
+double Terminal::flush_due_in() const {
+    if (!in_program_mode_ || !flush_held_) return -1.0;
+    const double due = last_flush_ + HELD_UPDATE_WAKE_SECONDS - monotonic_seconds();
     return due > 0 ? due : 0;
 }
 
-void terminal_stop() {
+void Terminal::stop() {
     stop(Leaving::drained);
 }
 
-bool terminal_started() {
-    return terminal().in_program_mode;
+void Terminal::exit_key() {
+    end_raised_ = true;
+    throw TerminalEnd{EndCause::exit_key, EXIT_SUCCESS, false};
 }
 
-bool terminal_too_small() {
-    return terminal().in_program_mode && terminal().too_small;
+void Terminal::ring_bell() {
+    if (in_program_mode_) output_.send("\a");
 }
 
-void terminal_end_program(int status) {
-    end_program(Leaving::drained, status);
-}
-
-WINDOW* terminal_input_window() {
-    return terminal().input_window;
-}
-
-void terminal_set_end_handler(std::function<int(int signal_number)> handler) {
-    end_handlers().at_signal = std::move(handler);
-}
-
-void terminal_ring_bell() {
-    if (terminal().in_program_mode) terminal_output_send("\a");
-}
-
-void terminal_set_release_handler(std::function<void()> handler) {
-    end_handlers().release = std::move(handler);
-}
-
-bool is_stop_request(int signal_number) {
-    return signal_number == SIGTERM || signal_number == SIGINT || signal_number == SIGHUP;
-}
-
-void terminal_handle_signals() {
-    if (const int signal_number = signals_end_requested()) {
-        // The terminal is given back first; what the program still does cannot hold it.
-        stop(Leaving::at_once);
-        const int status = end_handlers().at_signal ? end_handlers().at_signal(signal_number)
-                                                    : 128 + signal_number;
-        end_program(Leaving::at_once, status);
-    }
-    if (!terminal().in_program_mode) return;
+void Terminal::handle_signals() {
+    // The terminal is given back first; what the program still does cannot hold it.
+    if (const int signal_number = signals_end_requested(); signal_number != 0 && !end_raised_)
+        raise_end(signal_number, false);
+    // Out of program mode the flags wait, and the arrival stands, for as long as it lasts.
+    if (!in_program_mode_) return;
+    signals_clear_arrival();
     if (signals_take_suspend()) suspend();
-    if (signals_take_resize()) terminal_resized();
+    if (signals_take_resize()) resized();
 }
 
-void terminal_resized() {
-    if (!terminal().in_program_mode) return;
+void Terminal::resized() {
+    if (!in_program_mode_) return;
     take_size();
-    terminal_flush();
+    flush();
 }
 
-void terminal_catch_up() {
-    terminal_output_write();
-    if (terminal().update_held && !terminal_output_congested()) terminal_flush();
+void Terminal::catch_up() {
+    output_.write();
+    if (update_held_ && !output_.congested()) flush();
 }
 
-void terminal_lost() {
-    end_program(Leaving::at_once, 128 + SIGHUP);
+void Terminal::lost() {
+    raise_end(SIGHUP, true);
 }
 
 } // namespace telvyra

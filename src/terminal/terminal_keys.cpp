@@ -1,4 +1,5 @@
-// The keys ncurses decodes, as the PC's 16-bit key codes, and the key taken but not yet read.
+// The keys ncurses decodes, as the PC's 16-bit key codes, and the terminal's key taken but not
+// yet read.
 #include "terminal/terminal_keys.h"
 
 #include "terminal/cp437.h"
@@ -90,21 +91,6 @@ uint16_t control_key(uint32_t character) {
     }
 }
 
-// What the terminal's keys keep between calls.
-struct KeysInHand {
-    // A key taken from ncurses by terminal_key_waiting() and not yet read.
-    uint16_t waiting_key = 0;
-    bool redraw_key_taken = false;
-    // ncurses may hold input: at start, after poll() saw some, and after each key it delivered
-    // (a burst of keys stays queued inside ncurses, out of poll()'s sight).
-    bool input_may_wait = true;
-};
-
-KeysInHand& keys_in_hand() {
-    static KeysInHand keys;
-    return keys;
-}
-
 } // namespace
 
 uint16_t pc_key_code(bool is_function_key, uint32_t value) {
@@ -115,63 +101,44 @@ uint16_t pc_key_code(bool is_function_key, uint32_t value) {
     return cp437_for_typed(static_cast<char32_t>(value));
 }
 
-void terminal_note_input() {
-    keys_in_hand().input_may_wait = true;
-}
-
-void terminal_take_redraw_key() {
-    keys_in_hand().redraw_key_taken = true;
-}
-
-namespace {
-
-// Takes the next key from ncurses into waiting_key, if it has one.
-bool take_terminal_key() {
-    WINDOW* window = terminal_input_window();
-    if (window == nullptr) return false;
+// Takes the next key from ncurses into waiting_key_, if it has one.
+bool Terminal::take_terminal_key() {
+    if (curses_->input_window == nullptr) return false;
     for (;;) {
         wint_t value = 0;
-        const int kind = wget_wch(window, &value);
+        const int kind = wget_wch(curses_->input_window, &value);
         if (kind == ERR) {
-            keys_in_hand().input_may_wait = false;
+            input_may_wait_ = false;
             return false;
         }
         if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
-            terminal_resized();
+            resized();
             continue;
         }
-        KeysInHand& keys = keys_in_hand();
-        keys.waiting_key = pc_key_code(kind == KEY_CODE_YES, static_cast<uint32_t>(value));
-        if (keys.redraw_key_taken && keys.waiting_key == PC_KEY_CTRL_L) {
-            keys.waiting_key = 0;
-            terminal_redraw();
+        waiting_key_ = pc_key_code(kind == KEY_CODE_YES, static_cast<uint32_t>(value));
+        if (redraw_key_taken_ && waiting_key_ == PC_KEY_CTRL_L) {
+            waiting_key_ = 0;
+            redraw();
             continue;
         }
         // A key typed while the screen cannot be seen must not act on it, then or later;
         // CTRL-X still ends the program.
-        if (terminal_too_small() && keys_in_hand().waiting_key != PC_KEY_CTRL_X)
-            keys_in_hand().waiting_key = 0;
-        if (keys_in_hand().waiting_key != 0) return true;
+        if (too_small() && waiting_key_ != PC_KEY_CTRL_X) waiting_key_ = 0;
+        if (waiting_key_ != 0) return true;
     }
 }
 
-} // namespace
-
 // Every pass of the wait loop asks; nearly always the answer is a plain no, without a call.
-bool terminal_key_waiting() {
-    if (keys_in_hand().waiting_key != 0) return true;
-    if (!keys_in_hand().input_may_wait) return false;
+bool Terminal::key_waiting() {
+    if (waiting_key_ != 0) return true;
+    if (!input_may_wait_) return false;
     return take_terminal_key();
 }
 
-bool terminal_key_in_hand() {
-    return keys_in_hand().waiting_key != 0;
-}
-
-uint16_t terminal_read_key() {
-    if (!terminal_key_waiting()) return 0;
-    const uint16_t key = keys_in_hand().waiting_key;
-    keys_in_hand().waiting_key = 0;
+uint16_t Terminal::read_key() {
+    if (!key_waiting()) return 0;
+    const uint16_t key = waiting_key_;
+    waiting_key_ = 0;
     return key;
 }
 

@@ -18,6 +18,9 @@ namespace {
 constexpr int END_SIGNALS[] = {SIGHUP,  SIGINT,  SIGTERM, SIGPIPE,   SIGALRM,   SIGUSR1,
                                SIGUSR2, SIGPOLL, SIGPROF, SIGVTALRM, SIGSTKFLT, SIGPWR};
 
+// The handlers' flags: they are all a handler may touch. `arrived` stands for the other three,
+// so that a pass of the wait loop looks at one.
+volatile sig_atomic_t arrived = 0;
 volatile sig_atomic_t end_signal = 0;
 volatile sig_atomic_t resize_pending = 0;
 volatile sig_atomic_t suspend_pending = 0;
@@ -35,11 +38,13 @@ void wake() {
 void on_end_signal(int signal_number) {
     if (end_signal != 0) crash_restore_mode_and_exit(signal_number);
     end_signal = signal_number;
+    arrived = 1;
     wake();
 }
 
 void on_resize(int) {
     resize_pending = 1;
+    arrived = 1;
     wake();
 }
 
@@ -50,6 +55,7 @@ void on_hang_up(int) {
 
 void on_suspend(int) {
     suspend_pending = 1;
+    arrived = 1;
     wake();
 }
 
@@ -66,9 +72,6 @@ void handle(int signal_number, void (*handler)(int)) {
 } // namespace
 
 void signals_install() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
     // Without the pipe the flags still work; the waits then look at them now and then.
     if (pipe2(wakeup_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wakeup_pipe[0] = wakeup_pipe[1] = -1;
     for (const int signal_number : END_SIGNALS)
@@ -98,6 +101,14 @@ void signals_drain_wakeup() {
     char bytes[64];
     while (read(wakeup_pipe[0], bytes, sizeof bytes) > 0) {
     }
+}
+
+bool signals_arrived() {
+    return arrived != 0;
+}
+
+void signals_clear_arrival() {
+    arrived = 0;
 }
 
 int signals_end_requested() {

@@ -8,9 +8,10 @@
 
 namespace telvyra {
 
-// Installs the handlers (without SA_RESTART, so a blocked poll() is interrupted). Called before
-// ncurses starts, so that ncurses leaves these signals to us. A signal that whoever started
-// the program ignores stays ignored.
+// Installs the handlers (without SA_RESTART, so a blocked poll() is interrupted), once a run:
+// by the terminal's start, before ncurses starts, so that ncurses leaves these signals to us,
+// or by a run without a terminal. A signal that whoever started the program ignores stays
+// ignored.
 void signals_install();
 // Without a terminal, SIGHUP asks for the files to be opened again (as daemons do after a log
 // rotation) instead of asking the program to end. After signals_install().
@@ -18,6 +19,10 @@ void signals_hang_up_reopens();
 bool signals_take_hang_up(); // true once for each run of SIGHUP since the last call
 int signals_wakeup_fd(); // -1 before signals_install()
 void signals_drain_wakeup();
+// An end, a resize or a stop has been asked for since the arrival was last cleared.
+bool signals_arrived();
+// Before the flags are taken: a signal that comes meanwhile counts as arrived again.
+void signals_clear_arrival();
 int signals_end_requested(); // the number of a signal asking the program to end, or 0
 bool signals_take_resize();  // true once for each run of SIGWINCH since the last call
 bool signals_take_suspend(); // true once for each run of SIGTSTP since the last call

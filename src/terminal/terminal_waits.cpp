@@ -3,10 +3,6 @@
 
 #include <unistd.h>
 
-#include "terminal/terminal.h"
-#include "terminal/terminal_curses.h"
-#include "terminal/terminal_keys.h"
-#include "terminal/terminal_output.h"
 #include "terminal/terminal_signals.h"
 
 namespace telvyra {
@@ -15,7 +11,9 @@ namespace {
 constexpr double FALLBACK_WAIT_SECONDS = 0.1;
 } // namespace
 
-TerminalWaits::TerminalWaits(PollClients& loop) : loop_(loop) {
+TerminalWaits::TerminalWaits(PollClients& loop, Terminal& terminal)
+    : loop_(loop), input_(terminal), output_(terminal), signals_(terminal),
+      held_update_(terminal) {
     for (PollClient* client : {static_cast<PollClient*>(&input_), static_cast<PollClient*>(&output_),
                                static_cast<PollClient*>(&signals_),
                                static_cast<PollClient*>(&held_update_)})
@@ -30,25 +28,25 @@ TerminalWaits::~TerminalWaits() {
 }
 
 int TerminalWaits::Input::poll_descriptor() const {
-    return terminal_started() ? STDIN_FILENO : -1;
+    return terminal.started() ? STDIN_FILENO : -1;
 }
 
 Readiness TerminalWaits::Input::poll_wanted() const {
-    return terminal_key_in_hand() ? Readiness::none : Readiness::readable;
+    return terminal.key_in_hand() ? Readiness::none : Readiness::readable;
 }
 
 // A terminal that has hung up also reports input, for ever: it must not count as keys.
 void TerminalWaits::Input::poll_ready(Readiness reported) {
-    if (has(reported, Readiness::broken)) terminal_lost();
-    if (has(reported, Readiness::readable)) terminal_note_input();
+    if (has(reported, Readiness::broken)) terminal.lost();
+    if (has(reported, Readiness::readable)) terminal.note_input();
 }
 
 int TerminalWaits::Output::poll_descriptor() const {
-    return terminal_output_pending() ? terminal_output_descriptor() : -1;
+    return terminal.output_pending() ? terminal.output_descriptor() : -1;
 }
 
 void TerminalWaits::Output::poll_ready(Readiness) {
-    terminal_catch_up();
+    terminal.catch_up();
 }
 
 int TerminalWaits::Signals::poll_descriptor() const {
@@ -63,16 +61,17 @@ double TerminalWaits::Signals::poll_due_in() const {
     return signals_wakeup_fd() >= 0 ? -1.0 : FALLBACK_WAIT_SECONDS;
 }
 
+// Nearly every pass finds no signal: one flag says so.
 void TerminalWaits::Signals::poll_pass() {
-    terminal_handle_signals();
+    if (signals_arrived()) terminal.handle_signals();
 }
 
 void TerminalWaits::Signals::poll_before_sleep() {
-    terminal_flush_coalesced();
+    terminal.flush_coalesced();
 }
 
 double TerminalWaits::HeldUpdate::poll_due_in() const {
-    return terminal_flush_due_in();
+    return terminal.flush_due_in();
 }
 
 } // namespace telvyra

@@ -3,13 +3,14 @@
 // pass the signals acted on and, before a sleep, the screen brought up to date.
 #pragma once
 #include "host/poll_client.h"
+#include "terminal/terminal.h"
 
 namespace telvyra {
 
 class TerminalWaits {
   public:
     // Registers with the loop for as long as it lives.
-    explicit TerminalWaits(PollClients& loop);
+    TerminalWaits(PollClients& loop, Terminal& terminal);
     ~TerminalWaits();
     TerminalWaits(const TerminalWaits&) = delete;
     TerminalWaits& operator=(const TerminalWaits&) = delete;
@@ -19,12 +20,16 @@ class TerminalWaits {
     // read yet is in hand, input waiting must not wake every pass; a hang-up is reported all
     // the same.
     struct Input final : PollClient {
+        explicit Input(Terminal& of) : terminal(of) {}
+        Terminal& terminal;
         int poll_descriptor() const override;
         Readiness poll_wanted() const override;
         void poll_ready(Readiness reported) override;
     };
     // Output the terminal has not taken yet goes out as soon as it can.
     struct Output final : PollClient {
+        explicit Output(Terminal& of) : terminal(of) {}
+        Terminal& terminal;
         int poll_descriptor() const override;
         Readiness poll_wanted() const override { return Readiness::writable; }
         void poll_ready(Readiness reported) override;
@@ -32,6 +37,8 @@ class TerminalWaits {
     // A signal wakes the wait through the pipe; without one, a wait looks at the flags this
     // often.
     struct Signals final : PollClient {
+        explicit Signals(Terminal& of) : terminal(of) {}
+        Terminal& terminal;
         int poll_descriptor() const override;
         Readiness poll_wanted() const override { return Readiness::readable; }
         void poll_ready(Readiness reported) override;
@@ -43,6 +50,8 @@ class TerminalWaits {
     };
     // An update of the terminal held back falls due.
     struct HeldUpdate final : PollClient {
+        explicit HeldUpdate(Terminal& of) : terminal(of) {}
+        Terminal& terminal;
         int poll_descriptor() const override { return -1; }
         Readiness poll_wanted() const override { return Readiness::none; }
         void poll_ready(Readiness) override {}

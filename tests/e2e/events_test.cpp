@@ -3,7 +3,9 @@
 // lines and the announcements; the same without a screen; and files that cannot be written.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <memory>
@@ -204,12 +206,15 @@ TEST(RecordFiles, OneThatCannotBeOpenedEndsTheRunBeforeItBegins) {
 // How the program ends with a transmission in progress, and the status it ends with.
 struct Ending {
     const char* name;
-    const char* keys; // sent to the program; none: a SIGTERM
+    const char* keys; // sent to the program; none: a SIGTERM, or the hang-up
+    bool hang_up;     // the terminal goes away under the program
     int status;
 };
 
 TEST_F(Record, ATransmissionInProgressIsWrittenWhenTheProgramEnds) {
-    const Ending endings[] = {{"CTRL-X", "\x18", 0}, {"SIGTERM", nullptr, 128 + SIGTERM}};
+    const Ending endings[] = {{"CTRL-X", "\x18", false, 0},
+                              {"SIGTERM", nullptr, false, 128 + SIGTERM},
+                              {"hang-up", nullptr, true, 128 + SIGHUP}};
     int seed = 20;
     for (const Ending& ending : endings) {
         start({}, std::to_string(seed++));
@@ -222,10 +227,14 @@ TEST_F(Record, ATransmissionInProgressIsWrittenWhenTheProgramEnds) {
         p.settle(0.5);
         if (ending.keys != nullptr)
             p.send(ending.keys);
+        else if (ending.hang_up)
+            p.hang_up();
         else
             p.signal(SIGTERM);
         EXPECT_EQ(p.wait_exit(), ending.status) << ending.name;
-        EXPECT_EQ(terminal_restore_problems(p), "") << ending.name;
+        if (!ending.hang_up) {
+            EXPECT_EQ(terminal_restore_problems(p), "") << ending.name;
+        }
         EXPECT_TRUE(std::regex_match(file_text(log),
                                      std::regex(std::string(HEADING) + TIME +
                                                 R"(,\d+\.\d,146520000,NFM,-80,-80,,,,,,,,,0\r\n)")))
@@ -286,6 +295,59 @@ TEST(Headless, TellsEachTroubleOnceOnStandardErrorAndGoesOn) {
         << "told more than once: " << program.errors();
     program.signal(SIGINT);
     EXPECT_EQ(program.wait_exit(), 0);
+}
+
+// Without a screen a trouble is one line on standard error when it starts and one when it
+// clears: a FIFO's reader that leaves, and a new one that comes.
+TEST(Headless, TellsATroubleThatClearsOnceWhenItGoes) {
+    const ScratchDirectory dir;
+    Simulator sim({"--scenario", "quiet", "--seed", "16"});
+    ASSERT_TRUE(sim.started());
+    const std::string fifo = dir.file("trace.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::string traced;
+    const auto drain = [&] {
+        char buffer[4096];
+        ssize_t n;
+        while (reader >= 0 && (n = read(reader, buffer, sizeof buffer)) > 0)
+            traced.append(buffer, static_cast<std::size_t>(n));
+    };
+    Headless program({"--headless", "--trace", fifo, sim.device()});
+    ASSERT_TRUE(program.wait_until([&] {
+        drain();
+        return traced.find("7F 05") != std::string::npos;
+    })) << program.errors();
+    close(reader);
+    reader = -1;
+    const std::regex started("telvyra: Trace: " + fifo + R"(: reader went away, \d+ lines? lost\n)");
+    ASSERT_TRUE(program.wait_until([&] { return std::regex_match(program.errors(), started); }))
+        << program.errors();
+    program.wait_until([] { return false; }, 1.5); // lines go on being lost, told no more
+    EXPECT_TRUE(std::regex_match(program.errors(), started)) << program.errors();
+
+    reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    traced.clear();
+    const std::regex cleared(R"((.*\n)telvyra: Trace: )" + fifo +
+                             R"(: written again, (\d+) lines? lost\n)");
+    std::smatch told;
+    EXPECT_TRUE(program.wait_until([&] {
+        drain();
+        return std::regex_match(program.errors(), told, cleared);
+    })) << program.errors();
+    EXPECT_TRUE(std::regex_match(told.str(1), started)) << program.errors();
+    EXPECT_GT(std::stoi(told.str(2)), 0) << program.errors();
+    EXPECT_TRUE(program.wait_until([&] {
+        drain();
+        return traced.find("7F 05") != std::string::npos;
+    })) << "the new reader gets the trace";
+    program.wait_until([&] { drain(); return false; }, 1.5);
+    EXPECT_TRUE(std::regex_match(program.errors(), cleared)) << "told once: " << program.errors();
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait_exit(), 0) << program.errors();
+    close(reader);
 }
 
 // Under a service manager SIGHUP opens the files again (logrotate's postrotate); a trouble

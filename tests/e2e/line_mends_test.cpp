@@ -1,6 +1,7 @@
 // A network line through a relay of the test's own between the program and telvyra-sim
 // --listen: a far side that plants a frame after each true reply never retunes the receiver,
-// and a far side 200 ms away is reached with no option given.
+// one damaged but valid frequency reply never becomes a row of the log, and a far side 200 ms
+// away is reached with no option given.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -30,8 +31,10 @@ const Bytes PLANTED_FREQUENCY = {0xFE, 0xFE, 0xE0, 0x80, 0x03, 0x00, 0x00, 0x00,
 constexpr uint8_t END_OF_FRAME = 0xFD;
 
 // Listens on a free loopback port; each client is joined to the simulator's port. Every chunk
-// is held for half the added round trip each way; with planting, each frame from the simulator
-// is followed by the planted one.
+// is held for half the added round trip each way, and what the simulator sends is passed on a
+// frame at a time; with planting, each frame from the simulator is followed by the planted one.
+// Once asked, the next frequency reply has its top digits damaged as a flipped bit would:
+// 146.52 MHz reads as 1146.52 MHz.
 class Relay {
   public:
     Relay(uint16_t upstream, double round_trip_seconds, bool plant)
@@ -55,6 +58,8 @@ class Relay {
     }
     std::string device() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
     int planted() const { return planted_; }
+    void damage_next_frequency() { damage_ = true; }
+    int damaged() const { return damaged_; }
 
   private:
     struct Held {
@@ -82,6 +87,7 @@ class Relay {
 
     void join(int client, int far) {
         std::deque<Held> to_far, to_client;
+        Bytes frame; // from the simulator, up to its end
         const auto hold = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(one_way_));
         uint8_t buffer[4096];
@@ -99,18 +105,31 @@ class Relay {
                 if (n <= 0) return;
                 Bytes bytes;
                 for (ssize_t i = 0; i < n; ++i) {
-                    bytes.push_back(buffer[i]);
-                    if (plant_ && buffer[i] == END_OF_FRAME) {
+                    frame.push_back(buffer[i]);
+                    if (buffer[i] != END_OF_FRAME) continue;
+                    damage(frame);
+                    bytes.insert(bytes.end(), frame.begin(), frame.end());
+                    frame.clear();
+                    if (plant_) {
                         bytes.insert(bytes.end(), PLANTED_FREQUENCY.begin(),
                                      PLANTED_FREQUENCY.end());
                         ++planted_;
                     }
                 }
-                to_client.push_back({now + hold, bytes});
+                if (!bytes.empty()) to_client.push_back({now + hold, bytes});
             }
             pass_on(to_far, far, now);
             pass_on(to_client, client, now);
         }
+    }
+
+    // FE FE E0 80 03, five BCD bytes from the lowest digits up, FD: the top byte holds the
+    // hundreds and thousands of MHz.
+    void damage(Bytes& frame) {
+        if (!damage_ || frame.size() != 11 || frame[2] != 0xE0 || frame[4] != 0x03) return;
+        frame[9] = static_cast<uint8_t>(frame[9] | 0x10);
+        damage_ = false;
+        ++damaged_;
     }
 
     static void pass_on(std::deque<Held>& held, int fd, Clock::time_point now) {
@@ -126,8 +145,8 @@ class Relay {
     bool plant_;
     int listener_ = -1;
     uint16_t port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> planted_{0};
+    std::atomic<bool> stop_{false}, damage_{false};
+    std::atomic<int> planted_{0}, damaged_{0};
     std::thread thread_;
 };
 
@@ -155,6 +174,40 @@ int count_of(const std::string& text, const std::string& what) {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++count;
     return count;
+}
+
+// A flipped bit in one reply makes a frequency the receiver never had: the screen shows the
+// read, but the log believes a new frequency only when the next cycle reads it too. The
+// transmission under way goes on as one row on its true frequency.
+TEST(LineMends, ADamagedReplyNeverBecomesALogRow) {
+    const ScratchDirectory dir;
+    Simulator sim({"--scenario", "quiet", "--seed", "33", "--listen", "127.0.0.1:0"});
+    ASSERT_TRUE(sim.started());
+    Relay relay(port_of(sim.listening()), 0.0, false);
+    const std::string log = dir.file("activity.csv"), trace = dir.file("trace");
+    ProgramSetup setup;
+    setup.arguments = {"--log", log, "--trace", trace};
+    Program p(relay.device(), setup);
+    ASSERT_TRUE(reach_operating_screen(p)) << p.screen();
+    ASSERT_TRUE(sim.command("squelch open"));
+    ASSERT_TRUE(p.wait_for_text(11, 19, " Open ")) << p.screen();
+    p.settle(1.0);
+    relay.damage_next_frequency();
+    ASSERT_TRUE(p.wait_until([&] { return relay.damaged() == 1; }));
+    p.settle(1.0);
+    ASSERT_TRUE(sim.command("squelch closed"));
+    ASSERT_TRUE(p.wait_until([&] { return count_of(file_text(log), "\r\n") >= 2; }))
+        << file_text(log);
+    p.settle(1.5);
+    // The damaged reply came in and was taken as a reply, not as bad data.
+    EXPECT_TRUE(p.wait_until([&] {
+        return file_text(trace).find("FE FE E0 80 03 00 00 52 46 11 FD") != std::string::npos;
+    })) << file_text(trace);
+    const std::string logged = file_text(log);
+    EXPECT_EQ(count_of(logged, "\r\n"), 2) << "the heading and one row: " << logged;
+    EXPECT_EQ(count_of(logged, ",146520000,"), 1) << logged;
+    EXPECT_EQ(logged.find("1146520000"), std::string::npos) << logged;
+    EXPECT_TRUE(p.running());
 }
 
 // The far side is 200 ms away, out of the kernel's sight (a proxy): the window learns it, and

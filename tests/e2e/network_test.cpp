@@ -1,6 +1,7 @@
 // The program on network lines: through a real ser2net (raw TCP, and telnet with RFC 2217)
 // to the simulated receiver's pseudo-terminal, and straight to telvyra-sim --listen; the far
-// side going away and coming back; a second client of --listen refused.
+// side going away and coming back; a second client of --listen refused; a name server that
+// never answers.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,7 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -176,6 +181,79 @@ TEST(BadNetworkNames, AreNamedOnTheProblemLine) {
         p.send("\x18");
         EXPECT_EQ(p.wait_exit(), 0);
     }
+}
+
+// The program's main thread as the kernel sees it: what it waits in ("do_sys_poll",
+// "futex_wait_queue"; "0" while it runs), and how many threads the program has.
+std::string waiting_in(pid_t pid) {
+    return file_text("/proc/" + std::to_string(pid) + "/wchan");
+}
+int threads_of(pid_t pid) {
+    const std::string status = file_text("/proc/" + std::to_string(pid) + "/status");
+    const std::size_t at = status.find("Threads:");
+    return at == std::string::npos ? 0 : std::atoi(status.c_str() + at + 8);
+}
+
+// A name server that takes every query and answers none: the program runs in a user, mount and
+// network namespace of its own whose resolver is a UDP socket nobody answers from (it ends with
+// the program, its parent once the shell has become the program). Each lookup is given up after
+// its time; giving it up never makes the program wait for the library, and the lookups tried
+// again do not pile up threads.
+TEST(SilentNameServer, NeverHoldsTheProgram) {
+    const ScratchDirectory dir;
+    const std::string resolver = dir.file("resolv.conf"), pid_file = dir.file("pid");
+    {
+        std::FILE* f = std::fopen(resolver.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        // The library waits far longer than the program does.
+        std::fputs("nameserver 127.0.0.1\noptions timeout:60 attempts:1\n", f);
+        std::fclose(f);
+    }
+    const std::string script =
+        "ip link set lo up && mount --bind " + resolver + " /etc/resolv.conf && "
+        "{ setpriv --pdeathsig KILL socat -u UDP4-RECV:53,bind=127.0.0.1 OPEN:/dev/null & } && "
+        "echo $$ > " + pid_file +
+        " && exec " TELVYRA_BIN;
+    ProgramSetup setup;
+    setup.command = {"/usr/bin/unshare", "--user", "--map-root-user", "--mount", "--net",
+                     "/bin/sh", "-c", script};
+    const std::string name = "tcp:telvyra-far-side.test:2000";
+    Program p(name, setup);
+    if (!p.wait_until([&] { return !file_text(pid_file).empty(); }, 5) && !p.running())
+        GTEST_SKIP() << "no namespace of our own here: " << p.screen();
+    const pid_t pid = static_cast<pid_t>(std::atoi(file_text(pid_file).c_str()));
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(pass_title_and_choose_com1(p)) << p.screen();
+    EXPECT_TRUE(p.wait_for_text(24, 12, SEARCH_MESSAGE)) << p.screen();
+
+    // Two lookups given up (each after 10 s) and a third begun; the main thread sampled
+    // meanwhile, every few milliseconds.
+    const std::string given_up = "cannot look up telvyra-far-side.test: no answer";
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    int most_threads = 0, longest_futex_samples = 0, futex_samples = 0, samples = 0;
+    double given_up_at = -1;
+    while (elapsed() < 24.0) {
+        p.settle(0.003);
+        const std::string wait = waiting_in(pid);
+        futex_samples = wait.find("futex") != std::string::npos ? futex_samples + 1 : 0;
+        longest_futex_samples = std::max(longest_futex_samples, futex_samples);
+        most_threads = std::max(most_threads, threads_of(pid));
+        ++samples;
+        if (given_up_at < 0 && p.row_text(22).find(given_up) != std::string::npos)
+            given_up_at = elapsed();
+    }
+    EXPECT_GE(given_up_at, 0) << p.screen();
+    EXPECT_GT(samples, 1000);
+    // A wait for the library's thread (half a second) would be a long run of samples.
+    EXPECT_LT(longest_futex_samples, 10) << "the main thread waited on a lock";
+    // The main thread and the library's one lookup thread; a lookup of the same name tried
+    // again takes up the one given up.
+    EXPECT_LE(most_threads, 2);
+    p.send("\x18");
+    EXPECT_EQ(p.wait_exit(), 0) << p.screen();
 }
 
 // A far side played by the test: it accepts every connection on a free loopback port and

@@ -9,8 +9,6 @@
 
 #include "host/clock.h"
 #include "host/idle.h"
-#include "terminal/key_wait.h"
-#include "terminal/keyboard_service.h"
 
 namespace telvyra {
 
@@ -20,7 +18,7 @@ struct Doubles {
     ManualClock clock;
     IdleDouble idle{clock};
     char calendar[25] = "Tue Dec 22 14:03:59 2026";
-    std::deque<uint16_t> keys;
+    int64_t calendar_sets = 0; // the second changes with each text set
 };
 
 Doubles& doubles() {
@@ -60,19 +58,23 @@ void manual_clock_set_idle_step_ms(double ms) {
 void manual_clock_set_calendar(const char text[25]) {
     std::memcpy(doubles().calendar, text, 24);
     doubles().calendar[24] = '\0';
+    ++doubles().calendar_sets;
 }
 void set_idle_hook(std::function<void()> hook) {
     idle_double().hook = std::move(hook);
 }
 
-void keyboard_double_push(uint16_t code) {
-    doubles().keys.push_back(code);
+uint16_t KeyboardDouble::read_key() {
+    if (keys_.empty()) return 0;
+    const uint16_t code = keys_.front();
+    keys_.pop_front();
+    return code;
 }
-void keyboard_double_clear() {
-    doubles().keys.clear();
-}
-std::size_t keyboard_double_pending() {
-    return doubles().keys.size();
+
+uint16_t KeyboardDouble::wait_key() {
+    if (!keys_.empty()) return read_key();
+    std::fputs("test double: blocking key read with no scripted key\n", stderr);
+    std::abort();
 }
 
 uint8_t LineDouble::take_byte() {
@@ -88,8 +90,10 @@ void LineDouble::reset() {
     network_ = false;
     round_trip_seconds_ = 0.0;
     up_ = true;
+    lost_at_drop_ = false;
     connections_ = 1;
     drops_ = reconnects_ = 0;
+    expected_.clear();
 }
 
 LineDouble& line_double() {
@@ -121,26 +125,12 @@ void serial_double_set_network(double round_trip_seconds) {
 
 // The host services themselves.
 
+int64_t calendar_second() {
+    return doubles().calendar_sets;
+}
+
 void calendar_text(char out[25]) {
     std::memcpy(out, doubles().calendar, 25);
-}
-
-bool keyboard_key_waiting() {
-    return !doubles().keys.empty();
-}
-
-uint16_t keyboard_read_key() {
-    Doubles& d = doubles();
-    if (d.keys.empty()) return 0;
-    const uint16_t code = d.keys.front();
-    d.keys.pop_front();
-    return code;
-}
-
-void wait_for_key() {
-    if (!doubles().keys.empty()) return;
-    std::fputs("test double: blocking key read with no scripted key\n", stderr);
-    std::abort();
 }
 
 } // namespace telvyra

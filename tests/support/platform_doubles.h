@@ -1,16 +1,18 @@
 // Test doubles of the ground: a manual clock and its idle, a scripted keyboard and an in-process
-// serial line. The clock, the idle and the line are handed to the objects under test; the unit
-// tests link the keyboard and the calendar's text in place of the host's keyboard service and
-// calendar. The program is never built with them.
+// serial line. The clock, the idle, the keyboard and the line are handed to the objects under
+// test; the unit tests link the calendar's text in place of the host's calendar. The program is
+// never built with them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <vector>
 
 #include "host/clock.h"
 #include "host/idle.h"
 #include "line/line.h"
+#include "terminal/keyboard.h"
 
 namespace telvyra {
 
@@ -46,16 +48,27 @@ double manual_clock_ms();
 // How far each idle moves the manual clock (the default 1.0 ms is about one byte
 // time at 9600 baud).
 void manual_clock_set_idle_step_ms(double ms);
+// The calendar clock's text; each call is a new second of calendar_second(), even with the
+// same text.
 void manual_clock_set_calendar(const char text[25]);
 
 // Called at every idle, after the clock has moved: lets a test act "while waiting".
 void set_idle_hook(std::function<void()> hook);
 
-// Scripted keyboard: keys are handed out in order; console_read_key() on an empty script
-// fails the test run.
-void keyboard_double_push(uint16_t code);
-void keyboard_double_clear();
-std::size_t keyboard_double_pending();
+// Scripted keyboard, handed to the objects under test: keys are handed out in order; a
+// blocking key read on an empty script fails the test run.
+class KeyboardDouble final : public Keyboard {
+  public:
+    bool key_waiting() override { return !keys_.empty(); }
+    uint16_t read_key() override;
+    uint16_t wait_key() override;
+
+    void push(uint16_t code) { keys_.push_back(code); }
+    std::size_t pending() const { return keys_.size(); }
+
+  private:
+    std::deque<uint16_t> keys_;
+};
 
 using SerialPeerFunction = std::function<void(uint8_t byte_from_program)>;
 
@@ -70,6 +83,7 @@ class LineDouble final : public Line, public PortLines {
     }
     bool has_byte() const override { return !to_program_.empty(); }
     uint8_t take_byte() override;
+    void expect_bytes(int count) override { expected_.push_back(count); }
     const char* problem_reason() override { return ""; }
     const char* problem_name() override { return ""; }
     bool is_network() const override { return network_; }
@@ -80,6 +94,7 @@ class LineDouble final : public Line, public PortLines {
     void drop_input() override {
         to_program_.clear();
         ++drops_;
+        if (lost_at_drop_) up_ = lost_at_drop_ = false;
     }
     void reconnect() override {
         ++reconnects_;
@@ -105,6 +120,10 @@ class LineDouble final : public Line, public PortLines {
     }
     int drops() const { return drops_; }
     int reconnects() const { return reconnects_; }
+    // The connection is lost while the next drop reads what waits.
+    void lose_connection_at_next_drop() { lost_at_drop_ = true; }
+    // The byte counts the link said it awaits, in order.
+    const std::vector<int>& expected() const { return expected_; }
 
   private:
     PortDeviceNames names_;
@@ -114,8 +133,10 @@ class LineDouble final : public Line, public PortLines {
     bool network_ = false;
     double round_trip_seconds_ = 0.0;
     bool up_ = true;
+    bool lost_at_drop_ = false;
     unsigned connections_ = 1;
     int drops_ = 0, reconnects_ = 0;
+    std::vector<int> expected_;
 };
 
 // The one line double of the unit tests, which their program rig's port is built on; the

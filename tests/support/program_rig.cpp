@@ -11,7 +11,6 @@ std::unique_ptr<ProgramRig> current;
 
 void reset_link() {
     serial_double_reset();
-    keyboard_double_clear();
     set_idle_hook(nullptr);
     manual_clock_set_ms(0);
     manual_clock_set_idle_step_ms(1.0);

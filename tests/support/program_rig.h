@@ -41,7 +41,8 @@ namespace test {
 
 struct ProgramRig {
     SerialPort port{line_double()};
-    KeyBuffer keys;
+    KeyboardDouble keyboard;
+    KeyBuffer keys{keyboard};
     WaitPassObserver wait_pass{keys};
     Link link{port, wait_pass, manual_clock(), idle_double()};
     Receiver rx{link};
@@ -67,6 +68,10 @@ inline Link& link() {
 }
 inline KeyBuffer& keys() {
     return rig().keys;
+}
+// The keys typed, as the keyboard under the rig's key buffer hands them out.
+inline KeyboardDouble& keyboard() {
+    return rig().keyboard;
 }
 inline FrequencyEntry& entry() {
     return rig().entry;

@@ -61,8 +61,8 @@ TEST_F(FrameTest, BorderDrawsEveryFrameCellInLightBlue) {
 
 TEST_F(FrameTest, InitializeDrawsTheHeadingAfterThePortDialog) {
     reset_link();
-    keyboard_double_push(0x1C0D); // Enter keeps COM1
-    set_up_port_and_frame(rig().port);
+    keyboard().push(0x1C0D); // Enter keeps COM1
+    set_up_port_and_frame(rig().port, keyboard());
     EXPECT_EQ(rig().port.com(), 0);
     EXPECT_EQ(serial_double_baud(), 9600);
     EXPECT_EQ(screen_cell(1, 1).ch, 201);

@@ -40,10 +40,10 @@ class PortDialog : public ::testing::TestWithParam<PortCase> {
 
 TEST_P(PortDialog, ChoosesThePort) {
     for (const uint16_t key : GetParam().keys)
-        keyboard_double_push(key);
-    choose_port(rig().port);
+        keyboard().push(key);
+    choose_port(rig().port, keyboard());
     EXPECT_EQ(rig().port.com(), GetParam().com);
-    EXPECT_EQ(keyboard_double_pending(), 0u);
+    EXPECT_EQ(keyboard().pending(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PortDialogScreen, ShowsTheChoicesInTheDialogBox) {
     reset_link();
-    keyboard_double_push(kEnter);
-    choose_port(rig().port);
+    keyboard().push(kEnter);
+    choose_port(rig().port, keyboard());
     console_window(1, 1, 80, 25);
     EXPECT_EQ(screen_row(8, 31, 50), " SELECT SERIAL PORT ");
     EXPECT_EQ(screen_row(11, 36, 44), "<1>  COM1");
@@ -79,8 +79,8 @@ TEST(PortDialogScreen, ShowsTheDeviceOfEachPort) {
     setenv("TELVYRA_COM2", "/dev/ttyUSB0", 1);
     unsetenv("TELVYRA_COM3");
     unsetenv("TELVYRA_COM4");
-    keyboard_double_push(kEnter);
-    choose_port(rig().port);
+    keyboard().push(kEnter);
+    choose_port(rig().port, keyboard());
     console_window(1, 1, 80, 25);
     line_double().device_names().name(0, "");
     unsetenv("TELVYRA_COM2");
@@ -108,7 +108,7 @@ TEST(PortChosenBeforehand, TakesTheDialogsPlace) {
         // DTR and RTS on, as another program may have left them
         line_double().configure(LineSettings{0, true, true});
         ASSERT_TRUE(serial_double_dtr());
-        set_up_port_and_frame(rig().port, c.com);
+        set_up_port_and_frame(rig().port, keyboard(), c.com);
         EXPECT_EQ(rig().port.com(), c.com);
         EXPECT_EQ(serial_double_baud(), 9600);
         EXPECT_FALSE(serial_double_dtr());
@@ -124,8 +124,8 @@ TEST(PortProgramming, NineThousandSixHundredBaudWithModemLinesOff) {
     // DTR and RTS on, as another program may have left them
     line_double().configure(LineSettings{0, true, true});
     ASSERT_TRUE(serial_double_dtr());
-    keyboard_double_push(kEnter);
-    choose_port(rig().port);
+    keyboard().push(kEnter);
+    choose_port(rig().port, keyboard());
     console_window(1, 1, 80, 25);
     EXPECT_EQ(serial_double_baud(), 9600);
     EXPECT_FALSE(serial_double_dtr());

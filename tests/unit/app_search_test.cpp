@@ -46,7 +46,7 @@ TEST_P(SearchStep, QueriesOnceAndLooksAtAKeyOnlyWithoutAReply) {
     ScriptedPeer peer;
     peer.then(c.reply);
     rx().address = 0;
-    if (c.key != 0) keyboard_double_push(c.key);
+    if (c.key != 0) keyboard().push(c.key);
 
     EXPECT_EQ(search_for_product(rx(), keys(), rig().problem_line), c.result);
 
@@ -55,7 +55,7 @@ TEST_P(SearchStep, QueriesOnceAndLooksAtAKeyOnlyWithoutAReply) {
     EXPECT_EQ(to_hex(peer.frames()[0]), "FE FE 80 E0 7F 09 FD") << "addressed to 80";
     EXPECT_EQ(text_at(24, 12, 39),
               c.message_blanked ? std::string(39, ' ') : std::string(MESSAGE) + "     ");
-    EXPECT_EQ(keyboard_double_pending(), 0u) << "the wait loop took the key";
+    EXPECT_EQ(keyboard().pending(), 0u) << "the wait loop took the key";
     EXPECT_EQ(keys().take(), c.key_left);
 }
 
@@ -86,7 +86,7 @@ TEST(SearchKeys, AKeyBurstIsUsedUpOneAStepAndItsCtrlXEndsTheSearch) {
     reset_link();
     ScriptedPeer peer;
     for (const uint16_t key : {KEY_A, KEY_A, static_cast<uint16_t>(0x3062), CTRL_X})
-        keyboard_double_push(key);
+        keyboard().push(key);
     for (int step = 0; step < 3; ++step)
         EXPECT_EQ(search_for_product(rx(), keys(), rig().problem_line), SearchOutcome::silent)
             << "step " << step;

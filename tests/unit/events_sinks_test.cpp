@@ -265,4 +265,28 @@ TEST(EventSinksTest, EveryEventToEverySinkAndEachTroubleToldWithItsSinksName) {
     EXPECT_EQ(troubles(), (std::vector<std::string>{"", ""}));
 }
 
+// The trouble's line, its end and the losses told at exit count one line as one, not "lines".
+TEST(EventSinksTest, ALineLostIsOneAndMoreAreLines) {
+    std::string file;
+    MemoryLines output(file);
+    output.failing = true;
+    const struct {
+        int lost;
+        const char *trouble, *recovered, *losses;
+    } cases[] = {
+        {1, "Trace: memory: full, 1 line lost", "Trace: memory: written again, 1 line lost",
+         "Trace: memory: 1 line lost"},
+        {2, "Trace: memory: full, 2 lines lost", "Trace: memory: written again, 2 lines lost",
+         "Trace: memory: 2 lines lost"},
+    };
+    int lost = 0;
+    for (const auto& c : cases) {
+        for (; lost < c.lost; ++lost)
+            output.append("line\n", {});
+        EXPECT_EQ(output_trouble_text(TroubleSource::trace, output), c.trouble);
+        EXPECT_EQ(output_recovered_text(TroubleSource::trace, output), c.recovered);
+        EXPECT_EQ(output_losses_text(TroubleSource::trace, output), c.losses);
+    }
+}
+
 } // namespace

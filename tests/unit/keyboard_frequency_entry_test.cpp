@@ -56,7 +56,7 @@ class FrequencyEntryKeys : public ::testing::Test {
     KeyOutcome type(const std::string& typed) {
         KeyOutcome result = KeyOutcome::handled;
         for (const char c : typed) {
-            keyboard_double_push(static_cast<uint8_t>(c));
+            keyboard().push(static_cast<uint8_t>(c));
             keys().capture();
             result = take_entry_key();
         }
@@ -159,7 +159,7 @@ TEST_F(FrequencyEntryKeys, EscAbandonsTheText) {
 
 TEST_F(FrequencyEntryKeys, ClosedLineTakesNoKey) {
     entry().close();
-    keyboard_double_push('5');
+    keyboard().push('5');
     keys().capture();
     EXPECT_EQ(take_entry_key(), KeyOutcome::handled);
     EXPECT_EQ(keys().take(), '5') << "the key is left for the hot keys";
@@ -167,7 +167,7 @@ TEST_F(FrequencyEntryKeys, ClosedLineTakesNoKey) {
 
 // The entry runs before the hot keys in each pass and takes the waiting key.
 TEST_F(FrequencyEntryKeys, LetterIsTypedNotAHotKey) {
-    keyboard_double_push('A');
+    keyboard().push('A');
     keys().capture();
     EXPECT_EQ(take_entry_key(), KeyOutcome::handled);
     EXPECT_EQ(take_hot_key(), KeyOutcome::handled);

@@ -112,7 +112,7 @@ class HotKeyTest : public ::testing::Test {
     }
 
     KeyOutcome press(uint16_t key) {
-        keyboard_double_push(key);
+        keyboard().push(key);
         keys().capture();
         return take_hot_key();
     }

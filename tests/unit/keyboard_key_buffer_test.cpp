@@ -1,5 +1,5 @@
 // Keys as the program sees them: one byte per key, and a buffer of one unread key that never
-// loses one: the keys typed after it wait in the keyboard service.
+// loses one: the keys typed after it wait in the keyboard.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -26,7 +26,7 @@ class KeyEncoding : public ::testing::TestWithParam<KeyCase> {
 };
 
 TEST_P(KeyEncoding, HandsOutOneByte) {
-    keyboard_double_push(GetParam().code);
+    keyboard().push(GetParam().code);
     keys().capture();
     EXPECT_EQ(keys().take(), GetParam().byte);
     EXPECT_EQ(keys().take(), 0);
@@ -98,7 +98,7 @@ class KeyBufferTyping : public ::testing::TestWithParam<Typing> {
             if (pressed) return;
             pressed = true;
             for (const uint16_t key : keys)
-                keyboard_double_push(key);
+                keyboard().push(key);
         });
         link().attempt();
         set_idle_hook(nullptr);
@@ -112,7 +112,7 @@ TEST_P(KeyBufferTyping, EveryKeyIsTakenOnceInTheOrderTyped) {
         EXPECT_EQ(keys().take(), t.taken[cycle]) << "cycle " << cycle;
         EXPECT_EQ(keys().take(), 0) << "one key a cycle";
     }
-    EXPECT_EQ(keyboard_double_pending(), 0u);
+    EXPECT_EQ(keyboard().pending(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sequences, KeyBufferTyping, ::testing::ValuesIn(kTypings),
@@ -120,19 +120,19 @@ INSTANTIATE_TEST_SUITE_P(Sequences, KeyBufferTyping, ::testing::ValuesIn(kTyping
 
 TEST_F(KeyBufferTyping, AKeyPressedWhileOneWaitsStaysInTheKeyboardService) {
     attempt_with_keys({0x1E61, 0x3062}); // a, b
-    EXPECT_EQ(keyboard_double_pending(), 1u) << "b waits in the keyboard service";
+    EXPECT_EQ(keyboard().pending(), 1u) << "b waits in the keyboard";
     attempt_with_keys({});
-    EXPECT_EQ(keyboard_double_pending(), 1u) << "nothing is read while a waits unread";
+    EXPECT_EQ(keyboard().pending(), 1u) << "nothing is read while a waits unread";
     EXPECT_EQ(keys().take(), 'a');
     attempt_with_keys({});
-    EXPECT_EQ(keyboard_double_pending(), 0u);
+    EXPECT_EQ(keyboard().pending(), 0u);
     EXPECT_EQ(keys().take(), 'b');
     EXPECT_EQ(keys().take(), 0);
 }
 
 TEST_F(KeyBufferTyping, ManyKeysOneAtATime) {
     for (int i = 0; i < 600; ++i) {
-        keyboard_double_push(static_cast<uint16_t>('0' + i % 10));
+        keyboard().push(static_cast<uint16_t>('0' + i % 10));
         keys().capture();
         ASSERT_EQ(keys().take(), '0' + i % 10);
         ASSERT_EQ(keys().take(), 0);

@@ -72,7 +72,7 @@ TEST_P(LineEditing, OneKeyPerCall) {
 
     std::vector<std::string> returns;
     for (const uint16_t key : c.keys) {
-        keyboard_double_push(key);
+        keyboard().push(key);
         keys().capture();
         returns.push_back(shown(editor.take_key(keys())));
     }
@@ -132,7 +132,7 @@ TEST(LineEditorBuffer, BackspaceOnEmptyLineZeroesTheFirstByte) {
     reset_link();
     LineEditor editor;
     editor.preset({'x'}, 0, false);
-    keyboard_double_push(BACKSPACE);
+    keyboard().push(BACKSPACE);
     keys().capture();
     EXPECT_EQ(editor.take_key(keys()).kind, EditedKey::Kind::backspace);
     EXPECT_EQ(editor.text()[0], 0);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/poll_client.h"
@@ -207,6 +208,43 @@ TEST_F(NetworkLine, TcpConnectsWithoutBlockingAndMovesWholeFrames) {
     }));
     EXPECT_EQ(got, REPLY);
     EXPECT_GT(device(0).round_trip_seconds(), 0.0) << "the connection's measured round trip";
+}
+
+// A far side that sends its reply a byte at a time, as ser2net passes on what it reads from the
+// port: while the awaited bytes cannot have crossed a line at 9600 baud the line is not read,
+// and the reply is then taken in one read.
+TEST_F(NetworkLine, AnAwaitedReplyIsTakenWholeNotAByteAtATime) {
+    FarSide far;
+    open_line("tcp:127.0.0.1:" + std::to_string(far.port()));
+    ASSERT_TRUE(service_until([&] { return far.connected() && problem().empty(); }));
+    device(0).drop_input();
+    // 40 bytes at 9600 baud: about 42 ms, while the far side sends its 11 in about 11 ms.
+    device(0).expect_bytes(40);
+    EXPECT_EQ(device(0).poll_wanted(), Readiness::none) << "resting: no wake-up for each byte";
+    const int client = far.client();
+    std::thread sender([client] {
+        for (const uint8_t b : REPLY) {
+            ::send(client, &b, 1, 0);
+            usleep(1000);
+        }
+    });
+    std::size_t first_seen = 0;
+    const bool seen = service_until([&] {
+        if (device(0).has_byte()) first_seen = read_all().size();
+        return first_seen > 0;
+    });
+    sender.join();
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(first_seen, REPLY.size()) << "the reply came in pieces";
+
+    // A rest that ends on part of a reply has outlasted the far line: what is missing is held
+    // back elsewhere and is waited for, not rested for again.
+    device(0).drop_input();
+    device(0).expect_bytes(10);
+    far.send({REPLY[0]});
+    ASSERT_TRUE(service_until([&] { return device(0).has_byte(); }));
+    device(0).expect_bytes(static_cast<int>(REPLY.size()) - 1);
+    EXPECT_EQ(device(0).poll_wanted(), Readiness::readable);
 }
 
 TEST_F(NetworkLine, RefusedThenTriedAgainUntilTheFarSideListens) {

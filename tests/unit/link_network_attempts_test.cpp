@@ -104,4 +104,41 @@ TEST_F(NetworkAttempts, AConnectionLostIsToldClosed) {
                                                     "timed out"}));
 }
 
+// The drop before the frame reads the socket; a connection that ends there sends nothing and
+// does not wait out the window.
+TEST_F(NetworkAttempts, AConnectionLostWhileDroppingStaleInputEndsTheAttempt) {
+    line_double().lose_connection_at_next_drop();
+    const int32_t start = clock.tick_count();
+    EXPECT_EQ(link.attempt(), AttemptResult::line_down);
+    EXPECT_EQ(bytes_out, 0);
+    EXPECT_LT(clock.tick_count() - start, 2) << "no window run out";
+    EXPECT_EQ(heard.said, (std::vector<std::string>{"opened"}));
+}
+
+// After its frame the line is told how much must cross the far side's line before the reply can
+// be whole; after a piece of the reply, what it still lacks. A local line is told nothing.
+TEST_F(NetworkAttempts, TheLineIsToldHowManyBytesTheReplyStillNeeds) {
+    const uint8_t first[] = {0xFE, 0xFE, 0xE0};
+    const uint8_t rest[] = {0x80, 0xFB, 0xFD};
+    int seen = 0;
+    line_double().attach([&](uint8_t) {
+        if (++seen == static_cast<int>(sizeof QUERY))
+            line_double().to_program(first, sizeof first);
+    });
+    idle.hook = [&] {
+        if (seen == static_cast<int>(sizeof QUERY) && !line_double().has_byte()) {
+            line_double().to_program(rest, sizeof rest);
+            seen = 0;
+        }
+    };
+    EXPECT_EQ(link.attempt(), AttemptResult::reply);
+    // The query's 7 bytes, then FE FE and the acknowledgement's 4; then 3 after E0.
+    EXPECT_EQ(line_double().expected(), (std::vector<int>{7 + 2 + 4, 3}));
+
+    serial_double_reset();
+    line_double().attach([](uint8_t) {});
+    EXPECT_EQ(link.attempt(), AttemptResult::timed_out);
+    EXPECT_TRUE(line_double().expected().empty());
+}
+
 } // namespace

@@ -290,7 +290,7 @@ TEST_F(DtmfGrouping, MoreThanTwoSecondsIs37Ticks) {
 
 // CTRL-X waits from the start; the first pass that takes a key ends the loop.
 TEST_F(OperatingLoopTest, StartSequenceThenOneCycleUntilCtrlX) {
-    keyboard_double_push(0x2D18);
+    keyboard().push(0x2D18);
     std::strcpy(pic().dtmf_line.text, "123");
     pic().dtmf_line.length = 3;
     EXPECT_EQ(operating_loop().run(), KeyOutcome::exit);
@@ -309,7 +309,7 @@ TEST_F(OperatingLoopTest, StartSequenceThenOneCycleUntilCtrlX) {
 TEST_F(OperatingLoopTest, StartSequenceSendsBackOnlyAFrequencyItRead) {
     receiver.frequency = "03 00 00 00 00 81";
     pic().frequency_hz = 445'000'000;
-    keyboard_double_push(0x2D18);
+    keyboard().push(0x2D18);
     EXPECT_EQ(operating_loop().run(), KeyOutcome::exit);
     const std::vector<std::string> sent = labels();
     EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 7),
@@ -321,14 +321,14 @@ TEST_F(OperatingLoopTest, StartSequenceSendsBackOnlyAFrequencyItRead) {
 
 TEST_F(OperatingLoopTest, CtrlXInTheOpenEntryLine) {
     entry().open();
-    keyboard_double_push(0x2D18);
+    keyboard().push(0x2D18);
     EXPECT_EQ(operating_loop().run(), KeyOutcome::exit);
     EXPECT_TRUE(entry().is_open());
 }
 
 TEST_F(OperatingLoopTest, EmptyMemoryZeroIsNoted) {
     receiver.memory_zero = "00 00 00 00 00";
-    keyboard_double_push(0x2D18);
+    keyboard().push(0x2D18);
     EXPECT_EQ(operating_loop().run(), KeyOutcome::exit);
     EXPECT_EQ(pic().memory_zero_empty, 1);
 }

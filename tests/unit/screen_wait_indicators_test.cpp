@@ -111,3 +111,75 @@ TEST(WaitLoopDisplay, ClockFollowsTheSelectedColours) {
     }
     manual_clock_set_calendar("Tue Dec 22 14:03:59 2026");
 }
+
+// Within one second of the calendar the clock writes only where something else changed its
+// cells or the colours; each pass leaves the cursor after it, as a write would.
+TEST(WaitLoopDisplay, WithinOneSecondTheClockMendsOnlyWhatChanged) {
+    clear_screen();
+    manual_clock_set_calendar("Wed Jun 30 21:49:08 1993");
+    console_foreground(15);
+    TimeOfDay clock;
+    clock.show();
+    const struct {
+        const char* what;
+        void (*between)();
+        uint32_t changes;
+        int foreground;
+    } passes[] = {
+        {"nothing", [] {}, 0, 15},
+        {"a cell of the clock overwritten",
+         [] {
+             console_goto(71, 24);
+             console_put('x');
+         },
+         1, 15},
+        {"a cell in another background",
+         [] {
+             console_background(1);
+             console_goto(72, 24);
+             console_put(':');
+             console_background(0);
+         },
+         1, 15},
+        {"another colour selected", [] { console_foreground(14); }, 8, 14},
+        {"the cursor moved away", [] { console_goto(1, 1); }, 0, 14},
+    };
+    for (const auto& pass : passes) {
+        pass.between();
+        screen_model().changed_rows = 0;
+        const uint32_t generation = screen_model().generation;
+        clock.show();
+        EXPECT_EQ(screen_model().generation - generation, pass.changes) << pass.what;
+        expect_drawn(70, 24, "21:49:08", pass.foreground);
+        EXPECT_EQ(console_cursor_column(), 78) << pass.what;
+        EXPECT_EQ(console_cursor_row(), 24) << pass.what;
+    }
+    manual_clock_set_calendar("Tue Dec 22 14:03:59 2026");
+}
+
+// The spinner on the whole screen writes its one cell and leaves the cursor after it; in
+// another window it stands at the window's column 3 of row 24, as every write there does.
+TEST(WaitLoopDisplay, SpinnerStandsWhereTheWindowPutsIt) {
+    const struct {
+        const char* what;
+        int left, top, right, bottom;
+        int column, row; // where the spinner lands on the screen
+    } windows[] = {
+        {"the screen", 1, 1, SCREEN_COLUMNS, SCREEN_ROWS, 3, 24},
+        {"a window from column 11, row 2", 11, 2, 70, 25, 13, 25},
+    };
+    for (const auto& w : windows) {
+        fill_screen('.');
+        console_window(w.left, w.top, w.right, w.bottom);
+        console_foreground(2);
+        screen_model().changed_rows = 0;
+        Spinner().advance();
+        expect_drawn(w.column, w.row, "\\", 12);
+        EXPECT_EQ(text_at(w.column + 1, w.row, 1), ".") << w.what;
+        EXPECT_EQ(screen_model().changed_rows, 1u << (w.row - 1)) << w.what;
+        EXPECT_EQ(console_cursor_column(), w.column + 1) << w.what;
+        EXPECT_EQ(console_cursor_row(), w.row) << w.what;
+        EXPECT_EQ(console_selected_foreground(), 15) << w.what;
+        console_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS);
+    }
+}
