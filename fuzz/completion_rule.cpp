@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::optional<Link> link;
     // Each attempt starts collecting afresh: a new link, as good as one whose attempt begins.
     const auto next_attempt = [&] {
-        link.emplace(test::rig().port, quiet);
+        link.emplace(test::rig().port, quiet, manual_clock(), idle_double());
         link->load_frame(STATUS_QUERY, sizeof STATUS_QUERY, rule.wanted);
         rule.held.clear();
     };

@@ -58,8 +58,8 @@ MqttSettings mqtt_settings_for(const MqttChoice& choice, const std::string& devi
 
 BrokerService::BrokerService(const MqttChoice& choice, const std::string& device,
                              EventStream& events, ControlHub* hub, Troubles& troubles,
-                             LineOutput* told_on)
-    : connection_(mqtt_settings_for(choice, device), troubles, told_on),
+                             LineOutput* told_on, PollClients& loop)
+    : connection_(mqtt_settings_for(choice, device), troubles, told_on, loop),
       front_end_(connection_, events, choice.read_only ? nullptr : hub) {
     if (choice.discovery)
         for (MqttMessage& config : discovery_configs(
@@ -78,7 +78,9 @@ int forget_mqtt_discovery(const MqttChoice& choice, const std::string& device) {
     Troubles troubles;
     const std::unique_ptr<AppendFile> errors =
         AppendFile::descriptor(STANDARD_ERROR, "standard error");
-    MqttConnection connection(settings, troubles, errors.get());
+    // Its own loop: the connection drains itself.
+    PollClients loop;
+    MqttConnection connection(settings, troubles, errors.get(), loop);
     for (MqttMessage& removal : discovery_removals(names, connection.topics()))
         connection.publish_retained(std::move(removal.topic), std::move(removal.payload));
     connection.start();

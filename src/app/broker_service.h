@@ -28,7 +28,8 @@ class BrokerService {
   public:
     // hub: null leaves requests unanswered (as --mqtt-read-only does).
     BrokerService(const MqttChoice& choice, const std::string& device,
-                  EventStream& events, ControlHub* hub, Troubles& troubles, LineOutput* told_on);
+                  EventStream& events, ControlHub* hub, Troubles& troubles, LineOutput* told_on,
+                  PollClients& loop);
     BrokerService(const BrokerService&) = delete;
     BrokerService& operator=(const BrokerService&) = delete;
 

@@ -88,7 +88,7 @@ KeyOutcome CommandExecutor::carry_out() {
         const WaitingCommand waiting = hub_.take();
         bool sent = false;
         const ControlAnswer answer = carried_out(waiting.command, sent);
-        hub_.answer(waiting, answer, moment_now());
+        hub_.answer(waiting, answer, moment_now(local_clock_));
         if (answer.error == ControlError::link_failed) return KeyOutcome::link_failed;
         if (sent) break;
     }
@@ -100,11 +100,11 @@ void CommandExecutor::answer_without_receiver() {
         const WaitingCommand waiting = hub_.take();
         const CommandName name = waiting.command.name;
         if (!needs_receiver(name)) {
-            hub_.answer(waiting, {}, moment_now());
+            hub_.answer(waiting, {}, moment_now(local_clock_));
             continue;
         }
         hub_.answer(waiting, {nullptr, ControlError::not_now, "no receiver is found yet"},
-                    moment_now());
+                    moment_now(local_clock_));
     }
 }
 

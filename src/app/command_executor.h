@@ -10,6 +10,7 @@
 #include <string>
 
 #include "control/control_hub.h"
+#include "host/local_time.h"
 #include "keyboard/key_outcome.h"
 #include "keyboard/operator_actions.h"
 
@@ -38,6 +39,7 @@ class CommandExecutor {
     ControlAnswer carried_out(const ControlCommand& command, bool& sent);
 
     ControlHub& hub_;
+    LocalClock local_clock_; // for the answers' time stamps
     OperatorActions& actions_;
     LabelOf label_of_;
 };

@@ -37,7 +37,7 @@ OperatingLoop::OperatingLoop(Receiver& rx, KeyBuffer& keys, FrequencyEntry& entr
 
 CommandResult OperatingLoop::start_sequence() {
     ReceiverPicture& picture = rx_.picture;
-    picture.dtmf_line.last_addition = tick_count();
+    picture.dtmf_line.last_addition = rx_.link.clock().tick_count();
     picture.dtmf_line.empty();
     clear_working_areas(console_);
     const CommandResult read = read_frequency(rx_);
@@ -57,7 +57,7 @@ CommandResult OperatingLoop::start_sequence() {
 
 void OperatingLoop::add_dtmf_digit() {
     DtmfLine& line = rx_.picture.dtmf_line;
-    const int32_t now = tick_count();
+    const int32_t now = rx_.link.clock().tick_count();
     const double pause = static_cast<double>(int64_t{now} - line.last_addition) / TICKS_PER_SECOND;
     if (pause > DTMF_PAUSE_SECONDS) line.add(' ', now);
     line.add(rx_.picture.dtmf_digit, now);
@@ -145,7 +145,7 @@ KeyOutcome OperatingLoop::take_keys() {
             screen_.build(rx_.picture);
             screen_.update(rx_.picture, entry_.is_open());
         } else {
-            views_->refresh(local_time_now());
+            views_->refresh(local_clock_.now());
         }
         return outcome;
     }
@@ -159,7 +159,7 @@ KeyOutcome OperatingLoop::take_keys() {
             bool closed = false;
             views_->take_key(keys_, closed);
             if (views_->is_open()) {
-                views_->refresh(local_time_now());
+                views_->refresh(local_clock_.now());
                 return KeyOutcome::handled;
             }
         }

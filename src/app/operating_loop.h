@@ -9,6 +9,7 @@
 #include "app/records.h"
 #include "app/views.h"
 #include "events/troubles.h"
+#include "host/local_time.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/hot_keys.h"
 #include "keyboard/key_buffer.h"
@@ -74,6 +75,7 @@ class OperatingLoop {
     const Troubles* troubles_;
     Terminal* terminal_;
     std::string dtmf_heard_; // the digits this cycle read, for the record
+    LocalClock local_clock_; // the views' present hour
 };
 
 } // namespace telvyra

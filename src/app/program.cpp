@@ -53,7 +53,7 @@ std::unique_ptr<TransmissionActions> actions_for(const ProgramOptions& options,
 } // namespace
 
 Program::Program(const ProgramOptions& options)
-    : options_(options),
+    : options_(options), loop_(clock_),
       labels_(options.labels_path.empty()
                   ? nullptr
                   : std::make_unique<LabelFile>(options.labels_path, troubles_)),
@@ -64,13 +64,15 @@ Program::Program(const ProgramOptions& options)
                           [this](const ChildEnded& ended) {
                               if (records_.actions() != nullptr)
                                   records_.actions()->child_ended(ended);
-                          })),
-      terminal_waits_(poll_clients(), terminal_), lines_(poll_clients()), port_(lines_),
-      keyboard_(terminal_), keys_(keyboard_), wait_pass_(keys_, terminal_.console()),
-      records_(record_files(options, history_), troubles_, labels_.get(),
+                          },
+                          loop_.clients())),
+      terminal_waits_(loop_.clients(), terminal_), lines_(loop_.clients()), port_(lines_),
+      keyboard_(terminal_, loop_), keys_(keyboard_), wait_pass_(keys_, terminal_.console()),
+      records_(record_files(options, history_), troubles_, loop_.clients(), labels_.get(),
                actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),
-      link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_),
+      link_(port_, records_.active() ? static_cast<LinkObserver&>(recording_) : wait_pass_,
+            clock_, loop_),
       receiver_(link_), screen_(terminal_.console()), entry_(terminal_.console()),
       problem_line_(terminal_.console()), actions_(receiver_, entry_, screen_),
       control_hub_(records_.events()),
@@ -123,7 +125,7 @@ void Program::show_problems() {
 
 bool Program::open_control_socket() {
     if (options_.control_socket_path.empty()) return true;
-    control_socket_ = std::make_unique<ControlSocket>(control_hub_);
+    control_socket_ = std::make_unique<ControlSocket>(control_hub_, loop_.clients());
     std::string reason;
     if (control_socket_->listen(options_.control_socket_path, options_.control_group, reason) ==
         ListenResult::listening)
@@ -140,7 +142,8 @@ void Program::connect_broker() {
     broker_ = std::make_unique<BrokerService>(options_.mqtt,
                                               lines_.device_names().device(link_.port().com()),
                                               records_.events(),
-                                              &control_hub_, troubles_, errors_.get());
+                                              &control_hub_, troubles_, errors_.get(),
+                                              loop_.clients());
 }
 
 void Program::end_records() {

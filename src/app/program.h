@@ -16,6 +16,8 @@
 #include "events/transmission_history.h"
 #include "events/troubles.h"
 #include "host/append_file.h"
+#include "host/clock.h"
+#include "host/poll_wait.h"
 #include "keyboard/frequency_entry.h"
 #include "keyboard/key_buffer.h"
 #include "keyboard/operator_actions.h"
@@ -80,6 +82,9 @@ class Program {
     int read_labels_at_start();
 
     ProgramOptions options_;
+    // The clock and the one poll loop, before every client that waits in it.
+    HostClock clock_;
+    PollLoop loop_;
     Troubles troubles_; // of the outputs and inputs beside the line, for the trouble row
     std::unique_ptr<LabelFile> labels_;     // with --labels
     std::unique_ptr<ChildProcesses> children_; // with an action asked for

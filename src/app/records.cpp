@@ -19,8 +19,8 @@ constexpr int STANDARD_OUTPUT = 1;
 constexpr std::size_t HEADING_LONGEST = 256; // more than either heading of the log
 } // namespace
 
-Moment moment_now() {
-    return {monotonic_seconds(), local_time_now()};
+Moment moment_now(LocalClock& clock) {
+    return {monotonic_seconds(), clock.now()};
 }
 
 void Records::Listeners::on_event(const Event& event) {
@@ -29,8 +29,8 @@ void Records::Listeners::on_event(const Event& event) {
     if (actions_ != nullptr) actions_->on_event(event);
 }
 
-Records::Records(const RecordFiles& files, Troubles& troubles, LabelFile* labels,
-                 std::unique_ptr<TransmissionActions> actions)
+Records::Records(const RecordFiles& files, Troubles& troubles, PollClients& loop,
+                 LabelFile* labels, std::unique_ptr<TransmissionActions> actions)
     : actions_(std::move(actions)), listeners_(sinks_, files.history, actions_.get()),
       keeps_history_(files.history != nullptr), troubles_(troubles), labels_(labels) {
     // Opened before anything else is done with it, so a file that cannot be opened ends the
@@ -48,14 +48,15 @@ Records::Records(const RecordFiles& files, Troubles& troubles, LabelFile* labels
         sinks_.add(std::make_unique<ActivityLog>(opened(files.log_path, "--log"), label_column));
     }
     if (!files.trace_path.empty())
-        sinks_.add(std::make_unique<FrameTrace>(opened(files.trace_path, "--trace"), moment_now()));
+        sinks_.add(std::make_unique<FrameTrace>(opened(files.trace_path, "--trace"),
+                                                moment_now(local_clock_)));
     if (!files.announce_path.empty())
         sinks_.add(std::make_unique<Announcements>(opened(files.announce_path, "--announce")));
     else if (files.announce_on_standard_output)
         sinks_.add(std::make_unique<Announcements>(
             AppendFile::descriptor(STANDARD_OUTPUT, "standard output")));
     if (std::unique_ptr<ServiceSocket> socket = ServiceSocket::from_environment()) {
-        auto notifier = std::make_unique<ServiceNotifier>(std::move(socket));
+        auto notifier = std::make_unique<ServiceNotifier>(std::move(socket), loop);
         service_ = notifier.get();
         sinks_.add(std::move(notifier));
     }
@@ -83,7 +84,7 @@ void Records::after_poll_cycle(const ReceiverPicture& picture, const std::string
     if (picture.frequency_writes != frequency_writes_seen_)
         snapshot.frequency_written_hz = picture.frequency_written_hz;
     frequency_writes_seen_ = picture.frequency_writes;
-    const Moment now = moment_now();
+    const Moment now = moment_now(local_clock_);
     source_->cycle(snapshot, now);
     if (labels_ != nullptr) labels_->look(now.seconds);
     if (stream_ != &idle_stream_)
@@ -101,14 +102,14 @@ std::optional<std::string> Records::current_label(uint32_t frequency_hz) const {
 
 void Records::link_lost() {
     if (!source_) return;
-    source_->link_lost(moment_now());
+    source_->link_lost(moment_now(local_clock_));
     sinks_.flush();
     report();
 }
 
 void Records::program_ended() {
     if (!source_) return;
-    source_->program_ended(moment_now());
+    source_->program_ended(moment_now(local_clock_));
     sinks_.flush();
     report();
 }

@@ -14,6 +14,7 @@
 #include "events/event_sinks.h"
 #include "events/event_source.h"
 #include "events/service_notifier.h"
+#include "host/local_time.h"
 #include "events/troubles.h"
 #include "host/line_output.h"
 #include "json_events/event_file.h"
@@ -37,8 +38,9 @@ class Records {
     // The troubles of the files go into troubles, for the trouble row. labels: what names each
     // transmission (looked at again after each cycle), or none; actions: what is done on each,
     // or none.
-    Records(const RecordFiles& files, Troubles& troubles, LabelFile* labels = nullptr,
-            std::unique_ptr<TransmissionActions> actions = nullptr);
+    // The service manager's notifier, when there is one, waits in the loop.
+    Records(const RecordFiles& files, Troubles& troubles, PollClients& loop,
+            LabelFile* labels = nullptr, std::unique_ptr<TransmissionActions> actions = nullptr);
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
 
@@ -111,9 +113,10 @@ class Records {
     uint32_t frequency_writes_seen_ = 0;   // of the picture, at the cycle before
     LabelFile* labels_ = nullptr;
     ServiceNotifier* service_ = nullptr; // one of the sinks, under a service manager
+    LocalClock local_clock_;
 };
 
-// Now, as the events are stamped.
-Moment moment_now();
+// Now, as the events are stamped, the local time on the clock given.
+Moment moment_now(LocalClock& clock);
 
 } // namespace telvyra

@@ -50,21 +50,22 @@ ChildProcesses::Child::Child(ChildProcesses& owner, int child_id, int child_pid)
       pidfd_(static_cast<int>(syscall(SYS_pidfd_open, child_pid, 0))) {
     if (pidfd_ >= 0) {
         fcntl(pidfd_, F_SETFD, FD_CLOEXEC);
-        poll_clients().add(*this);
+        owner_.loop_.add(*this);
     }
 }
 
 ChildProcesses::Child::~Child() {
     if (pidfd_ < 0) return;
-    poll_clients().remove(*this);
+    owner_.loop_.remove(*this);
     close(pidfd_);
 }
 
-ChildProcesses::ChildProcesses(ChildOutput output, std::function<void(const ChildEnded&)> on_ended)
-    : output_(output), on_ended_(std::move(on_ended)) {}
+ChildProcesses::ChildProcesses(ChildOutput output, std::function<void(const ChildEnded&)> on_ended,
+                               PollClients& loop)
+    : output_(output), on_ended_(std::move(on_ended)), loop_(loop) {}
 
 ChildProcesses::~ChildProcesses() {
-    if (registered_) poll_clients().remove(*this);
+    if (registered_) loop_.remove(*this);
     for (const std::unique_ptr<Child>& child : children_) kill(-child->pid, SIGTERM);
 }
 
@@ -72,8 +73,8 @@ ChildProcesses::~ChildProcesses() {
 // child that cannot be waited on otherwise; the poll loop's passes cost nothing otherwise.
 void ChildProcesses::register_for_time() {
     const bool due = poll_due_in() >= 0;
-    if (due && !registered_) poll_clients().add(*this);
-    if (!due && registered_) poll_clients().remove(*this);
+    if (due && !registered_) loop_.add(*this);
+    if (!due && registered_) loop_.remove(*this);
     registered_ = due;
 }
 

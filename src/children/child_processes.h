@@ -47,8 +47,10 @@ class ChildProcesses final : public CommandRunner, public PollClient {
   public:
     static constexpr double KILL_AFTER_SECONDS = 5.0;
 
-    // on_ended: told of each child once it has ended and been reaped.
-    ChildProcesses(ChildOutput output, std::function<void(const ChildEnded&)> on_ended);
+    // on_ended: told of each child once it has ended and been reaped. The children wait in the
+    // loop, and so does this object while something is due by time.
+    ChildProcesses(ChildOutput output, std::function<void(const ChildEnded&)> on_ended,
+                   PollClients& loop);
     // Children still running are sent SIGTERM (their groups), not waited for.
     ~ChildProcesses() override;
     ChildProcesses(const ChildProcesses&) = delete;
@@ -95,6 +97,7 @@ class ChildProcesses final : public CommandRunner, public PollClient {
 
     ChildOutput output_;
     std::function<void(const ChildEnded&)> on_ended_;
+    PollClients& loop_;
     std::vector<std::unique_ptr<Child>> children_;
     int next_id_ = 1;
     double next_look_ = 0.0; // monotonic seconds

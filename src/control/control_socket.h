@@ -17,7 +17,8 @@ class ControlSocket final : public StreamAcceptor {
     static constexpr int CLIENTS_MAX = 8;
     static constexpr std::size_t OUTPUT_MAX = 1024 * 1024;
 
-    explicit ControlSocket(ControlHub& hub) : hub_(hub), server_(*this) {}
+    // It waits in the loop while it listens.
+    ControlSocket(ControlHub& hub, PollClients& loop) : hub_(hub), server_(*this, loop) {}
 
     // reason: why, when it is not listening.
     ListenResult listen(const std::string& path, const std::string& group, std::string& reason);

@@ -6,13 +6,13 @@
 
 namespace telvyra {
 
-ServiceNotifier::ServiceNotifier(std::unique_ptr<ServiceSocket> socket)
-    : socket_(std::move(socket)), notices_(socket_->watchdog_seconds()) {
-    poll_clients().add(*this);
+ServiceNotifier::ServiceNotifier(std::unique_ptr<ServiceSocket> socket, PollClients& loop)
+    : socket_(std::move(socket)), notices_(socket_->watchdog_seconds()), loop_(loop) {
+    loop_.add(*this);
 }
 
 ServiceNotifier::~ServiceNotifier() {
-    poll_clients().remove(*this);
+    loop_.remove(*this);
 }
 
 void ServiceNotifier::searching(const std::string& device) {

@@ -15,7 +15,7 @@ namespace telvyra {
 class ServiceNotifier final : public EventSink, public PollClient {
   public:
     // Registers with the poll loop for as long as it lives.
-    explicit ServiceNotifier(std::unique_ptr<ServiceSocket> socket);
+    ServiceNotifier(std::unique_ptr<ServiceSocket> socket, PollClients& loop);
     ~ServiceNotifier() override;
     ServiceNotifier(const ServiceNotifier&) = delete;
     ServiceNotifier& operator=(const ServiceNotifier&) = delete;
@@ -34,6 +34,7 @@ class ServiceNotifier final : public EventSink, public PollClient {
 
     std::unique_ptr<ServiceSocket> socket_;
     ServiceNotices notices_;
+    PollClients& loop_;
 };
 
 } // namespace telvyra

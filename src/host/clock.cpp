@@ -1,5 +1,5 @@
-// The monotonic clock under every timing of the platform, and when the tick count and the
-// calendar clock next change.
+// The monotonic clock under every timing of the program, and when the calendar clock next
+// changes.
 #include "host/clock.h"
 
 #include <ctime>
@@ -12,13 +12,10 @@ double monotonic_seconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-double seconds_since_start() {
-    static const double start = monotonic_seconds();
-    return monotonic_seconds() - start;
-}
+HostClock::HostClock() : start_(monotonic_seconds()) {}
 
-double seconds_until_tick(int32_t tick) {
-    return tick / TICKS_PER_SECOND - seconds_since_start();
+double HostClock::seconds() const {
+    return monotonic_seconds() - start_;
 }
 
 double seconds_to_next_calendar_second() {

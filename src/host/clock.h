@@ -1,4 +1,5 @@
-// The PC clocks: the 18.2 Hz tick count and the calendar clock.
+// The clocks: the program's own (monotonic seconds since it started, and the PC's 18.2 Hz tick
+// count on them), handed to whoever times something, and the host's clocks read directly.
 #pragma once
 #include <cstdint>
 
@@ -7,16 +8,30 @@ namespace telvyra {
 // The rate of the PC's tick count: the timer's 1193180 Hz divided by 65536, about 18.2.
 constexpr double TICKS_PER_SECOND = 1193180.0 / 65536.0;
 
+// What the link and the wait loop time their passes by; tests hand a clock of their own.
+class Clock {
+  public:
+    virtual ~Clock() = default;
+    // Seconds since the clock started; never jumps.
+    virtual double seconds() const = 0;
+    // Whole ticks since the clock started, at TICKS_PER_SECOND.
+    int32_t tick_count() const {
+        return static_cast<int32_t>(static_cast<int64_t>(seconds() * TICKS_PER_SECOND));
+    }
+};
+
+// The host's CLOCK_MONOTONIC, counted from when the clock was made.
+class HostClock final : public Clock {
+  public:
+    HostClock();
+    double seconds() const override;
+
+  private:
+    double start_;
+};
+
 // Seconds on CLOCK_MONOTONIC: the platform's own timing (retries, coalescing), never jumps.
 double monotonic_seconds();
-// Monotonic seconds since the program started (since the first call).
-double seconds_since_start();
-
-// Ticks since program start at TICKS_PER_SECOND; never jumps.
-int32_t tick_count();
-// Real time until the tick count reaches `tick`, in seconds (negative once it has), so a
-// sleeper can wake exactly when a wait loop's time check comes out differently.
-double seconds_until_tick(int32_t tick);
 // Real time until the calendar clock's next second, when the time of day shown changes.
 double seconds_to_next_calendar_second();
 

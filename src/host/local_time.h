@@ -1,6 +1,7 @@
 // The calendar clock's local time as numbers, with its offset from UTC, for time stamps that
 // say when something happened wherever the record is read.
 #pragma once
+#include <ctime>
 
 namespace telvyra {
 
@@ -11,6 +12,15 @@ struct LocalTime {
     int millisecond = 0;        // within the second, for records that need finer stamps
 };
 
-LocalTime local_time_now();
+// The local time from the C library: asked many times a second, it converts once a second and
+// reads the milliseconds each time.
+class LocalClock {
+  public:
+    LocalTime now();
+
+  private:
+    time_t converted_second_ = -1;
+    LocalTime converted_;
+};
 
 } // namespace telvyra

@@ -83,7 +83,7 @@ void turn_away(int fd, const std::string& line) {
 class UnixSocketServer::Connection final : public StreamConnection, public PollClient {
   public:
     Connection(UnixSocketServer& server, int fd) : server_(server), fd_(fd) {
-        poll_clients().add(*this);
+        server_.loop().add(*this);
     }
     ~Connection() override {
         if (fd_ >= 0) shut();
@@ -159,7 +159,7 @@ class UnixSocketServer::Connection final : public StreamConnection, public PollC
     }
 
     void shut() {
-        poll_clients().remove(*this);
+        server_.loop().remove(*this);
         ::close(fd_);
         fd_ = -1;
         out_.clear();
@@ -176,7 +176,8 @@ class UnixSocketServer::Connection final : public StreamConnection, public PollC
     bool closing_ = false;
 };
 
-UnixSocketServer::UnixSocketServer(StreamAcceptor& acceptor) : acceptor_(acceptor) {}
+UnixSocketServer::UnixSocketServer(StreamAcceptor& acceptor, PollClients& loop)
+    : acceptor_(acceptor), loop_(loop) {}
 
 UnixSocketServer::~UnixSocketServer() {
     // The handlers go first, while their connections still stand.
@@ -184,7 +185,7 @@ UnixSocketServer::~UnixSocketServer() {
         connection->attach(nullptr);
     connections_.clear();
     if (fd_ < 0) return;
-    poll_clients().remove(*this);
+    loop_.remove(*this);
     close(fd_);
     struct stat now {};
     if (lstat(options_.path.c_str(), &now) == 0 && S_ISSOCK(now.st_mode) && now.st_dev == device_ &&
@@ -268,7 +269,7 @@ ListenResult UnixSocketServer::listen(const UnixServerOptions& options, std::str
         unlink(path.c_str());
         return ListenResult::failed;
     }
-    poll_clients().add(*this);
+    loop_.add(*this);
     return ListenResult::listening;
 }
 

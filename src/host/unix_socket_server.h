@@ -57,7 +57,8 @@ enum class ListenResult { listening, in_use, not_a_socket, failed };
 
 class UnixSocketServer final : public PollClient {
   public:
-    explicit UnixSocketServer(StreamAcceptor& acceptor);
+    // While it listens, it and its connections wait in the loop.
+    UnixSocketServer(StreamAcceptor& acceptor, PollClients& loop);
     // Closes every connection and removes the socket file, when it is still this server's.
     ~UnixSocketServer() override;
     UnixSocketServer(const UnixSocketServer&) = delete;
@@ -75,6 +76,7 @@ class UnixSocketServer final : public PollClient {
     class Connection;
     // A connection closed: destroyed at the server's next call.
     void closed() { sweep_ = true; }
+    PollClients& loop() { return loop_; }
 
   private:
     void accept_waiting();
@@ -82,6 +84,7 @@ class UnixSocketServer final : public PollClient {
     void sweep();
 
     StreamAcceptor& acceptor_;
+    PollClients& loop_;
     UnixServerOptions options_;
     int fd_ = -1;
     unsigned group_id_ = 0;

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "host/clock.h"
-#include "host/idle.h"
 #include "line/frame_bytes.h"
 
 namespace telvyra {
@@ -24,7 +22,8 @@ const char* name_of(AttemptResult result) {
     return "?";
 }
 
-Link::Link(SerialPort& port, LinkObserver& observer) : port_(port), observer_(observer) {}
+Link::Link(SerialPort& port, LinkObserver& observer, const Clock& clock, Idle& idle)
+    : port_(port), observer_(observer), clock_(clock), idle_(idle) {}
 
 void Link::load_frame(const uint8_t* frame, int length, const WantedReply& reply) {
     if (length > FRAME_BUFFER_SIZE - 1) length = FRAME_BUFFER_SIZE - 1;
@@ -38,31 +37,33 @@ AttemptResult Link::attempt() {
     received_count_ = 0;
     sent_count_ = 0;
     Line& line = port_.line();
-    if (line.is_network() && !wait_for_line()) return AttemptResult::line_down;
+    // What kind of line it is stays for the attempt: a local one has no connection to notice.
+    const bool network = line.is_network();
+    if (network && !wait_for_line()) return AttemptResult::line_down;
     // An overrun UART loses what came before in the same way: a frame that was waiting (late,
     // or planted after a true reply) must not pass for this frame's answer.
     line.drop_input();
     // A connection lost while its stale input was dropped sends nothing: the attempt is over.
-    if (line.is_network() && !line.is_up()) return AttemptResult::line_down;
+    if (network && !line.is_up()) return AttemptResult::line_down;
     start_attempt_clock();
     for (;;) {
         observer_.waiting_pass();
-        notice_line();
+        if (network) notice_line();
         const bool sent = send_next_byte();
-        if (take_byte()) {
-            if (line.is_network() && !retrying_)
-                reply_window_.reply_came(monotonic_seconds() - frame_sent_at_);
+        if (network ? take_block() : take_one_byte()) {
+            if (network && !retrying_)
+                reply_window_.reply_came(clock_.seconds() - frame_sent_at_);
             observer_.reply_received({received_, static_cast<std::size_t>(received_count_)});
             return AttemptResult::reply;
         }
         if (attempt_time_is_up()) {
-            if (line.is_network()) reply_window_.attempt_timed_out();
+            if (network) reply_window_.attempt_timed_out();
             observer_.attempt_timed_out();
             return AttemptResult::timed_out;
         }
         // A pass that sent a byte has more to send, and bytes taken from the line wait for the
         // passes that consume them: neither sleeps.
-        platform_idle(!sent && !line.has_byte(), attempt_due_tick_);
+        idle_.idle(!sent && !line.has_byte(), attempt_due_tick_);
     }
 }
 
@@ -71,10 +72,10 @@ bool Link::wait_for_line() {
     notice_line();
     if (line.is_up()) return true;
     const int32_t due =
-        tick_count() + static_cast<int32_t>(LINE_WAIT_SECONDS * TICKS_PER_SECOND) + 1;
-    while (tick_count() < due) {
+        clock_.tick_count() + static_cast<int32_t>(LINE_WAIT_SECONDS * TICKS_PER_SECOND) + 1;
+    while (clock_.tick_count() < due) {
         observer_.waiting_pass();
-        platform_idle(true, due);
+        idle_.idle(true, due);
         notice_line();
         if (line.is_up()) return true;
     }
@@ -153,7 +154,7 @@ bool Link::send_next_byte() {
     ++sent_count_;
     // Only a frame the line took is told as sent: one a lost connection swallowed is not.
     if (outgoing_[sent_count_] == FRAME_END_MARK && (!line.is_network() || line.is_up())) {
-        frame_sent_at_ = monotonic_seconds();
+        frame_sent_at_ = clock_.seconds();
         observer_.frame_sent({outgoing_, static_cast<std::size_t>(sent_count_)});
         // The frame crosses the far side's line before the receiver can answer it.
         if (line.is_network()) line.expect_bytes(sent_count_ + PREAMBLE_LENGTH + wanted_.length);
@@ -165,8 +166,11 @@ bool Link::send_next_byte() {
 // pass, up to the end of the reply: a flood of garbage costs a pass for each block, not for
 // each byte.
 bool Link::take_byte() {
+    return port_.line().is_network() ? take_block() : take_one_byte();
+}
+
+bool Link::take_block() {
     Line& line = port_.line();
-    if (!line.is_network()) return take_one_byte();
     if (!line.has_byte()) return reply_complete();
     while (line.has_byte())
         if (take_one_byte()) return true;
@@ -183,18 +187,20 @@ int Link::bytes_missing() const {
     return wanted_.length;
 }
 
+// A pass without a byte changes nothing that an earlier pass did not find incomplete, and only
+// the frame's end byte can complete it.
 bool Link::take_one_byte() {
     Line& line = port_.line();
-    if (line.has_byte()) {
-        const uint8_t byte = line.take_byte();
-        if (received_count_ < FRAME_BUFFER_SIZE)
-            received_[received_count_++] = byte;
-        else if (byte == PREAMBLE)
-            received_count_ =
-                0; // a full buffer keeps nothing more, but a preamble still starts a frame
+    if (!line.has_byte()) return false;
+    const uint8_t byte = line.take_byte();
+    if (received_count_ < FRAME_BUFFER_SIZE)
+        received_[received_count_++] = byte;
+    if (byte == PREAMBLE) {
+        // A preamble starts a frame, even in a full buffer that keeps nothing more.
+        received_count_ = 0;
+        return false;
     }
-    if (received_count_ > 0 && received_[received_count_ - 1] == PREAMBLE) received_count_ = 0;
-    return reply_complete();
+    return byte == END_OF_FRAME && reply_complete();
 }
 
 // Most passes end at the first test: only the end byte of a frame calls for a comparison.
@@ -212,12 +218,12 @@ bool Link::reply_complete() const {
 }
 
 bool Link::attempt_time_is_up() {
-    last_check_ = tick_count();
+    last_check_ = clock_.tick_count();
     return time_is_up(last_check_ - attempt_start_);
 }
 
 void Link::start_attempt_clock() {
-    attempt_start_ = tick_count();
+    attempt_start_ = clock_.tick_count();
     attempt_seconds_ = attempt_window_seconds();
     // The first tick count at which the time check comes out "up", by the check itself.
     int32_t ticks = static_cast<int32_t>(attempt_seconds_ * TICKS_PER_SECOND);

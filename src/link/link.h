@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/clock.h"
+#include "host/idle.h"
 #include "link/link_observer.h"
 #include "link/reply_window.h"
 #include "link/serial_port.h"
@@ -44,7 +46,8 @@ class Link {
     // whatever window is set.
     static constexpr double LINE_WAIT_SECONDS = 1.0;
 
-    Link(SerialPort& port, LinkObserver& observer);
+    // The clock times the attempts; each pass of their wait loop ends in the idle.
+    Link(SerialPort& port, LinkObserver& observer, const Clock& clock, Idle& idle);
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
 
@@ -81,6 +84,7 @@ class Link {
     void start_attempt_clock(); // the attempt's time starts now
 
     const SerialPort& port() const { return port_; }
+    const Clock& clock() const { return clock_; }
     const uint8_t* reply() const { return received_; }
     int reply_length() const { return received_count_; }
     uint8_t reply_byte(int index) const { return received_[index]; }
@@ -99,12 +103,16 @@ class Link {
     // Tells the observer of a network line's connections that came and went since last time.
     void notice_line();
     bool take_one_byte();
+    // A network line's block, up to the end of the reply.
+    bool take_block();
     int bytes_missing() const;
     // Whether an attempt that has run for this many ticks has run out of its window.
     bool time_is_up(int32_t elapsed_ticks) const;
 
     SerialPort& port_;
     LinkObserver& observer_;
+    const Clock& clock_;
+    Idle& idle_;
     uint8_t outgoing_[FRAME_BUFFER_SIZE] = {FRAME_END_MARK};
     int sent_count_ = 0;                       // index in outgoing_ of the next byte to send
     uint8_t received_[FRAME_BUFFER_SIZE] = {}; // the bytes received since the last preamble

@@ -108,18 +108,19 @@ int note_certificate(int ok, X509_STORE_CTX* store) {
 
 } // namespace
 
-MqttConnection::MqttConnection(MqttSettings settings, Troubles& troubles, LineOutput* told_on)
+MqttConnection::MqttConnection(MqttSettings settings, Troubles& troubles, LineOutput* told_on,
+                               PollClients& loop)
     : settings_(std::move(settings)), topics_(settings_.address.prefix), troubles_(troubles),
-      told_on_(told_on), library_(std::make_unique<Library>()) {
+      told_on_(told_on), library_(std::make_unique<Library>()), loop_(loop) {
     library_initialised();
 }
 
 MqttConnection::~MqttConnection() {
-    if (registered_) poll_clients().remove(*this);
+    if (registered_) loop_.remove(*this);
 }
 
 void MqttConnection::start() {
-    if (!registered_) poll_clients().add(*this);
+    if (!registered_) loop_.add(*this);
     registered_ = true;
     if (settings_.address.tls && library_->tls == nullptr) {
         SSL_CTX* tls = SSL_CTX_new(TLS_client_method());
@@ -475,7 +476,7 @@ void MqttConnection::close() {
     }
     state_ = MqttLinkState::closed;
     lib.end_client();
-    if (registered_) poll_clients().remove(*this);
+    if (registered_) loop_.remove(*this);
     registered_ = false;
 }
 

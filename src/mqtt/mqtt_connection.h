@@ -28,8 +28,9 @@ class MqttConnection final : public PollClient {
     using MessageHandler = std::function<void(const MqttMessage&)>;
 
     // told_on: where each new trouble is also written (standard error without a screen); may be
-    // null.
-    MqttConnection(MqttSettings settings, Troubles& troubles, LineOutput* told_on);
+    // null. Once started it waits in the loop.
+    MqttConnection(MqttSettings settings, Troubles& troubles, LineOutput* told_on,
+                   PollClients& loop);
     ~MqttConnection() override;
     MqttConnection(const MqttConnection&) = delete;
     MqttConnection& operator=(const MqttConnection&) = delete;
@@ -90,6 +91,7 @@ class MqttConnection final : public PollClient {
     double next_attempt_ = 0.0, connect_deadline_ = 0.0, next_misc_ = 0.0, next_lookup_ = 0.0;
     std::string told_;
     bool outage_told_ = false; // the outage under way has been told
+    PollClients& loop_;
     bool registered_ = false;
 };
 

@@ -44,10 +44,15 @@ CommandResult read_memory_channel(Receiver& rx, int16_t channel, MemoryContents&
 
 void MemoryChannels::ask_for_unread() {
     for (ChannelState& state : states_)
-        if (state == ChannelState::unread) state = ChannelState::pending;
+        if (state == ChannelState::unread) {
+            state = ChannelState::pending;
+            ++pending_;
+        }
 }
 
+// Asked after every poll cycle: mostly nothing waits.
 int MemoryChannels::next_pending() const {
+    if (pending_ == 0) return -1;
     for (int channel = 0; channel < MEMORY_CHANNEL_COUNT; ++channel)
         if (states_[channel] == ChannelState::pending) return channel;
     return -1;
@@ -55,6 +60,7 @@ int MemoryChannels::next_pending() const {
 
 void MemoryChannels::record(int channel, CommandResult result, const MemoryContents& contents) {
     if (channel < 0 || channel >= MEMORY_CHANNEL_COUNT) return;
+    if (states_[channel] == ChannelState::pending) --pending_;
     if (result == CommandResult::valid) {
         states_[channel] = ChannelState::read;
         contents_[channel] = contents;
@@ -66,6 +72,7 @@ void MemoryChannels::record(int channel, CommandResult result, const MemoryConte
 void MemoryChannels::forget_pending() {
     for (ChannelState& state : states_)
         if (state == ChannelState::pending) state = ChannelState::unread;
+    pending_ = 0;
 }
 
 int MemoryChannels::read_count() const {

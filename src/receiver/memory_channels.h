@@ -46,6 +46,7 @@ class MemoryChannels {
 
   private:
     std::array<ChannelState, MEMORY_CHANNEL_COUNT> states_ = {};
+    int pending_ = 0; // of states_
     std::array<MemoryContents, MEMORY_CHANNEL_COUNT> contents_ = {};
 };
 

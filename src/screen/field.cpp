@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "terminal/console.h"
+#include "terminal/screen_model.h"
 
 namespace telvyra {
 
@@ -126,6 +127,51 @@ void Field::set_color_and_text(int16_t fore, int16_t back, const char* text) {
     back_ = color_or(back, 0);
     copy_text(text_, text, length);
     draw_here();
+}
+
+bool Field::cells_hold(const char* text, std::size_t length, int16_t fore, int16_t back) const {
+    // A field with no place, or whose text would wrap, is always drawn.
+    if (x_ < 1 || y_ < 1 || static_cast<std::size_t>(x_) + length > SCREEN_COLUMNS + 1u ||
+        !console_.window_is_screen())
+        return false;
+    const uint8_t attr = static_cast<uint8_t>((fore & 0x8F) | ((back & 0x07) << 4));
+    const Cell* cells = &console_.cell(x_, y_);
+    for (std::size_t i = 0; i < length; ++i)
+        if (cells[i].ch != static_cast<uint8_t>(text[i]) || cells[i].attr != attr) return false;
+    return true;
+}
+
+bool Field::shows(int16_t fore, int16_t back, const char* text) const {
+    if (fore != fore_ || back != back_ || std::strcmp(text, text_) != 0) return false;
+    return cells_hold(text_, std::strlen(text_), fore_, back_);
+}
+
+void Field::refresh_text(const char* text) {
+    if (shows(fore_, back_, text)) return;
+    set_text(text);
+}
+
+void Field::refresh_color_and_text(int16_t fore, int16_t back, const char* text) {
+    if (valid_color(fore) && valid_color(back) && shows(fore, back, text)) return;
+    set_color_and_text(fore, back, text);
+}
+
+void Field::refresh_color(int16_t fore, int16_t back) {
+    if (valid_color(fore) && valid_color(back) && shows(fore, back, text_)) return;
+    set_color(fore, back);
+}
+
+void Field::refresh_shown() {
+    if (shows(fore_, back_, text_)) return;
+    show();
+}
+
+void Field::refresh_removed() {
+    char blanks[FIELD_TEXT_SIZE];
+    const std::size_t length = std::strlen(text_);
+    std::memset(blanks, ' ', length);
+    if (cells_hold(blanks, length, 0, 0)) return;
+    remove();
 }
 
 void Field::highlight(char h, int16_t hc) {

@@ -29,6 +29,16 @@ class Field {
     // hot key; selects no background.
     void highlight(char h, int16_t hc);
     int16_t find_highlight_character(char h) const; // 0-based index, or HIGHLIGHT_ABSENT
+
+    // A refresh's changes: each as its name above, but drawn only when the field's cells do not
+    // already show what the change would leave there. One that draws nothing leaves the
+    // console's cursor and colours as they were, so a refresh selects the colours of its own
+    // direct writes.
+    void refresh_text(const char* text);
+    void refresh_color_and_text(int16_t fore, int16_t back, const char* text);
+    void refresh_color(int16_t fore, int16_t back);
+    void refresh_shown();
+    void refresh_removed();
     const char* text() const { return text_; }
     int16_t column() const { return x_; }
     int16_t row() const { return y_; }
@@ -41,6 +51,11 @@ class Field {
     void change(int16_t fore, int16_t back, const char* text, std::size_t length);
     void draw_here() const; // show() with the cursor at the field's place
     bool move_to_place() const;
+    // Whether the field's cells, on a window that is the whole screen, hold the first `length`
+    // characters of text in the attribute of these colours (valid ones).
+    bool cells_hold(const char* text, std::size_t length, int16_t fore, int16_t back) const;
+    // Whether the field's text and colours are these, and its cells show them.
+    bool shows(int16_t fore, int16_t back, const char* text) const;
 
     Console& console_;
     char text_[FIELD_TEXT_SIZE];

@@ -84,8 +84,14 @@ const char* modulation_text(Modulation modulation) {
     return nullptr;
 }
 
+void select_white_on_black(Console& console) {
+    console.foreground(WHITE);
+    console.background(0);
+}
+
+// A value of the refresh, drawn only when its cells do not show it already.
 void show_value(Field& field, int16_t color, const char* text) {
-    field.set_color_and_text(color, 0, text);
+    field.refresh_color_and_text(color, 0, text);
 }
 
 } // namespace
@@ -144,8 +150,9 @@ void OperatingScreen::build(const ReceiverPicture& picture) {
     }
 }
 
-// Written directly in the colours the settings' fields left selected (white on black).
+// Written directly in white on black, the colours of the settings' fields drawn before it.
 void OperatingScreen::show_marker(const ReceiverPicture& picture) {
+    select_white_on_black(console_);
     if (picture.remote_control) {
         if (picture.selected_level == LevelControl::volume) {
             console_.go_to(27, 17);
@@ -168,12 +175,12 @@ void OperatingScreen::show_marker(const ReceiverPicture& picture) {
 }
 
 void OperatingScreen::show_dcs(const ReceiverPicture& picture) {
-    ltr_heading_.remove();
-    ltr_area_.remove();
-    ltr_goto_.remove();
-    ltr_home_.remove();
-    ltr_id_.remove();
-    ltr_free_.remove();
+    ltr_heading_.refresh_removed();
+    ltr_area_.refresh_removed();
+    ltr_goto_.refresh_removed();
+    ltr_home_.refresh_removed();
+    ltr_id_.refresh_removed();
+    ltr_free_.refresh_removed();
     if (picture.nrz_active)
         show_value(dcs_, PRESENT, picture.dcs);
     else
@@ -181,10 +188,10 @@ void OperatingScreen::show_dcs(const ReceiverPicture& picture) {
 }
 
 void OperatingScreen::show_ltr(const ReceiverPicture& picture) {
-    dcs_.remove();
-    ctcss_.remove();
-    ctcss_heading_.set_color(ABSENT, 0);
-    ltr_heading_.show();
+    dcs_.refresh_removed();
+    ctcss_.refresh_removed();
+    ctcss_heading_.refresh_color(ABSENT, 0);
+    ltr_heading_.refresh_shown();
     if (picture.nrz_active) {
         show_value(ltr_area_, PRESENT, picture.ltr_area);
         show_value(ltr_goto_, PRESENT, picture.ltr_goto);
@@ -201,8 +208,9 @@ void OperatingScreen::show_ltr(const ReceiverPicture& picture) {
 }
 
 // Nothing behind the end of the text is blanked: the line only grows until it is cleared.
+// The refresh ends with white on black selected, which the hot keys' direct writes rely on.
 void OperatingScreen::show_dtmf_line(const ReceiverPicture& picture) {
-    console_.foreground(WHITE);
+    select_white_on_black(console_);
     console_.go_to(9, 22);
     const char* text = picture.dtmf_line.text;
     for (int i = 0; i < DTMF_LINE_SIZE && text[i] != '\0'; ++i)
@@ -210,32 +218,36 @@ void OperatingScreen::show_dtmf_line(const ReceiverPicture& picture) {
 }
 
 void OperatingScreen::update(const ReceiverPicture& picture, bool entry_open) {
-    if (!entry_open) frequency_.set_text(picture.frequency_text);
+    if (!entry_open) frequency_.refresh_text(picture.frequency_text);
 
-    if (const char* text = modulation_text(picture.modulation)) modulation_.set_text(text);
+    if (const char* text = modulation_text(picture.modulation)) modulation_.refresh_text(text);
 
-    emulation_.set_text(picture.identity == Identity::native ? "Telvyra" : "ZR418");
-    modulation_present_.set_text(picture.audio_status ? "Present" : " None  ");
-    control_.set_text(picture.remote_control ? "Remote" : "Local");
-    volume_.set_text(picture.volume_setting);
-    squelch_level_.set_text(picture.squelch_setting);
+    emulation_.refresh_text(picture.identity == Identity::native ? "Telvyra" : "ZR418");
+    modulation_present_.refresh_text(picture.audio_status ? "Present" : " None  ");
+    control_.refresh_text(picture.remote_control ? "Remote" : "Local");
+    volume_.refresh_text(picture.volume_setting);
+    squelch_level_.refresh_text(picture.squelch_setting);
     show_marker(picture);
 
     if (picture.squelch_status)
         show_value(signal_, PRESENT, picture.signal_strength);
     else
         show_value(signal_, ABSENT, "---");
-    squelch_.set_text(picture.squelch_status ? " Open " : "Closed");
+    squelch_.refresh_text(picture.squelch_status ? " Open " : "Closed");
 
     // While scanning the speaker value follows the status poll; otherwise the hot keys draw it.
-    if (picture.scan_mode) show_speaker(picture.speaker_control);
+    // Its cells take white on black, as the values drawn before it leave selected.
+    if (picture.scan_mode) {
+        select_white_on_black(console_);
+        show_speaker(picture.speaker_control);
+    }
 
     if (picture.ctcss_active) {
         show_value(ctcss_, PRESENT, picture.ctcss);
-        hertz_label_.set_color(PRESENT, 0);
+        hertz_label_.refresh_color(PRESENT, 0);
     } else if (picture.decoder == DataDecoder::dcs) {
         show_value(ctcss_, ABSENT, "-----");
-        hertz_label_.set_color(ABSENT, 0);
+        hertz_label_.refresh_color(ABSENT, 0);
     }
 
     if (picture.decoder == DataDecoder::dcs) show_dcs(picture);

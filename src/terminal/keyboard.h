@@ -17,12 +17,14 @@ class Keyboard {
     ~Keyboard() = default;
 };
 
+class PollLoop;
 class Terminal;
 
 // The terminal's keys, decoded by ncurses; the blocking wait is the poll loop's.
 class TerminalKeyboard final : public Keyboard {
   public:
-    explicit TerminalKeyboard(Terminal& terminal) : terminal_(terminal) {}
+    // The blocking wait for a key sleeps in the program's poll loop.
+    TerminalKeyboard(Terminal& terminal, PollLoop& loop) : terminal_(terminal), loop_(loop) {}
     bool key_waiting() override;
     uint16_t read_key() override;
     // The title and the port dialog cannot be seen on a terminal too small: CTRL-X, the one
@@ -31,6 +33,7 @@ class TerminalKeyboard final : public Keyboard {
 
   private:
     Terminal& terminal_;
+    PollLoop& loop_;
 };
 
 } // namespace telvyra

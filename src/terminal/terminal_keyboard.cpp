@@ -16,7 +16,7 @@ uint16_t TerminalKeyboard::read_key() {
 
 uint16_t TerminalKeyboard::wait_key() {
     terminal_.flush();
-    while (!terminal_.key_waiting()) poll_wait_for_key();
+    while (!terminal_.key_waiting()) loop_.wait_for_key();
     const uint16_t key = terminal_.read_key();
     if (key == PC_KEY_CTRL_X && terminal_.too_small()) terminal_.exit_key();
     return key;

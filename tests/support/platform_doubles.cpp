@@ -1,8 +1,8 @@
-// The ground's services the unit tests link in place of the host's (the manual clock and the
-// scripted keyboard), and the in-process serial line the tests' port is built on.
+// The ground's doubles of the unit tests: the manual clock and its idle, the scripted keyboard
+// and the calendar's text (linked in place of the host's), and the in-process serial line the
+// tests' port is built on.
 #include "platform_doubles.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,11 +15,10 @@ namespace telvyra {
 namespace {
 
 struct Doubles {
-    double clock_ms = 0.0;
-    double idle_step_ms = 1.0;
+    ManualClock clock;
+    IdleDouble idle{clock};
     char calendar[25] = "Tue Dec 22 14:03:59 2026";
     int64_t calendar_sets = 0; // the second changes with each text set
-    std::function<void()> idle_hook;
 };
 
 Doubles& doubles() {
@@ -29,17 +28,32 @@ Doubles& doubles() {
 
 } // namespace
 
+void IdleDouble::idle(bool, int32_t) {
+    clock_.ms += step_ms;
+    if (hook) hook();
+}
+
+ManualClock& manual_clock() {
+    return doubles().clock;
+}
+IdleDouble& idle_double() {
+    return doubles().idle;
+}
+int32_t tick_count() {
+    return manual_clock().tick_count();
+}
+
 void manual_clock_set_ms(double ms) {
-    doubles().clock_ms = ms;
+    manual_clock().ms = ms;
 }
 void manual_clock_advance_ms(double ms) {
-    doubles().clock_ms += ms;
+    manual_clock().ms += ms;
 }
 double manual_clock_ms() {
-    return doubles().clock_ms;
+    return manual_clock().ms;
 }
 void manual_clock_set_idle_step_ms(double ms) {
-    doubles().idle_step_ms = ms;
+    idle_double().step_ms = ms;
 }
 void manual_clock_set_calendar(const char text[25]) {
     std::memcpy(doubles().calendar, text, 24);
@@ -47,7 +61,7 @@ void manual_clock_set_calendar(const char text[25]) {
     ++doubles().calendar_sets;
 }
 void set_idle_hook(std::function<void()> hook) {
-    doubles().idle_hook = std::move(hook);
+    idle_double().hook = std::move(hook);
 }
 
 uint16_t KeyboardDouble::read_key() {
@@ -111,22 +125,12 @@ void serial_double_set_network(double round_trip_seconds) {
 
 // The host services themselves.
 
-int32_t tick_count() {
-    return static_cast<int32_t>(std::floor(doubles().clock_ms / 1000.0 * TICKS_PER_SECOND));
-}
-
 int64_t calendar_second() {
     return doubles().calendar_sets;
 }
 
 void calendar_text(char out[25]) {
     std::memcpy(out, doubles().calendar, 25);
-}
-
-void platform_idle(bool, int32_t) {
-    Doubles& d = doubles();
-    d.clock_ms += d.idle_step_ms;
-    if (d.idle_hook) d.idle_hook();
 }
 
 } // namespace telvyra

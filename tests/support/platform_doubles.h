@@ -1,6 +1,7 @@
-// Test doubles of the ground: a manual tick clock, a scripted keyboard and an in-process serial
-// line. The unit tests link the clock in place of the host's clocks and idle; the keyboard and
-// the line are handed to the objects under test. The program is never built with them.
+// Test doubles of the ground: a manual clock and its idle, a scripted keyboard and an in-process
+// serial line. The clock, the idle, the keyboard and the line are handed to the objects under
+// test; the unit tests link the calendar's text in place of the host's calendar. The program is
+// never built with them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,23 +9,50 @@
 #include <functional>
 #include <vector>
 
+#include "host/clock.h"
+#include "host/idle.h"
 #include "line/line.h"
 #include "terminal/keyboard.h"
 
 namespace telvyra {
 
+// The clock and the idle the tests hand to the objects under test: a manual clock, and an idle
+// that moves it on and calls the test's hook.
+class ManualClock final : public Clock {
+  public:
+    double seconds() const override { return ms / 1000.0; }
+    double ms = 0.0;
+};
+class IdleDouble final : public Idle {
+  public:
+    explicit IdleDouble(ManualClock& clock) : clock_(clock) {}
+    void idle(bool sleep_allowed, int32_t due_tick) override;
+    double step_ms = 1.0;
+    std::function<void()> hook;
+
+  private:
+    ManualClock& clock_;
+};
+
+// The one manual clock and idle of the unit tests, which their program rig's link is built on;
+// the functions below work on them.
+ManualClock& manual_clock();
+IdleDouble& idle_double();
+// The manual clock's tick count.
+int32_t tick_count();
+
 // Manual clock, in milliseconds since start; the tick count follows at 18.2 ticks per second.
 void manual_clock_set_ms(double ms);
 void manual_clock_advance_ms(double ms);
 double manual_clock_ms();
-// How far each platform_idle() moves the manual clock (the default 1.0 ms is about one byte
+// How far each idle moves the manual clock (the default 1.0 ms is about one byte
 // time at 9600 baud).
 void manual_clock_set_idle_step_ms(double ms);
 // The calendar clock's text; each call is a new second of calendar_second(), even with the
 // same text.
 void manual_clock_set_calendar(const char text[25]);
 
-// Called at every platform_idle(), after the clock has moved: lets a test act "while waiting".
+// Called at every idle, after the clock has moved: lets a test act "while waiting".
 void set_idle_hook(std::function<void()> hook);
 
 // Scripted keyboard, handed to the objects under test: keys are handed out in order; a

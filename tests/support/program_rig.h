@@ -46,7 +46,7 @@ struct ProgramRig {
     KeyboardDouble keyboard;
     KeyBuffer keys{keyboard};
     WaitPassObserver wait_pass{keys, console};
-    Link link{port, wait_pass};
+    Link link{port, wait_pass, manual_clock(), idle_double()};
     Receiver rx{link};
     // Built with the rig, as the program builds it before anything is drawn.
     OperatingScreen screen{console};

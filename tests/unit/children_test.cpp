@@ -52,8 +52,9 @@ class Children : public ::testing::Test {
 
     std::string dir_;
     std::vector<ChildEnded> ended_;
+    PollClients loop_;
     std::unique_ptr<ChildProcesses> children_ = std::make_unique<ChildProcesses>(
-        ChildOutput::discarded, [this](const ChildEnded& e) { ended_.push_back(e); });
+        ChildOutput::discarded, [this](const ChildEnded& e) { ended_.push_back(e); }, loop_);
 };
 
 TEST_F(Children, InheritNoSecretReadNothingAndGetWhatIsSet) {
@@ -112,7 +113,7 @@ TEST_F(Children, ACommandThatCannotBeRunIsToldOnTheTroubleRow) {
     Troubles troubles;
     TransmissionActions* actions = nullptr;
     children_ = std::make_unique<ChildProcesses>(
-        ChildOutput::discarded, [&](const ChildEnded& e) { actions->child_ended(e); });
+        ChildOutput::discarded, [&](const ChildEnded& e) { actions->child_ended(e); }, loop_);
     TransmissionActions on_each({"no-such-command-anywhere", "", "", false, false, false},
                                 *children_, troubles);
     actions = &on_each;

@@ -27,7 +27,8 @@ struct HeldConnection final : StreamConnection {
 struct Rig {
     EventStream events;
     ControlHub hub{events};
-    ControlSocket socket{hub};
+    PollClients loop;
+    ControlSocket socket{hub, loop};
     HeldConnection connection;
     std::unique_ptr<StreamHandler> client = socket.accepted(connection, 1);
 };

@@ -3,6 +3,7 @@
 // line's wait, what goes before a sleep, and the clients that take every pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -24,7 +25,11 @@ struct Client : PollClient {
         last = reported;
         if (on_ready) on_ready();
     }
-    double poll_due_in() const override { return due; }
+    double poll_due_in() const override {
+        ++due_asked;
+        return due;
+    }
+    mutable int due_asked = 0;
 };
 
 // A client as a serial line is one: called after every wait of the line's, never in the key's.
@@ -64,6 +69,41 @@ TEST(PollClients, CallsOnlyThoseReportedOrDue) {
     EXPECT_EQ(due.calls, 1);
     EXPECT_EQ(due.last, Readiness::none);
     EXPECT_DOUBLE_EQ(clients.due_in(), 0.0);
+}
+
+// What a client said of its time before the sleep spares asking it again after the sleep while
+// it cannot have fallen due; one that may have is asked, and called once due.
+TEST(PollClients, AClientIsAskedAgainOnlyWhenItMayHaveFallenDue) {
+    struct Case {
+        const char* name;
+        double due;   // as said before the sleep
+        double slept; // negative: not known
+        bool asked, called;
+    } const cases[] = {
+        {"NeverDue", -1.0, 0.2, false, false},
+        {"DueLaterThanTheSleep", 1.0, 0.2, false, false},
+        {"DueWithinTheSleep", 0.2, 0.2, true, true},
+        {"DueWithinAHalfMillisecondOfTheSleepsEnd", 0.2004, 0.2, true, true},
+        {"DueAMillisecondAfterTheSleep", 0.2008, 0.2, true, false}, // within the clocks' slack
+        {"SleepNotKnown", -1.0, -1.0, true, false},
+    };
+    const auto nothing = [](int) { return Readiness::none; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PollClients clients;
+        Client client;
+        client.due = c.due;
+        clients.add(client);
+        clients.due_in();
+        if (c.due >= 0.0) client.due = std::max(0.0, c.due - c.slept); // its time, now
+        client.due_asked = 0;
+        clients.dispatch(nothing, false, c.slept);
+        EXPECT_EQ(client.due_asked > 0, c.asked);
+        EXPECT_EQ(client.calls, c.called ? 1 : 0);
+        client.due_asked = 0;
+        clients.dispatch(nothing, false, c.slept);
+        EXPECT_EQ(client.due_asked, 1) << "what it said holds for the one dispatch after it";
+    }
 }
 
 TEST(PollClients, AClientMayLeaveAndAnotherJoinFromACallBack) {

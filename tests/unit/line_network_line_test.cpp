@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 // The devices under test, as the program owns them, waiting in the poll loop.
 SerialDevices& devices() {
-    static SerialDevices all{poll_clients()};
+    static SerialDevices all{real_loop().clients()};
     return all;
 }
 SerialDevice& device(int com) {
@@ -130,7 +130,7 @@ bool service_until(const std::function<bool()>& done, int seconds = 6) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (!done()) {
         if (Clock::now() > deadline) return false;
-        poll_wait(true, next_real_tick());
+        real_loop().idle(true, next_real_tick());
     }
     return true;
 }
@@ -197,7 +197,7 @@ TEST_F(NetworkLine, TcpConnectsWithoutBlockingAndMovesWholeFrames) {
     for (const uint8_t b : REPLY) {
         far.send({b});
         usleep(2000);
-        poll_wait(true, next_real_tick());
+        real_loop().idle(true, next_real_tick());
         const Bytes more = read_all();
         got.insert(got.end(), more.begin(), more.end());
     }

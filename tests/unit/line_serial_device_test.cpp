@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 // The devices under test, as the program owns them, waiting in the poll loop.
 SerialDevices& devices() {
-    static SerialDevices all{poll_clients()};
+    static SerialDevices all{real_loop().clients()};
     return all;
 }
 SerialDevice& device(int com) {
@@ -94,7 +94,7 @@ template <typename Done> bool service_until(Done done, int seconds = 5) {
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);
     while (!done()) {
         if (Clock::now() > deadline) return false;
-        poll_wait(true, next_real_tick());
+        real_loop().idle(true, next_real_tick());
     }
     return true;
 }
@@ -148,7 +148,7 @@ TEST_F(DeviceLine, RawLineCarriesEveryByteBothWays) {
         ASSERT_TRUE(device(0).can_send());
         device(0).send(byte);
     }
-    poll_wait(true, next_real_tick()); // the bytes after the last FD go out once the wait sleeps
+    real_loop().idle(true, next_real_tick()); // the bytes after the last FD go out once the wait sleeps
     EXPECT_EQ(pty.receive(all.size()), all);
 
     // Ended by a frame's FD, so the bytes after the one in the middle come over as well.
@@ -256,7 +256,7 @@ TEST_F(DeviceLine, MissingDeviceComesBackAndGoesAway) {
     ASSERT_EQ(symlink(pty.path.c_str(), link.c_str()), 0);
     ASSERT_TRUE(service_until([] { return problem_of(0).empty(); }));
     device(0).send(0x42);
-    poll_wait(true, next_real_tick());
+    real_loop().idle(true, next_real_tick());
     EXPECT_EQ(pty.receive(1), std::vector<uint8_t>{0x42});
     const uint8_t reply = 0xFD;
     ASSERT_EQ(write(pty.master, &reply, 1), 1);
@@ -279,7 +279,7 @@ TEST_F(DeviceLine, MissingDeviceComesBackAndGoesAway) {
     ASSERT_EQ(symlink(again.path.c_str(), link.c_str()), 0);
     ASSERT_TRUE(service_until([] { return problem_of(0).empty(); }));
     device(0).send(0x17);
-    poll_wait(true, next_real_tick());
+    real_loop().idle(true, next_real_tick());
     EXPECT_EQ(again.receive(1), std::vector<uint8_t>{0x17});
 }
 
@@ -293,7 +293,7 @@ TEST_F(DeviceLine, AFrameArrivesWholeAtItsEnd) {
     ASSERT_EQ(write(pty.master, head.data(), head.size()), 6);
     // Nothing is handed over before the frame's end: the wait sleeps through its bytes.
     for (int i = 0; i < 5; ++i)
-        poll_wait(true, next_real_tick());
+        real_loop().idle(true, next_real_tick());
     EXPECT_FALSE(device(0).has_byte());
     const uint8_t tail[2] = {0x35, 0xFD};
     ASSERT_EQ(write(pty.master, tail, 2), 2);

@@ -36,24 +36,24 @@ class NetworkAttempts : public ::testing::Test {
         serial_double_set_network(0.0);
         link.load_frame(QUERY, sizeof QUERY, {Link::ACK_LENGTH, 0x80});
     }
-    void TearDown() override {
-        set_idle_hook(nullptr);
-        serial_double_reset();
-    }
+    void TearDown() override { serial_double_reset(); }
 
     static constexpr uint8_t QUERY[] = {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0x0A, 0xFD};
     SerialPort port{line_double()};
     Heard heard;
-    Link link{port, heard};
+    ManualClock clock;
+    IdleDouble idle{clock};
+    Link link{port, heard, clock, idle};
     int bytes_out = 0;
 };
 
 TEST_F(NetworkAttempts, ALineDownGivesUpAfterASecondWithNothingSent) {
     line_double().set_up(false);
-    const int32_t start = tick_count();
+    const int32_t start = clock.tick_count();
     EXPECT_EQ(link.attempt(), AttemptResult::line_down);
     EXPECT_EQ(bytes_out, 0);
-    EXPECT_GE(tick_count() - start, static_cast<int32_t>(Link::LINE_WAIT_SECONDS * TICKS_PER_SECOND));
+    EXPECT_GE(clock.tick_count() - start,
+              static_cast<int32_t>(Link::LINE_WAIT_SECONDS * TICKS_PER_SECOND));
     EXPECT_TRUE(heard.said.empty()) << "no frame, no time-out told";
     // Booked as a time-out: five of them fail the link.
     link.preset(4, AttemptResult::timed_out);
@@ -63,9 +63,9 @@ TEST_F(NetworkAttempts, ALineDownGivesUpAfterASecondWithNothingSent) {
 
 TEST_F(NetworkAttempts, TheAttemptStartsOnceTheLineComesUp) {
     line_double().set_up(false);
-    set_idle_hook([] {
-        if (manual_clock_ms() > 300) line_double().set_up(true);
-    });
+    idle.hook = [this] {
+        if (clock.ms > 300) line_double().set_up(true);
+    };
     EXPECT_EQ(link.attempt(), AttemptResult::timed_out);
     EXPECT_EQ(bytes_out, static_cast<int>(sizeof QUERY));
     EXPECT_EQ(heard.said, (std::vector<std::string>{"opened", "sent", "timed out"}));
@@ -96,9 +96,9 @@ TEST_F(NetworkAttempts, ALocalLineNeverReconnects) {
 
 // A connection that drops in the middle is told with the line's reason.
 TEST_F(NetworkAttempts, AConnectionLostIsToldClosed) {
-    set_idle_hook([] {
-        if (manual_clock_ms() > 50) line_double().set_up(false);
-    });
+    idle.hook = [this] {
+        if (clock.ms > 50) line_double().set_up(false);
+    };
     EXPECT_EQ(link.attempt(), AttemptResult::timed_out);
     EXPECT_EQ(heard.said, (std::vector<std::string>{"opened", "sent", "closed: connection lost",
                                                     "timed out"}));
@@ -108,10 +108,10 @@ TEST_F(NetworkAttempts, AConnectionLostIsToldClosed) {
 // does not wait out the window.
 TEST_F(NetworkAttempts, AConnectionLostWhileDroppingStaleInputEndsTheAttempt) {
     line_double().lose_connection_at_next_drop();
-    const int32_t start = tick_count();
+    const int32_t start = clock.tick_count();
     EXPECT_EQ(link.attempt(), AttemptResult::line_down);
     EXPECT_EQ(bytes_out, 0);
-    EXPECT_LT(tick_count() - start, 2) << "no window run out";
+    EXPECT_LT(clock.tick_count() - start, 2) << "no window run out";
     EXPECT_EQ(heard.said, (std::vector<std::string>{"opened"}));
 }
 
@@ -125,12 +125,12 @@ TEST_F(NetworkAttempts, TheLineIsToldHowManyBytesTheReplyStillNeeds) {
         if (++seen == static_cast<int>(sizeof QUERY))
             line_double().to_program(first, sizeof first);
     });
-    set_idle_hook([&] {
+    idle.hook = [&] {
         if (seen == static_cast<int>(sizeof QUERY) && !line_double().has_byte()) {
             line_double().to_program(rest, sizeof rest);
             seen = 0;
         }
-    });
+    };
     EXPECT_EQ(link.attempt(), AttemptResult::reply);
     // The query's 7 bytes, then FE FE and the acknowledgement's 4; then 3 after E0.
     EXPECT_EQ(line_double().expected(), (std::vector<int>{7 + 2 + 4, 3}));

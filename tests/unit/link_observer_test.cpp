@@ -41,7 +41,9 @@ class LinkReports : public ::testing::Test {
     }
     SerialPort port{line_double()};
     Recorder recorder;
-    Link link{port, recorder};
+    ManualClock clock;
+    IdleDouble idle{clock};
+    Link link{port, recorder, clock, idle};
 };
 
 TEST_F(LinkReports, TheFrameAndItsReply) {

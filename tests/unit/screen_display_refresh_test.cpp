@@ -10,6 +10,7 @@
 #include "screen/operating_screen.h"
 #include "screen_checks.h"
 #include "terminal/console.h"
+#include "terminal/screen_model.h"
 
 using namespace telvyra;
 using namespace telvyra::test;
@@ -107,6 +108,39 @@ TEST_P(Refresh, DrawsTheStateAtItsPlaces) {
         SCOPED_TRACE(std::string(e.text) + " at column " + std::to_string(e.column));
         expect_drawn(console(), e.column, e.row, e.text, e.fg);
     }
+}
+
+// A refresh draws only what its cells do not already show: over cells written by something
+// else (a view, the entry line) it draws every value again.
+TEST_P(Refresh, DrawsTheStateAgainOverWhatWasWrittenThere) {
+    const RefreshCase& c = GetParam();
+    apply(c.state);
+    update();
+    fill_screen(console(), 'X');
+    console().foreground(12);
+    console().background(3);
+    update();
+    for (const Expect& e : c.expects) {
+        if (std::string(e.text).find('X') != std::string::npos) continue; // left untouched
+        SCOPED_TRACE(std::string(e.text) + " at column " + std::to_string(e.column));
+        expect_drawn(console(), e.column, e.row, e.text, e.fg);
+    }
+}
+
+// The same picture again changes no cell, whatever colours and cursor the console holds, and
+// leaves white on black selected, as a refresh that draws does.
+TEST_P(Refresh, AnUnchangedPictureLeavesEveryCell) {
+    apply(GetParam().state);
+    update();
+    const ScreenModel& model = console().model();
+    const std::string before(reinterpret_cast<const char*>(model.cells), sizeof model.cells);
+    console().foreground(12);
+    console().background(3);
+    console().go_to(1, 1);
+    update();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(model.cells), sizeof model.cells), before);
+    EXPECT_EQ(console().selected_foreground(), 15);
+    EXPECT_EQ(console().selected_background(), 0);
 }
 
 RefreshState native_dcs_closed_local() {

@@ -1,14 +1,10 @@
-// The tick count and the calendar clock on the host's clocks (tests link their own doubles).
+// The calendar clock's text for the time of day shown (tests link their own double).
 #include <cstring>
 #include <ctime>
 
 #include "host/clock.h"
 
 namespace telvyra {
-
-int32_t tick_count() {
-    return static_cast<int32_t>(static_cast<int64_t>(seconds_since_start() * TICKS_PER_SECOND));
-}
 
 int64_t calendar_second() {
     return static_cast<int64_t>(time(nullptr));
