@@ -49,12 +49,14 @@ void TimeOfDay::show() {
     }
     // A new second, or cells that something else wrote: the text written over them, which
     // changes only what differs.
-    char calendar[25];
-    calendar_text(calendar);
-    const char* text = calendar + TIME_OF_DAY_AT;
-    second_ = second;
+    if (second != second_) {
+        char calendar[25];
+        calendar_text(calendar);
+        std::memcpy(text_, calendar + TIME_OF_DAY_AT, LENGTH);
+        second_ = second;
+    }
     console_.go_to(CLOCK_COLUMN, CLOCK_ROW);
-    console_.write(text, LENGTH);
+    console_.write(text_, LENGTH);
     std::memcpy(cells_, &console_.cell(CLOCK_COLUMN, CLOCK_ROW), sizeof cells_);
     foreground_ = console_.selected_foreground();
     background_ = console_.selected_background();

@@ -40,6 +40,7 @@ class TimeOfDay {
 
     Console& console_;
     int64_t second_ = -1;     // the calendar's second last shown
+    char text_[LENGTH] = {};  // its time of day: the calendar is read once a second
     Cell cells_[LENGTH] = {}; // as written, at column 70 of row 24
     int foreground_ = -1, background_ = -1;
 };
