@@ -49,7 +49,8 @@ struct StatedRule {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
-    fuzz::reset_program(false);
+    test::ProgramRig rig;
+    fuzz::recognise_identity(rig, false);
     static const uint8_t STATUS_QUERY[] = {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0x05, 0xFD};
     StatedRule rule;
     rule.wanted.length = data[0];
@@ -61,13 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::optional<Link> link;
     // Each attempt starts collecting afresh: a new link, as good as one whose attempt begins.
     const auto next_attempt = [&] {
-        link.emplace(test::rig().port, quiet, manual_clock(), idle_double());
+        link.emplace(rig.port, quiet, rig.clock, rig.idle);
         link->load_frame(STATUS_QUERY, sizeof STATUS_QUERY, rule.wanted);
         rule.held.clear();
     };
     next_attempt();
     for (std::size_t i = 2; i < size; ++i) {
-        serial_double_to_program(&data[i], 1);
+        rig.line.to_program(&data[i], 1);
         const bool complete = link->take_byte();
         FUZZ_CHECK(complete == rule.take(data[i]), "byte %zu (%02X): link says %s", i, data[i],
                    complete ? "complete" : "not complete");

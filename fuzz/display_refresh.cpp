@@ -43,7 +43,7 @@ void make_text(Input& in, char (&text)[N], std::initializer_list<int> lengths) {
     text[length] = '\0';
 }
 
-void make_picture(Input& in, ReceiverPicture& p) {
+void make_picture(Input& in, ReceiverPicture& p, FrequencyEntry& entry) {
     bool* const flags[] = {&p.remote_control,  &p.dtmf_pending, &p.squelch_status,
                            &p.ctcss_active,    &p.nrz_active,   &p.tape_control,
                            &p.speaker_control, &p.audio_status, &p.scan_mode};
@@ -55,9 +55,9 @@ void make_picture(Input& in, ReceiverPicture& p) {
     p.identity = (in.byte() & 1) != 0 ? Identity::emulation : Identity::native;
     p.selected_level = in.one_of({LevelControl::volume, LevelControl::squelch});
     if ((in.byte() & 1) != 0)
-        test::entry().open();
+        entry.open();
     else
-        test::entry().close();
+        entry.close();
     uint8_t bcd[FREQUENCY_BYTES];
     for (uint8_t& b : bcd) {
         const uint8_t raw = in.byte();
@@ -82,39 +82,42 @@ void make_picture(Input& in, ReceiverPicture& p) {
 }
 
 // What a row shows: a cell drawn in its own background shows as a blank.
-std::string shown(int row, int column, int length) {
+std::string shown(const Console& console, int row, int column, int length) {
     std::string text;
     for (int c = column; c < column + length; ++c) {
-        const Cell& cell = test::console().cell(c, row);
+        const Cell& cell = console.cell(c, row);
         text += cell_foreground(cell) == cell_background(cell) ? ' ' : static_cast<char>(cell.ch);
     }
     return text;
 }
 
-void check_pass(const ReceiverPicture& p, const std::string& modulation_before) {
-    fuzz::check_screen_shows_state();
-    const std::string squelch = shown(19, 11, 6);
+void check_pass(const test::ProgramRig& rig, const std::string& modulation_before) {
+    const ReceiverPicture& p = rig.rx.picture;
+    fuzz::check_screen_shows_state(rig);
+    const std::string squelch = shown(rig.console, 19, 11, 6);
     FUZZ_CHECK(squelch == (p.squelch_status ? " Open " : "Closed"), "squelch shows \"%s\"",
                squelch.c_str());
-    const Cell& signal_cell = test::console().cell(11, 16);
-    const std::string strength = shown(16, 11, static_cast<int>(std::strlen(p.signal_strength)));
+    const Cell& signal_cell = rig.console.cell(11, 16);
+    const std::string strength =
+        shown(rig.console, 16, 11, static_cast<int>(std::strlen(p.signal_strength)));
     if (p.squelch_status)
         FUZZ_CHECK(strength == p.signal_strength && cell_foreground(signal_cell) == 15,
                    "signal shows \"%s\" for \"%s\"", strength.c_str(), p.signal_strength);
     else
-        FUZZ_CHECK(shown(16, 11, 3) == "---" && cell_foreground(signal_cell) == 8,
-                   "closed squelch, signal shows \"%s\"", shown(16, 11, 3).c_str());
-    const std::string emulation = shown(24, 15, 7);
+        FUZZ_CHECK(shown(rig.console, 16, 11, 3) == "---" && cell_foreground(signal_cell) == 8,
+                   "closed squelch, signal shows \"%s\"", shown(rig.console, 16, 11, 3).c_str());
+    const std::string emulation = shown(rig.console, 24, 15, 7);
     FUZZ_CHECK(emulation == (p.identity == Identity::native ? "Telvyra" : "ZR418  "),
                "emulation shows \"%s\"", emulation.c_str());
-    const uint8_t volume_mark = test::console().cell(27, 17).ch, squelch_mark = test::console().cell(38, 17).ch;
+    const uint8_t volume_mark = rig.console.cell(27, 17).ch,
+                  squelch_mark = rig.console.cell(38, 17).ch;
     if (p.remote_control == 0)
         FUZZ_CHECK(volume_mark == ' ' && squelch_mark == ' ', "marks under local control");
     else if (p.selected_level == LevelControl::volume)
         FUZZ_CHECK(volume_mark == UP_ARROW && squelch_mark == ' ', "volume mark");
     else if (p.selected_level == LevelControl::squelch)
         FUZZ_CHECK(volume_mark == ' ' && squelch_mark == UP_ARROW, "squelch mark");
-    const std::string modulation = shown(13, 29, 9);
+    const std::string modulation = shown(rig.console, 13, 29, 9);
     const char* expected = p.modulation == Modulation::narrow_fm ? "Narrow FM"
                            : p.modulation == Modulation::wide_fm ? "Wide FM  "
                            : p.modulation == Modulation::am      ? "   AM    "
@@ -127,21 +130,22 @@ void check_pass(const ReceiverPicture& p, const std::string& modulation_before) 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Input in{data, size};
-    fuzz::reset_program(false);
-    ReceiverPicture& picture = test::pic();
-    OperatingScreen& screen = test::screen();
-    make_picture(in, picture);
+    test::ProgramRig rig;
+    fuzz::recognise_identity(rig, false);
+    ReceiverPicture& picture = rig.rx.picture;
+    OperatingScreen& screen = rig.screen;
+    make_picture(in, picture, rig.entry);
     screen.build(picture);
-    const ScreenModel built = test::console().model();
+    const ScreenModel built = rig.console.model();
     do {
-        const std::string modulation_before = shown(13, 29, 9);
-        screen.update(picture, test::entry().is_open());
-        check_pass(picture, modulation_before);
+        const std::string modulation_before = shown(rig.console, 13, 29, 9);
+        screen.update(picture, rig.entry.is_open());
+        check_pass(rig, modulation_before);
         for (const int row : UNOWNED_ROWS)
-            FUZZ_CHECK(std::memcmp(built.cells[row - 1], test::console().model().cells[row - 1],
+            FUZZ_CHECK(std::memcmp(built.cells[row - 1], rig.console.model().cells[row - 1],
                                    sizeof built.cells[0]) == 0,
                        "the refresh drew on row %d", row);
-        make_picture(in, picture);
+        make_picture(in, picture, rig.entry);
     } while (in.size > 0);
     return 0;
 }

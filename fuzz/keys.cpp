@@ -44,26 +44,28 @@ uint16_t key_for(uint8_t byte) {
 // line would, checks each, and answers at once.
 class SimulatedLine {
   public:
-    explicit SimulatedLine(const sim::ModelOptions& options) : peer_(options, {}, {}) {}
+    SimulatedLine(test::ProgramRig& rig, const sim::ModelOptions& options)
+        : rig_(rig), peer_(options, {}, {}) {}
 
     void take(uint8_t byte) {
         if (!assembler_.push(byte)) return;
         const fuzz::Bytes& frame = assembler_.frame();
         const std::string problem = fuzz::program_frame_problem(frame);
         FUZZ_CHECK(problem.empty(), "%s: %s", problem.c_str(), fuzz::hex(frame).c_str());
-        fuzz::check_receiver_state();
-        const double now = manual_clock_ms() / 1000.0;
+        fuzz::check_receiver_state(rig_.rx.picture);
+        const double now = rig_.clock.ms() / 1000.0;
         const bool emulation = peer_.model().emulation();
         for (const sim::Outgoing& out : peer_.on_frame(frame, now)) {
             const std::string wrong = fuzz::reply_problem(frame.data() + 4, frame.size() - 5,
                                                           frame[3], out.bytes, emulation);
             FUZZ_CHECK(wrong.empty(), "%s: %s", wrong.c_str(), fuzz::hex(out.bytes).c_str());
-            serial_double_to_program(out.bytes.data(), out.bytes.size());
+            rig_.line.to_program(out.bytes.data(), out.bytes.size());
         }
         fuzz::check_model_state(peer_.model());
     }
 
   private:
+    test::ProgramRig& rig_;
     sim::Peer peer_;
     sim::FrameAssembler assembler_;
 };
@@ -72,22 +74,24 @@ class SimulatedLine {
 // keyboard, then CTRL-X.
 class Typist {
   public:
-    Typist(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    Typist(test::ProgramRig& rig, const uint8_t* data, std::size_t size)
+        : rig_(rig), data_(data), size_(size) {}
 
     void pass() {
-        if (done_ || test::keyboard().pending() != 0 || manual_clock_ms() < next_ms_) return;
+        if (done_ || rig_.keyboard.pending() != 0 || rig_.clock.ms() < next_ms_) return;
         if (at_ + 1 < size_) {
             const uint16_t key = key_for(data_[at_ + 1]);
-            next_ms_ = manual_clock_ms() + PAUSE_STEP_MS * (data_[at_] & 0x1F);
+            next_ms_ = rig_.clock.ms() + PAUSE_STEP_MS * (data_[at_] & 0x1F);
             at_ += 2;
-            if (key != 0) test::keyboard().push(key);
+            if (key != 0) rig_.keyboard.push(key);
         } else {
-            test::keyboard().push(CTRL_X);
+            rig_.keyboard.push(CTRL_X);
             done_ = true;
         }
     }
 
   private:
+    test::ProgramRig& rig_;
     const uint8_t* data_;
     std::size_t size_;
     std::size_t at_ = 0;
@@ -97,10 +101,10 @@ class Typist {
 
 // The mode field beside the entry line, columns 29 to 37 of row 13, as it shows: blank or one
 // of the three modes as the refresh writes them (a cell drawn black on black shows as a blank).
-void check_mode_field() {
+void check_mode_field(const test::ProgramRig& rig) {
     char shown[10] = {};
     for (int i = 0; i < 9; ++i) {
-        const Cell& cell = test::console().cell(29 + i, 13);
+        const Cell& cell = rig.console.cell(29 + i, 13);
         shown[i] =
             cell_foreground(cell) == cell_background(cell) ? ' ' : static_cast<char>(cell.ch);
     }
@@ -108,11 +112,11 @@ void check_mode_field() {
     for (const char* text : {"         ", "Narrow FM", "Wide FM  ", "   AM    "})
         known = known || std::strcmp(shown, text) == 0;
     FUZZ_CHECK(known, "the mode field shows \"%s\" (entry line \"%s\")", shown,
-               test::entry().editor().text());
+               rig.entry.editor().text());
 }
 
-void check_line_editor() {
-    const LineEditor& editor = test::entry().editor();
+void check_line_editor(const test::ProgramRig& rig) {
+    const LineEditor& editor = rig.entry.editor();
     FUZZ_CHECK(editor.position() >= 0 && editor.position() <= LineEditor::MAX_LENGTH, "position %d",
                editor.position());
     FUZZ_CHECK(strnlen(editor.text(), LineEditor::BUFFER_SIZE) < LineEditor::BUFFER_SIZE,
@@ -126,23 +130,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     sim::ModelOptions options;
     options.scenario = SCENARIOS[data[0] & 0x03];
     options.seed = data[0] >> 2;
-    fuzz::reset_program(false);
-    manual_clock_set_idle_step_ms(PASS_MS);
-    SimulatedLine line(options);
-    Typist typist(data + 1, size - 1);
-    serial_double_attach([&](uint8_t byte) { line.take(byte); });
-    set_idle_hook([&] {
-        fuzz::check_link_state();
-        check_line_editor();
-        check_mode_field();
+    test::ProgramRig rig;
+    fuzz::recognise_identity(rig, false);
+    rig.idle.set_step_ms(PASS_MS);
+    SimulatedLine line(rig, options);
+    Typist typist(rig, data + 1, size - 1);
+    rig.line.attach([&](uint8_t byte) { line.take(byte); });
+    rig.idle.set_hook([&] {
+        fuzz::check_link_state(rig.link);
+        check_line_editor(rig);
+        check_mode_field(rig);
         typist.pass();
     });
-    OperatingLoop loop(test::rx(), test::keys(), test::entry(), test::screen(), test::console());
+    OperatingLoop loop(rig.rx, rig.keys, rig.entry, rig.screen, rig.console);
     const KeyOutcome outcome = loop.run();
     FUZZ_CHECK(outcome == KeyOutcome::exit,
                "the loop ended with %s against a receiver that answers", name_of(outcome));
-    fuzz::check_receiver_state();
-    serial_double_reset();
-    set_idle_hook(nullptr);
+    fuzz::check_receiver_state(rig.rx.picture);
+    rig.line.reset();
+    rig.idle.set_hook(nullptr);
     return 0;
 }

@@ -43,7 +43,7 @@ struct Input {
 // Follows the frames the program sends and answers each from the input.
 class Answerer {
   public:
-    explicit Answerer(Input& input) : input_(input) {}
+    Answerer(test::ProgramRig& rig, Input& input) : rig_(rig), input_(input) {}
 
     void take(uint8_t byte) {
         // A reply that completes while a frame is still going out (a late answer to the command
@@ -55,9 +55,9 @@ class Answerer {
         const std::string problem = fuzz::program_frame_problem(frame_);
         FUZZ_CHECK(problem.empty(), "%s: %s", problem.c_str(), fuzz::hex(frame_).c_str());
         note_cycle();
-        fuzz::check_receiver_state();
+        fuzz::check_receiver_state(rig_.rx.picture);
         const std::vector<uint8_t> answer = input_.bytes(input_.byte());
-        serial_double_to_program(answer.data(), answer.size());
+        rig_.line.to_program(answer.data(), answer.size());
         last_was_status_ = is_status();
         frame_.clear();
     }
@@ -73,10 +73,11 @@ class Answerer {
     void note_cycle() {
         if (frame_.size() == 8 && frame_[4] == 0x7F && frame_[5] == 0x19) started_ = true;
         if (started_ && is_status() && !last_was_status_ && polled_)
-            fuzz::check_screen_shows_state();
+            fuzz::check_screen_shows_state(rig_);
         if (started_ && is_status()) polled_ = true;
     }
 
+    test::ProgramRig& rig_;
     Input& input_;
     fuzz::Bytes frame_;
     bool started_ = false, polled_ = false, last_was_status_ = false;
@@ -86,19 +87,20 @@ class Answerer {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Input input{data, size};
-    fuzz::reset_program((input.byte() & 1) != 0);
-    manual_clock_set_idle_step_ms(PASS_MS);
-    Answerer receiver(input);
-    serial_double_attach([&](uint8_t byte) { receiver.take(byte); });
-    set_idle_hook([] { fuzz::check_link_state(); });
-    OperatingLoop loop(test::rx(), test::keys(), test::entry(), test::screen(), test::console());
+    test::ProgramRig rig;
+    fuzz::recognise_identity(rig, (input.byte() & 1) != 0);
+    rig.idle.set_step_ms(PASS_MS);
+    Answerer receiver(rig, input);
+    rig.line.attach([&](uint8_t byte) { receiver.take(byte); });
+    rig.idle.set_hook([&rig] { fuzz::check_link_state(rig.link); });
+    OperatingLoop loop(rig.rx, rig.keys, rig.entry, rig.screen, rig.console);
     const KeyOutcome outcome = loop.run();
-    FUZZ_CHECK(outcome == KeyOutcome::link_failed && test::link().failed(),
+    FUZZ_CHECK(outcome == KeyOutcome::link_failed && rig.link.failed(),
                "the loop ended with %s, %d failed attempts", name_of(outcome),
-               test::link().failed_attempts());
+               rig.link.failed_attempts());
     FUZZ_CHECK(receiver.between_frames(), "a frame was left unfinished");
-    fuzz::check_receiver_state();
-    serial_double_reset();
-    set_idle_hook(nullptr);
+    fuzz::check_receiver_state(rig.rx.picture);
+    rig.line.reset();
+    rig.idle.set_hook(nullptr);
     return 0;
 }

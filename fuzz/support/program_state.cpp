@@ -41,22 +41,19 @@ void check_frequency_text(const char (&text)[20]) {
     }
 }
 
-std::string screen_text_at(int row, int column, std::size_t length) {
+std::string screen_text_at(const Console& console, int row, int column, std::size_t length) {
     char out[SCREEN_COLUMNS + 1];
-    test::console().text(row, column, column + static_cast<int>(length) - 1, out, sizeof out);
+    console.text(row, column, column + static_cast<int>(length) - 1, out, sizeof out);
     return out;
 }
 
 } // namespace
 
-void reset_program(bool emulation) {
-    // A new rig draws on a console of its own, blank: nothing of an earlier run is left there.
-    test::reset_link();
-    test::pic().identity = emulation ? Identity::emulation : Identity::native;
+void recognise_identity(test::ProgramRig& rig, bool emulation) {
+    rig.rx.picture.identity = emulation ? Identity::emulation : Identity::native;
 }
 
-void check_link_state() {
-    const Link& link = test::link();
+void check_link_state(const Link& link) {
     const int held = link.reply_length();
     FUZZ_CHECK(held >= 0 && held <= Link::FRAME_BUFFER_SIZE, "%d bytes held", held);
     FUZZ_CHECK(link.failed_attempts() >= 0 && link.failed_attempts() <= Link::FAILURE_LIMIT,
@@ -65,8 +62,7 @@ void check_link_state() {
         FUZZ_CHECK(link.reply_byte(i) != 0xFE, "FE held at %d of %d", i, held);
 }
 
-void check_receiver_state() {
-    const ReceiverPicture& p = test::pic();
+void check_receiver_state(const ReceiverPicture& p) {
     check_frequency_text(p.frequency_text);
     // Texts decoded from BCD nibbles: "0" to "9", or ":" to "?" from a nibble above 9 when a
     // rejected reply left its text behind.
@@ -97,15 +93,15 @@ void check_receiver_state() {
                static_cast<int>(p.identity));
 }
 
-void check_screen_shows_state() {
-    const ReceiverPicture& p = test::pic();
-    if (!test::entry().is_open() && p.frequency_text[0] != '\0') {
-        const std::string shown = screen_text_at(13, 8, std::strlen(p.frequency_text));
+void check_screen_shows_state(const test::ProgramRig& rig) {
+    const ReceiverPicture& p = rig.rx.picture;
+    if (!rig.entry.is_open() && p.frequency_text[0] != '\0') {
+        const std::string shown = screen_text_at(rig.console, 13, 8, std::strlen(p.frequency_text));
         FUZZ_CHECK(shown == p.frequency_text, "frequency field \"%s\", frequency \"%s\"",
                    shown.c_str(), p.frequency_text);
     }
     if (p.dtmf_line.length > 0) {
-        const std::string shown = screen_text_at(22, 9, std::strlen(p.dtmf_line.text));
+        const std::string shown = screen_text_at(rig.console, 22, 9, std::strlen(p.dtmf_line.text));
         FUZZ_CHECK(shown == p.dtmf_line.text, "DTMF row \"%s\", line \"%s\"", shown.c_str(),
                    p.dtmf_line.text);
     }

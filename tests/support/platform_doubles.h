@@ -20,40 +20,34 @@ namespace telvyra {
 // that moves it on and calls the test's hook.
 class ManualClock final : public Clock {
   public:
-    double seconds() const override { return ms / 1000.0; }
-    double ms = 0.0;
+    double seconds() const override { return ms_ / 1000.0; }
+    // In milliseconds since start; the tick count follows at 18.2 ticks per second.
+    double ms() const { return ms_; }
+    void set_ms(double ms) { ms_ = ms; }
+    void advance_ms(double ms) { ms_ += ms; }
+
+  private:
+    double ms_ = 0.0;
 };
 class IdleDouble final : public Idle {
   public:
     explicit IdleDouble(ManualClock& clock) : clock_(clock) {}
     void idle(bool sleep_allowed, int32_t due_tick) override;
-    double step_ms = 1.0;
-    std::function<void()> hook;
+    // How far each idle moves the clock (the default 1.0 ms is about one byte time at 9600
+    // baud).
+    void set_step_ms(double ms) { step_ms_ = ms; }
+    // Called at every idle, after the clock has moved: lets a test act "while waiting".
+    void set_hook(std::function<void()> hook) { hook_ = std::move(hook); }
 
   private:
     ManualClock& clock_;
+    double step_ms_ = 1.0;
+    std::function<void()> hook_;
 };
 
-// The one manual clock and idle of the unit tests, which their program rig's link is built on;
-// the functions below work on them.
-ManualClock& manual_clock();
-IdleDouble& idle_double();
-// The manual clock's tick count.
-int32_t tick_count();
-
-// Manual clock, in milliseconds since start; the tick count follows at 18.2 ticks per second.
-void manual_clock_set_ms(double ms);
-void manual_clock_advance_ms(double ms);
-double manual_clock_ms();
-// How far each idle moves the manual clock (the default 1.0 ms is about one byte
-// time at 9600 baud).
-void manual_clock_set_idle_step_ms(double ms);
 // The calendar clock's text; each call is a new second of calendar_second(), even with the
 // same text.
 void manual_clock_set_calendar(const char text[25]);
-
-// Called at every idle, after the clock has moved: lets a test act "while waiting".
-void set_idle_hook(std::function<void()> hook);
 
 // Scripted keyboard, handed to the objects under test: keys are handed out in order; a
 // blocking key read on an empty script fails the test run.
@@ -107,8 +101,12 @@ class LineDouble final : public Line, public PortLines {
     void to_program(const uint8_t* bytes, std::size_t count) {
         to_program_.insert(to_program_.end(), bytes, bytes + count);
     }
+    // Detaches the peer, empties both directions, a local line again.
     void reset();
+    // The line settings the program last set, as the device would see them.
     const LineSettings& settings() const { return settings_; }
+    // A network line with the given measured round trip in seconds (reset: a local line), for
+    // the attempt window.
     void set_network(double round_trip_seconds) {
         network_ = true;
         round_trip_seconds_ = round_trip_seconds;
@@ -138,19 +136,5 @@ class LineDouble final : public Line, public PortLines {
     int drops_ = 0, reconnects_ = 0;
     std::vector<int> expected_;
 };
-
-// The one line double of the unit tests, which their program rig's port is built on; the
-// functions below work on it.
-LineDouble& line_double();
-void serial_double_attach(SerialPeerFunction peer);
-void serial_double_to_program(const uint8_t* bytes, std::size_t count);
-void serial_double_reset(); // detaches the peer, empties both directions, a local line again
-// The line settings the program last set, as the device would see them.
-long serial_double_baud();
-bool serial_double_dtr();
-bool serial_double_rts();
-// Makes the line a network line with the given measured round trip in seconds (reset: a local
-// line), for the attempt window.
-void serial_double_set_network(double round_trip_seconds);
 
 } // namespace telvyra

@@ -1,7 +1,6 @@
-// The program's state for unit tests: every owner object the program builds, built afresh by
-// reset_link(), with the test doubles in the state the search leaves the line in.
+// The program's state for unit tests: every owner object the program builds, on the rig's own
+// doubles, in the state the search leaves the line in.
 #pragma once
-#include <memory>
 #include <ostream>
 
 #include "app/search.h"
@@ -40,13 +39,21 @@ inline void PrintTo(SearchOutcome outcome, std::ostream* os) {
 
 namespace test {
 
+// Every owner object the program builds, on doubles of the rig's own, in the state the search
+// leaves them in: COM1, address 0x80, no failures and no previous result, empty keyboard buffer,
+// clock at 0.
 struct ProgramRig {
+    ProgramRig() { rx.address = 0x80; }
+
+    ManualClock clock;
+    IdleDouble idle{clock};
+    LineDouble line;
     Console console; // what the rig's screen, entry and wait passes draw on
-    SerialPort port{line_double()};
+    SerialPort port{line};
     KeyboardDouble keyboard;
     KeyBuffer keys{keyboard};
     WaitPassObserver wait_pass{keys, console};
-    Link link{port, wait_pass, manual_clock(), idle_double()};
+    Link link{port, wait_pass, clock, idle};
     Receiver rx{link};
     // Built with the rig, as the program builds it before anything is drawn.
     OperatingScreen screen{console};
@@ -54,42 +61,12 @@ struct ProgramRig {
     ProblemLine problem_line{console};
 };
 
-// Builds a new rig and puts the platform doubles into the state the search leaves them in:
-// COM1, address 0x80, no failures and no previous result, empty keyboard buffer, clock at 0.
-void reset_link();
-
-ProgramRig& rig();
-inline Receiver& rx() {
-    return rig().rx;
-}
-inline ReceiverPicture& pic() {
-    return rig().rx.picture;
-}
-inline Link& link() {
-    return rig().link;
-}
-inline KeyBuffer& keys() {
-    return rig().keys;
-}
-// The keys typed, as the keyboard under the rig's key buffer hands them out.
-inline KeyboardDouble& keyboard() {
-    return rig().keyboard;
-}
-inline FrequencyEntry& entry() {
-    return rig().entry;
-}
-inline OperatingScreen& screen() {
-    return rig().screen;
-}
-inline Console& console() {
-    return rig().console;
-}
 // One pass of the frequency entry and one of the hot keys, as the operating loop runs them.
-inline KeyOutcome take_entry_key() {
-    return entry().take_key(keys(), rx());
+inline KeyOutcome take_entry_key(ProgramRig& rig) {
+    return rig.entry.take_key(rig.keys, rig.rx);
 }
-inline KeyOutcome take_hot_key() {
-    return HotKeys(keys(), rx(), entry(), screen()).take_key();
+inline KeyOutcome take_hot_key(ProgramRig& rig) {
+    return HotKeys(rig.keys, rig.rx, rig.entry, rig.screen).take_key();
 }
 
 } // namespace test

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "program_rig.h"
+#include "receiver/receiver_picture.h"
 
 namespace telvyra::test {
 
@@ -14,8 +14,7 @@ template <std::size_t N> void fill(char (&text)[N]) {
 }
 } // namespace
 
-void scramble_receiver_state(bool flags) {
-    ReceiverPicture& p = pic();
+void scramble_receiver_state(ReceiverPicture& p, bool flags) {
     p.remote_control = p.dtmf_pending = p.squelch_status = p.ctcss_active = p.nrz_active = flags;
     p.tape_control = p.speaker_control = p.audio_status = p.scan_mode = flags;
     p.decoder = static_cast<DataDecoder>(-1);

@@ -2,9 +2,10 @@
 // command wrote and what it left alone. The status flags, which every reply can set or clear,
 // take the value given.
 #pragma once
+#include "receiver/receiver_picture.h"
 
 namespace telvyra::test {
 
-void scramble_receiver_state(bool flags = true);
+void scramble_receiver_state(ReceiverPicture& picture, bool flags = true);
 
 } // namespace telvyra::test

@@ -43,13 +43,13 @@ Bytes operator+(Bytes first, const Bytes& then) {
     return first;
 }
 
-ScriptedPeer::ScriptedPeer() {
-    serial_double_reset();
-    serial_double_attach([this](uint8_t byte) { take(byte); });
+ScriptedPeer::ScriptedPeer(LineDouble& line) : line_(line) {
+    line_.reset();
+    line_.attach([this](uint8_t byte) { take(byte); });
 }
 
 ScriptedPeer::~ScriptedPeer() {
-    serial_double_reset();
+    line_.reset();
 }
 
 void ScriptedPeer::then(Bytes reply) {
@@ -79,7 +79,7 @@ void ScriptedPeer::take(uint8_t byte) {
     } else if (responder_) {
         answer = responder_(frames_.back());
     }
-    if (!answer.empty()) serial_double_to_program(answer.data(), answer.size());
+    if (!answer.empty()) line_.to_program(answer.data(), answer.size());
 }
 
 } // namespace telvyra::test

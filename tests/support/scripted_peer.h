@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "program_rig.h"
+#include "platform_doubles.h"
 
 namespace telvyra::test {
 
@@ -28,7 +28,7 @@ class ScriptedPeer {
   public:
     using Responder = std::function<Bytes(const Bytes& frame)>;
 
-    ScriptedPeer();
+    explicit ScriptedPeer(LineDouble& line);
     ~ScriptedPeer();
     ScriptedPeer(const ScriptedPeer&) = delete;
     ScriptedPeer& operator=(const ScriptedPeer&) = delete;
@@ -50,6 +50,7 @@ class ScriptedPeer {
     std::vector<Bytes> frames_;
     std::deque<Bytes> replies_;
     Responder responder_;
+    LineDouble& line_;
 };
 
 } // namespace telvyra::test

@@ -12,7 +12,7 @@
 
 #include "app/command_executor.h"
 #include "platform_doubles.h"
-#include "program_rig.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -52,12 +52,9 @@ struct Client final : ControlClient {
     void on_event_line(const EventLine&) override {}
 };
 
-class ExecutorTable : public ::testing::TestWithParam<ExecutorCase> {
+class ExecutorTable : public RigParamTest<ExecutorCase> {
   protected:
-    struct LinkReset {
-        LinkReset() { reset_link(); }
-    } link_reset;
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
 };
 
 TEST_P(ExecutorTable, CarriesOutAsItsKeyAndAnswers) {
@@ -207,9 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
             KeyOutcome::link_failed}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Executor, ACycleCarriesOutAtMostOneCommandForTheReceiver) {
-    reset_link();
-    ScriptedPeer peer;
+using Executor = RigTest;
+
+TEST_F(Executor, ACycleCarriesOutAtMostOneCommandForTheReceiver) {
+    ScriptedPeer peer{line()};
     peer.otherwise([](const Bytes&) { return ack(); });
     EventStream events;
     ControlHub hub(events);
@@ -230,8 +228,7 @@ TEST(Executor, ACycleCarriesOutAtMostOneCommandForTheReceiver) {
 }
 
 // The state a client asks for names the present frequency as the labels do, and is null without.
-TEST(Executor, GetAnswersTheStateWithThePresentLabel) {
-    reset_link();
+TEST_F(Executor, GetAnswersTheStateWithThePresentLabel) {
     pic().frequency_hz = 154430000;
     EventStream events;
     ControlHub hub(events);

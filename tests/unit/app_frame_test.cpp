@@ -3,7 +3,7 @@
 
 #include "app/port_choice.h"
 #include "platform_doubles.h"
-#include "program_rig.h"
+#include "rig_test.h"
 #include "screen/operating_frame.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
@@ -38,7 +38,7 @@ uint8_t frame_character(int column, int row) {
     return 0;
 }
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public RigTest {
   protected:
     void SetUp() override { fill_screen(console(), 'X'); }
 };
@@ -60,11 +60,10 @@ TEST_F(FrameTest, BorderDrawsEveryFrameCellInLightBlue) {
 }
 
 TEST_F(FrameTest, InitializeDrawsTheHeadingAfterThePortDialog) {
-    reset_link();
     keyboard().push(0x1C0D); // Enter keeps COM1
     set_up_port_and_frame(console(), rig().port, keyboard());
     EXPECT_EQ(rig().port.com(), 0);
-    EXPECT_EQ(serial_double_baud(), 9600);
+    EXPECT_EQ(line().settings().baud, 9600);
     EXPECT_EQ(console().cell(1, 1).ch, 201);
     EXPECT_EQ(text_at(console(), 40, 12, 1), " ") << "the screen was cleared";
     EXPECT_EQ(console().cell(80, 1).ch, ' ');

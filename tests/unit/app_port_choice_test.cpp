@@ -8,7 +8,7 @@
 #include "app/port_choice.h"
 #include "link/serial_port.h"
 #include "platform_doubles.h"
-#include "program_rig.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 #include "terminal/console.h"
 #include "terminal/screen_model.h"
@@ -20,9 +20,9 @@ namespace {
 
 constexpr uint16_t kEnter = 0x1C0D, kEsc = 0x011B;
 
-std::string screen_row(int row, int first, int last) {
+std::string screen_row(const Console& console, int row, int first, int last) {
     char text[81];
-    console().text(row, first, last, text, sizeof text);
+    console.text(row, first, last, text, sizeof text);
     return text;
 }
 
@@ -32,9 +32,8 @@ struct PortCase {
     int com; // 0 to 3 for COM1 to COM4
 };
 
-class PortDialog : public ::testing::TestWithParam<PortCase> {
+class PortDialog : public RigParamTest<PortCase> {
   protected:
-    void SetUp() override { reset_link(); }
     void TearDown() override { console().window(1, 1, 80, 25); }
 };
 
@@ -53,17 +52,18 @@ INSTANTIATE_TEST_SUITE_P(
                       PortCase{"OtherKeysIgnoredThenCom4", {'5', 'x', kEsc, 0x3B00, '4'}, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PortDialogScreen, ShowsTheChoicesInTheDialogBox) {
-    reset_link();
+using PortDialogScreen = RigTest;
+
+TEST_F(PortDialogScreen, ShowsTheChoicesInTheDialogBox) {
     keyboard().push(kEnter);
     choose_port(console(), rig().port, keyboard());
     console().window(1, 1, 80, 25);
-    EXPECT_EQ(screen_row(8, 31, 50), " SELECT SERIAL PORT ");
-    EXPECT_EQ(screen_row(11, 36, 44), "<1>  COM1");
-    EXPECT_EQ(screen_row(12, 36, 44), "<2>  COM2");
-    EXPECT_EQ(screen_row(13, 36, 44), "<3>  COM3");
-    EXPECT_EQ(screen_row(14, 36, 44), "<4>  COM4");
-    EXPECT_EQ(screen_row(19, 22, 39), "Enter Selection...");
+    EXPECT_EQ(screen_row(console(), 8, 31, 50), " SELECT SERIAL PORT ");
+    EXPECT_EQ(screen_row(console(), 11, 36, 44), "<1>  COM1");
+    EXPECT_EQ(screen_row(console(), 12, 36, 44), "<2>  COM2");
+    EXPECT_EQ(screen_row(console(), 13, 36, 44), "<3>  COM3");
+    EXPECT_EQ(screen_row(console(), 14, 36, 44), "<4>  COM4");
+    EXPECT_EQ(screen_row(console(), 19, 22, 39), "Enter Selection...");
     EXPECT_EQ(cell_foreground(console().cell(31, 8)), 0);
     EXPECT_EQ(cell_background(console().cell(31, 8)), 3);
     EXPECT_EQ(cell_foreground(console().cell(22, 19)), 15);
@@ -72,22 +72,20 @@ TEST(PortDialogScreen, ShowsTheChoicesInTheDialogBox) {
 
 // Beside each choice the device it stands for, shortened to the box: the named device, the
 // port's variable, or the PC's own device.
-TEST(PortDialogScreen, ShowsTheDeviceOfEachPort) {
-    reset_link();
-    line_double().device_names().name(
-        0, "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
+TEST_F(PortDialogScreen, ShowsTheDeviceOfEachPort) {
+    line().device_names().name(0, "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
     setenv("TELVYRA_COM2", "/dev/ttyUSB0", 1);
     unsetenv("TELVYRA_COM3");
     unsetenv("TELVYRA_COM4");
     keyboard().push(kEnter);
     choose_port(console(), rig().port, keyboard());
     console().window(1, 1, 80, 25);
-    line_double().device_names().name(0, "");
+    line().device_names().name(0, "");
     unsetenv("TELVYRA_COM2");
-    EXPECT_EQ(screen_row(11, 36, 60), "<1>  COM1 /dev/s...port0 ");
-    EXPECT_EQ(screen_row(12, 36, 60), "<2>  COM2 /dev/ttyUSB0   ");
-    EXPECT_EQ(screen_row(13, 36, 60), "<3>  COM3 /dev/ttyS2     ");
-    EXPECT_EQ(screen_row(14, 36, 60), "<4>  COM4 /dev/ttyS3     ");
+    EXPECT_EQ(screen_row(console(), 11, 36, 60), "<1>  COM1 /dev/s...port0 ");
+    EXPECT_EQ(screen_row(console(), 12, 36, 60), "<2>  COM2 /dev/ttyUSB0   ");
+    EXPECT_EQ(screen_row(console(), 13, 36, 60), "<3>  COM3 /dev/ttyS2     ");
+    EXPECT_EQ(screen_row(console(), 14, 36, 60), "<4>  COM4 /dev/ttyS3     ");
     EXPECT_EQ(cell_foreground(console().cell(46, 11)), 1);
     EXPECT_EQ(cell_background(console().cell(46, 11)), 3);
     EXPECT_EQ(cell_foreground(console().cell(36, 11)), 0);
@@ -98,42 +96,46 @@ TEST(PortDialogScreen, ShowsTheDeviceOfEachPort) {
 
 // A port chosen on the command line: no dialog and no key read, the UART of that port programmed
 // as the dialog would leave it, and the frame drawn.
-TEST(PortChosenBeforehand, TakesTheDialogsPlace) {
+using PortChosenBeforehand = RigTest;
+
+TEST_F(PortChosenBeforehand, TakesTheDialogsPlace) {
     const struct {
         int com;
     } cases[] = {{0}, {2}, {3}};
     for (const auto& c : cases) {
         SCOPED_TRACE("COM" + std::to_string(c.com + 1));
-        reset_link();
+        fresh_rig();
         // DTR and RTS on, as another program may have left them
-        line_double().configure(LineSettings{0, true, true});
-        ASSERT_TRUE(serial_double_dtr());
+        line().configure(LineSettings{0, true, true});
+        ASSERT_TRUE(line().settings().dtr);
         set_up_port_and_frame(console(), rig().port, keyboard(), c.com);
         EXPECT_EQ(rig().port.com(), c.com);
-        EXPECT_EQ(serial_double_baud(), 9600);
-        EXPECT_FALSE(serial_double_dtr());
-        EXPECT_NE(screen_row(2, 22, 44).find("Telvyra Control Program"), std::string::npos);
+        EXPECT_EQ(line().settings().baud, 9600);
+        EXPECT_FALSE(line().settings().dtr);
+        EXPECT_NE(screen_row(console(), 2, 22, 44).find("Telvyra Control Program"),
+                  std::string::npos);
         std::string screen;
-        for (int row = 1; row <= 25; ++row) screen += screen_row(row, 1, 80);
+        for (int row = 1; row <= 25; ++row)
+            screen += screen_row(console(), row, 1, 80);
         EXPECT_EQ(screen.find("SELECT SERIAL PORT"), std::string::npos);
     }
 }
 
-TEST(PortProgramming, NineThousandSixHundredBaudWithModemLinesOff) {
-    reset_link();
+using PortProgramming = RigTest;
+
+TEST_F(PortProgramming, NineThousandSixHundredBaudWithModemLinesOff) {
     // DTR and RTS on, as another program may have left them
-    line_double().configure(LineSettings{0, true, true});
-    ASSERT_TRUE(serial_double_dtr());
+    line().configure(LineSettings{0, true, true});
+    ASSERT_TRUE(line().settings().dtr);
     keyboard().push(kEnter);
     choose_port(console(), rig().port, keyboard());
     console().window(1, 1, 80, 25);
-    EXPECT_EQ(serial_double_baud(), 9600);
-    EXPECT_FALSE(serial_double_dtr());
-    EXPECT_FALSE(serial_double_rts());
+    EXPECT_EQ(line().settings().baud, 9600);
+    EXPECT_FALSE(line().settings().dtr);
+    EXPECT_FALSE(line().settings().rts);
 }
 
-TEST(PortProgramming, LineRates) {
-    reset_link();
+TEST_F(PortProgramming, LineRates) {
     const struct {
         int16_t rate;
         long baud;
@@ -141,20 +143,19 @@ TEST(PortProgramming, LineRates) {
     for (const auto& c : cases) {
         rig().port.set_rate(c.rate);
         rig().port.initialize();
-        EXPECT_EQ(serial_double_baud(), c.baud) << "rate " << c.rate;
+        EXPECT_EQ(line().settings().baud, c.baud) << "rate " << c.rate;
     }
 }
 
 // As the UART's receive register was read once at set-up: one byte left on the line is dropped,
 // what follows it stays.
-TEST(PortProgramming, DropsTheByteLeftWaiting) {
-    reset_link();
+TEST_F(PortProgramming, DropsTheByteLeftWaiting) {
     const uint8_t left[2] = {0x55, 0xFE};
-    serial_double_to_program(left, 2);
+    line().to_program(left, 2);
     rig().port.initialize();
-    ASSERT_TRUE(line_double().has_byte());
-    EXPECT_EQ(line_double().take_byte(), 0xFE);
-    EXPECT_FALSE(line_double().has_byte());
+    ASSERT_TRUE(line().has_byte());
+    EXPECT_EQ(line().take_byte(), 0xFE);
+    EXPECT_FALSE(line().has_byte());
 }
 
 } // namespace

@@ -5,8 +5,8 @@
 
 #include "app/search.h"
 #include "platform_doubles.h"
-#include "program_rig.h"
 #include "receiver/identity.h"
+#include "rig_test.h"
 #include "screen/problem_line.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
@@ -31,10 +31,9 @@ struct SearchCase {
     int16_t key_left; // what the keyboard buffer still holds afterwards
 };
 
-class SearchStep : public ::testing::TestWithParam<SearchCase> {
+class SearchStep : public RigParamTest<SearchCase> {
   protected:
     void SetUp() override {
-        reset_link();
         clear_screen(console());
         console().go_to(24, 12);
         console().write(MESSAGE);
@@ -43,7 +42,7 @@ class SearchStep : public ::testing::TestWithParam<SearchCase> {
 
 TEST_P(SearchStep, QueriesOnceAndLooksAtAKeyOnlyWithoutAReply) {
     const SearchCase& c = GetParam();
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
     peer.then(c.reply);
     rx().address = 0;
     if (c.key != 0) keyboard().push(c.key);
@@ -82,9 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Keys typed at once while the receiver is silent: each silent step uses up one, in the order
 // typed, so a CTRL-X typed after other keys still ends the search.
-TEST(SearchKeys, AKeyBurstIsUsedUpOneAStepAndItsCtrlXEndsTheSearch) {
-    reset_link();
-    ScriptedPeer peer;
+using SearchKeys = RigTest;
+
+TEST_F(SearchKeys, AKeyBurstIsUsedUpOneAStepAndItsCtrlXEndsTheSearch) {
+    ScriptedPeer peer{line()};
     for (const uint16_t key : {KEY_A, KEY_A, static_cast<uint16_t>(0x3062), CTRL_X})
         keyboard().push(key);
     for (int step = 0; step < 3; ++step)
@@ -95,7 +95,7 @@ TEST(SearchKeys, AKeyBurstIsUsedUpOneAStepAndItsCtrlXEndsTheSearch) {
     EXPECT_EQ(peer.frames().size(), 4u);
 }
 
-class ProblemLineTest : public ::testing::Test {
+class ProblemLineTest : public RigTest {
   protected:
     void SetUp() override { fill_screen(console(), 'X'); }
     void show_port_problem(const PortProblem& problem) { line.show(problem); }

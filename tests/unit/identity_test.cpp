@@ -2,8 +2,8 @@
 // the failure count.
 #include <gtest/gtest.h>
 
-#include "program_rig.h"
 #include "receiver/identity.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -19,14 +19,13 @@ struct IdentityCase {
     Identity device_after;
 };
 
-class GetIdentity : public ::testing::TestWithParam<IdentityCase> {
+class GetIdentity : public RigParamTest<IdentityCase> {
   protected:
-    void SetUp() override { reset_link(); }
 };
 
 TEST_P(GetIdentity, OneAttemptDecidesTheDevice) {
     const IdentityCase& c = GetParam();
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
     peer.then(c.reply);
     pic().identity = c.device_before;
     EXPECT_EQ(query_identity_once(rx()), c.result);
@@ -53,9 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    Identity::unknown}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReadIdentity, RetriesThroughTheFailureCountAndDecodes) {
-    reset_link();
-    ScriptedPeer peer;
+using ReadIdentity = RigTest;
+
+TEST_F(ReadIdentity, RetriesThroughTheFailureCountAndDecodes) {
+    ScriptedPeer peer{line()};
     peer.then(Bytes{});
     peer.then(reply("7F 09 34 31 38 01 00"));
     link().preset(link().failed_attempts(), AttemptResult::reply);

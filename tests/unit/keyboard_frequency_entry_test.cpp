@@ -9,8 +9,8 @@
 #include "keyboard/frequency_entry.h"
 #include "keyboard/line_editor.h"
 #include "platform_doubles.h"
-#include "program_rig.h"
 #include "receiver/identity.h"
+#include "rig_test.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
 #include "terminal/console.h"
@@ -29,19 +29,19 @@ std::string tune_to(const char* bcd) {
     return std::string("FE FE 80 E0 05 ") + bcd + " FD";
 }
 
-std::string row_text(int row, int first, int last) {
+std::string row_text(const Console& console, int row, int first, int last) {
     char out[SCREEN_COLUMNS + 1];
-    console().text(row, first, last, out, sizeof out);
+    console.text(row, first, last, out, sizeof out);
     std::string text(out);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
 }
 
-std::string message_line() {
-    return row_text(14, 5, 28);
+std::string message_line(const Console& console) {
+    return row_text(console, 14, 5, 28);
 }
 
-class FrequencyEntryKeys : public ::testing::Test {
+class FrequencyEntryKeys : public RigTest {
   protected:
     void SetUp() override {
         clear_screen(console());
@@ -63,11 +63,7 @@ class FrequencyEntryKeys : public ::testing::Test {
         return result;
     }
 
-    // The link is reset before the peer attaches to it.
-    struct LinkReset {
-        LinkReset() { reset_link(); }
-    } link_reset;
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
 };
 
 struct TypedCase {
@@ -88,14 +84,14 @@ TEST_P(TypedFrequency, SendsOrShowsAMessage) {
     const TypedCase& c = GetParam();
     EXPECT_EQ(type(c.keys), KeyOutcome::handled);
     EXPECT_EQ(peer.frames_hex(), c.frames);
-    EXPECT_EQ(message_line(), c.message);
+    EXPECT_EQ(message_line(console()), c.message);
     if (c.message[0] != 0) {
         EXPECT_EQ(cell_foreground(console().cell(5, 14)), 4) << "messages are red";
         EXPECT_TRUE(entry().is_open()) << "a message leaves the line open";
         EXPECT_EQ(entry().editor().position(), 0);
     } else if (!c.frames.empty()) {
         EXPECT_FALSE(entry().is_open()) << "a sent frequency closes the line";
-        EXPECT_EQ(row_text(13, 8, 28), "");
+        EXPECT_EQ(row_text(console(), 13, 8, 28), "");
     }
     EXPECT_EQ(console().selected_foreground(), 15);
 }
@@ -142,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FrequencyEntryKeys, TypedTextStandsInTheFrequencyField) {
     type("146.5");
-    EXPECT_EQ(row_text(13, 8, 28), "146.5_");
+    EXPECT_EQ(row_text(console(), 13, 8, 28), "146.5_");
     type("\b");
-    EXPECT_EQ(row_text(13, 8, 28), "146._");
+    EXPECT_EQ(row_text(console(), 13, 8, 28), "146._");
     EXPECT_TRUE(peer.frames().empty());
 }
 

@@ -8,9 +8,9 @@
 
 #include "host/clock.h"
 #include "platform_doubles.h"
-#include "program_rig.h"
 #include "receiver/identity.h"
 #include "receiver/tones.h"
+#include "rig_test.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
 #include "terminal/console.h"
@@ -90,7 +90,7 @@ Bytes receiver_answer(const Bytes& frame) {
     return ack();
 }
 
-class HotKeyTest : public ::testing::Test {
+class HotKeyTest : public RigTest {
   protected:
     void SetUp() override {
         fill_screen(console(), '#'); // so that drawn blanks show
@@ -117,10 +117,7 @@ class HotKeyTest : public ::testing::Test {
         return take_hot_key();
     }
 
-    struct LinkReset {
-        LinkReset() { reset_link(); }
-    } link_reset;
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
 };
 
 class HotKeyTable : public HotKeyTest, public ::testing::WithParamInterface<HotKeyCase> {};
@@ -246,7 +243,7 @@ TEST_F(HotKeyTest, ClearsAFullDtmfLine) {
     EXPECT_EQ(text_at(console(), 9, 22, 70), std::string(70, ' '));
     EXPECT_EQ(text_at(console(), 8, 22, 1) + text_at(console(), 79, 22, 1), "##");
     EXPECT_TRUE(peer.frames().empty());
-    pic().dtmf_line.add('5', tick_count());
+    pic().dtmf_line.add('5', clock().tick_count());
     EXPECT_STREQ(pic().dtmf_line.text, "5");
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform_doubles.h"
-#include "program_rig.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -20,9 +20,8 @@ struct KeyCase {
     int16_t byte;
 };
 
-class KeyEncoding : public ::testing::TestWithParam<KeyCase> {
+class KeyEncoding : public RigParamTest<KeyCase> {
   protected:
-    void SetUp() override { reset_link(); }
 };
 
 TEST_P(KeyEncoding, HandsOutOneByte) {
@@ -85,23 +84,20 @@ const Typing kTypings[] = {
     {"PasteOfSixtyFourKeys", {characters(kPaste)}, bytes_then_none(kPaste)},
 };
 
-class KeyBufferTyping : public ::testing::TestWithParam<Typing> {
+class KeyBufferTyping : public RigParamTest<Typing> {
   protected:
-    void SetUp() override {
-        reset_link();
-        link().load_frame(nullptr, 0, {Link::ACK_LENGTH, 0x80});
-    }
-    void TearDown() override { set_idle_hook(nullptr); }
+    void SetUp() override { link().load_frame(nullptr, 0, {Link::ACK_LENGTH, 0x80}); }
+    void TearDown() override { idle().set_hook(nullptr); }
     // One attempt on a silent line, with these keys pressed during its first pass.
     void attempt_with_keys(std::vector<uint16_t> keys) {
-        set_idle_hook([keys, pressed = false]() mutable {
+        idle().set_hook([this, keys, pressed = false]() mutable {
             if (pressed) return;
             pressed = true;
             for (const uint16_t key : keys)
                 keyboard().push(key);
         });
         link().attempt();
-        set_idle_hook(nullptr);
+        idle().set_hook(nullptr);
     }
 };
 

@@ -8,7 +8,7 @@
 
 #include "keyboard/line_editor.h"
 #include "platform_doubles.h"
-#include "program_rig.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -57,9 +57,8 @@ std::string shown(const EditedKey& key) {
     return name_of(key.kind);
 }
 
-class LineEditing : public ::testing::TestWithParam<EditCase> {
+class LineEditing : public RigParamTest<EditCase> {
   protected:
-    void SetUp() override { reset_link(); }
     LineEditor editor;
 };
 
@@ -128,8 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"PrintableClearsError", "", 1, typed("7"), {"7"}, "7", 1, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LineEditorBuffer, BackspaceOnEmptyLineZeroesTheFirstByte) {
-    reset_link();
+using LineEditorBuffer = RigTest;
+
+TEST_F(LineEditorBuffer, BackspaceOnEmptyLineZeroesTheFirstByte) {
     LineEditor editor;
     editor.preset({'x'}, 0, false);
     keyboard().push(BACKSPACE);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform_doubles.h"
-#include "program_rig.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -82,26 +82,25 @@ WantedReply wanted(int length) {
 }
 
 // Hands bytes to the line once the attempt is under way: what the line held before is dropped.
-void deliver_once_started(const Bytes& bytes) {
-    set_idle_hook([bytes, sent = false]() mutable {
+void deliver_once_started(ProgramRig& rig, const Bytes& bytes) {
+    rig.idle.set_hook([&rig, bytes, sent = false]() mutable {
         if (sent) return;
         sent = true;
-        serial_double_to_program(bytes.data(), bytes.size());
+        rig.line.to_program(bytes.data(), bytes.size());
     });
 }
 
-class Completion : public ::testing::TestWithParam<CompletionCase> {
+class Completion : public RigParamTest<CompletionCase> {
   protected:
     void SetUp() override {
-        reset_link();
-        manual_clock_set_idle_step_ms(0.1); // room for 300 bytes within one attempt
+        idle().set_step_ms(0.1); // room for 300 bytes within one attempt
     }
-    void TearDown() override { set_idle_hook(nullptr); }
+    void TearDown() override { idle().set_hook(nullptr); }
 };
 
 TEST_P(Completion, EndsTheAttemptOnlyOnAReplyOfTheWantedKind) {
     const CompletionCase& c = GetParam();
-    deliver_once_started(c.line);
+    deliver_once_started(rig(), c.line);
     link().load_frame(nullptr, 0, wanted(c.expected_length)); // nothing to send
     EXPECT_EQ(link().attempt(), c.result);
     const int held = link().reply_length();
@@ -147,23 +146,20 @@ const IntakeCase kIntake[] = {
     {"ALateFrameAfterTheTrueOneIsNotTaken", {}, kIdentity + kPlanted, AttemptResult::reply, 'T'},
 };
 
-class Intake : public ::testing::TestWithParam<IntakeCase> {
+class Intake : public RigParamTest<IntakeCase> {
   protected:
-    void SetUp() override {
-        reset_link();
-        manual_clock_set_idle_step_ms(0.1);
-    }
-    void TearDown() override { set_idle_hook(nullptr); }
+    void SetUp() override { idle().set_step_ms(0.1); }
+    void TearDown() override { idle().set_hook(nullptr); }
 };
 
 TEST_P(Intake, TakesOnlyWhatCameAfterTheFrame) {
     const IntakeCase& c = GetParam();
-    serial_double_to_program(c.held_before.data(), c.held_before.size());
-    deliver_once_started(c.after);
+    line().to_program(c.held_before.data(), c.held_before.size());
+    deliver_once_started(rig(), c.after);
     const uint8_t query[] = {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0x09, 0xFD};
     link().load_frame(query, sizeof query, wanted(10));
     EXPECT_EQ(link().attempt(), c.result);
-    EXPECT_EQ(line_double().drops(), 1);
+    EXPECT_EQ(line().drops(), 1);
     if (c.result == AttemptResult::reply) {
         EXPECT_EQ(link().reply_byte(4), c.identity_first);
     }

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "link/link.h"
-#include "program_rig.h"
 #include "receiver/command_rules.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -13,16 +13,13 @@ namespace {
 
 constexpr uint8_t kBody[] = {0x7F, 0x0A};
 
-class Attempts : public ::testing::Test {
+class Attempts : public RigTest {
   protected:
-    void SetUp() override {
-        reset_link();
-        load_command_frame(rx(), kBody, sizeof kBody, 4);
-    }
+    void SetUp() override { load_command_frame(rx(), kBody, sizeof kBody, 4); }
 };
 
 TEST_F(Attempts, SilentReceiverAfterTheSearchResetIsGivenUpAfterSix) {
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
     link().exchange();
     EXPECT_EQ(peer.frames().size(), 6u) << "the first time-out after the reset is not counted";
     EXPECT_EQ(link().failed_attempts(), 5);
@@ -37,7 +34,7 @@ TEST_F(Attempts, SilentReceiverAfterTheSearchResetIsGivenUpAfterSix) {
 }
 
 TEST_F(Attempts, OneReplyAfterTimeOutsClearsTheCount) {
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
     for (int i = 0; i < 4; ++i)
         peer.then(Bytes{});
     peer.then(ack());
@@ -49,7 +46,7 @@ TEST_F(Attempts, OneReplyAfterTimeOutsClearsTheCount) {
 }
 
 TEST_F(Attempts, TimeOutsAreCountedAcrossCommands) {
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
     link().preset(3, link().previous_result());
     link().preset(link().failed_attempts(), AttemptResult::timed_out);
     link().exchange();
@@ -58,7 +55,7 @@ TEST_F(Attempts, TimeOutsAreCountedAcrossCommands) {
 }
 
 TEST_F(Attempts, ARefusalIsAReply) {
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
     peer.then(refusal());
     link().preset(link().failed_attempts(), AttemptResult::reply);
     link().exchange();

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "link/link.h"
-#include "program_rig.h"
+#include "rig_test.h"
 
 using namespace telvyra;
 using namespace telvyra::test;
@@ -21,9 +21,8 @@ struct TimeoutCase {
     AttemptResult previous_after;
 };
 
-class TimeoutTable : public ::testing::TestWithParam<TimeoutCase> {
+class TimeoutTable : public RigParamTest<TimeoutCase> {
   protected:
-    void SetUp() override { reset_link(); }
 };
 
 TEST_P(TimeoutTable, BooksOneAttempt) {
@@ -42,8 +41,9 @@ INSTANTIATE_TEST_SUITE_P(AllRows, TimeoutTable,
                                            TimeoutCase{NONE, TIMED_OUT, 0, 0, TIMED_OUT},
                                            TimeoutCase{NONE, REPLY, 0, 0, REPLY}));
 
-TEST(FailureLimit, TheFifthCountedTimeOutFailsTheLink) {
-    reset_link();
+using FailureLimit = RigTest;
+
+TEST_F(FailureLimit, TheFifthCountedTimeOutFailsTheLink) {
     link().preset(4, TIMED_OUT);
     EXPECT_FALSE(link().failed());
     link().book(TIMED_OUT);

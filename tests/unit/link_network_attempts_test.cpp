@@ -10,7 +10,6 @@
 #include "link/link.h"
 #include "link/serial_port.h"
 #include "platform_doubles.h"
-#include "program_rig.h"
 
 using namespace telvyra;
 
@@ -31,15 +30,14 @@ class Heard final : public LinkObserver {
 class NetworkAttempts : public ::testing::Test {
   protected:
     void SetUp() override {
-        test::reset_link();
-        line_double().attach([this](uint8_t) { ++bytes_out; });
-        serial_double_set_network(0.0);
+        line.attach([this](uint8_t) { ++bytes_out; });
+        line.set_network(0.0);
         link.load_frame(QUERY, sizeof QUERY, {Link::ACK_LENGTH, 0x80});
     }
-    void TearDown() override { serial_double_reset(); }
 
     static constexpr uint8_t QUERY[] = {0xFE, 0xFE, 0x80, 0xE0, 0x7F, 0x0A, 0xFD};
-    SerialPort port{line_double()};
+    LineDouble line;
+    SerialPort port{line};
     Heard heard;
     ManualClock clock;
     IdleDouble idle{clock};
@@ -48,7 +46,7 @@ class NetworkAttempts : public ::testing::Test {
 };
 
 TEST_F(NetworkAttempts, ALineDownGivesUpAfterASecondWithNothingSent) {
-    line_double().set_up(false);
+    line.set_up(false);
     const int32_t start = clock.tick_count();
     EXPECT_EQ(link.attempt(), AttemptResult::line_down);
     EXPECT_EQ(bytes_out, 0);
@@ -62,10 +60,10 @@ TEST_F(NetworkAttempts, ALineDownGivesUpAfterASecondWithNothingSent) {
 }
 
 TEST_F(NetworkAttempts, TheAttemptStartsOnceTheLineComesUp) {
-    line_double().set_up(false);
-    idle.hook = [this] {
-        if (clock.ms > 300) line_double().set_up(true);
-    };
+    line.set_up(false);
+    idle.set_hook([this] {
+        if (clock.ms() > 300) line.set_up(true);
+    });
     EXPECT_EQ(link.attempt(), AttemptResult::timed_out);
     EXPECT_EQ(bytes_out, static_cast<int>(sizeof QUERY));
     EXPECT_EQ(heard.said, (std::vector<std::string>{"opened", "sent", "timed out"}));
@@ -76,7 +74,7 @@ TEST_F(NetworkAttempts, AFailedLinkAcrossAConnectionConnectsAgain) {
     link.preset(0, AttemptResult::timed_out);
     link.exchange();
     EXPECT_TRUE(link.failed());
-    EXPECT_EQ(line_double().reconnects(), 1);
+    EXPECT_EQ(line.reconnects(), 1);
     ASSERT_GE(heard.said.size(), 3u);
     EXPECT_EQ(heard.said.front(), "opened");
     EXPECT_EQ(std::vector<std::string>(heard.said.end() - 2, heard.said.end()),
@@ -84,21 +82,21 @@ TEST_F(NetworkAttempts, AFailedLinkAcrossAConnectionConnectsAgain) {
 }
 
 TEST_F(NetworkAttempts, ALocalLineNeverReconnects) {
-    serial_double_reset();
-    line_double().attach([this](uint8_t) { ++bytes_out; });
+    line.reset();
+    line.attach([this](uint8_t) { ++bytes_out; });
     link.preset(0, AttemptResult::timed_out);
     link.exchange();
     EXPECT_TRUE(link.failed());
-    EXPECT_EQ(line_double().reconnects(), 0);
+    EXPECT_EQ(line.reconnects(), 0);
     for (const std::string& s : heard.said)
         EXPECT_EQ(s.rfind("opened", 0), std::string::npos) << "a local line has no connection";
 }
 
 // A connection that drops in the middle is told with the line's reason.
 TEST_F(NetworkAttempts, AConnectionLostIsToldClosed) {
-    idle.hook = [this] {
-        if (clock.ms > 50) line_double().set_up(false);
-    };
+    idle.set_hook([this] {
+        if (clock.ms() > 50) line.set_up(false);
+    });
     EXPECT_EQ(link.attempt(), AttemptResult::timed_out);
     EXPECT_EQ(heard.said, (std::vector<std::string>{"opened", "sent", "closed: connection lost",
                                                     "timed out"}));
@@ -107,7 +105,7 @@ TEST_F(NetworkAttempts, AConnectionLostIsToldClosed) {
 // The drop before the frame reads the socket; a connection that ends there sends nothing and
 // does not wait out the window.
 TEST_F(NetworkAttempts, AConnectionLostWhileDroppingStaleInputEndsTheAttempt) {
-    line_double().lose_connection_at_next_drop();
+    line.lose_connection_at_next_drop();
     const int32_t start = clock.tick_count();
     EXPECT_EQ(link.attempt(), AttemptResult::line_down);
     EXPECT_EQ(bytes_out, 0);
@@ -121,24 +119,23 @@ TEST_F(NetworkAttempts, TheLineIsToldHowManyBytesTheReplyStillNeeds) {
     const uint8_t first[] = {0xFE, 0xFE, 0xE0};
     const uint8_t rest[] = {0x80, 0xFB, 0xFD};
     int seen = 0;
-    line_double().attach([&](uint8_t) {
-        if (++seen == static_cast<int>(sizeof QUERY))
-            line_double().to_program(first, sizeof first);
+    line.attach([&](uint8_t) {
+        if (++seen == static_cast<int>(sizeof QUERY)) line.to_program(first, sizeof first);
     });
-    idle.hook = [&] {
-        if (seen == static_cast<int>(sizeof QUERY) && !line_double().has_byte()) {
-            line_double().to_program(rest, sizeof rest);
+    idle.set_hook([&] {
+        if (seen == static_cast<int>(sizeof QUERY) && !line.has_byte()) {
+            line.to_program(rest, sizeof rest);
             seen = 0;
         }
-    };
+    });
     EXPECT_EQ(link.attempt(), AttemptResult::reply);
     // The query's 7 bytes, then FE FE and the acknowledgement's 4; then 3 after E0.
-    EXPECT_EQ(line_double().expected(), (std::vector<int>{7 + 2 + 4, 3}));
+    EXPECT_EQ(line.expected(), (std::vector<int>{7 + 2 + 4, 3}));
 
-    serial_double_reset();
-    line_double().attach([](uint8_t) {});
+    line.reset();
+    line.attach([](uint8_t) {});
     EXPECT_EQ(link.attempt(), AttemptResult::timed_out);
-    EXPECT_TRUE(line_double().expected().empty());
+    EXPECT_TRUE(line.expected().empty());
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "link/link.h"
 #include "link/link_observer.h"
 #include "link/serial_port.h"
-#include "program_rig.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -32,14 +32,13 @@ class Recorder : public LinkObserver {
     std::vector<std::string> events;
 };
 
-class LinkReports : public ::testing::Test {
+class LinkReports : public RigTest {
   protected:
     void SetUp() override {
-        reset_link();
         const Bytes frame = hex("FE FE 80 E0 7F 0A FD");
         link.load_frame(frame.data(), static_cast<int>(frame.size()), {Link::ACK_LENGTH, 0x80});
     }
-    SerialPort port{line_double()};
+    SerialPort port{line()};
     Recorder recorder;
     ManualClock clock;
     IdleDouble idle{clock};
@@ -47,7 +46,7 @@ class LinkReports : public ::testing::Test {
 };
 
 TEST_F(LinkReports, TheFrameAndItsReply) {
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
     peer.then(hex("FE FE 80 E0 7F 0A FD FE FE E0 80 FB FD")); // the echo, then the reply
     link.exchange();
     EXPECT_EQ(recorder.events,
@@ -56,7 +55,7 @@ TEST_F(LinkReports, TheFrameAndItsReply) {
 }
 
 TEST_F(LinkReports, EachTimeOutAndTheFailureOnce) {
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
     link.preset(3, AttemptResult::reply);
     link.exchange();
     EXPECT_TRUE(link.failed());

@@ -3,7 +3,7 @@
 
 #include "host/clock.h"
 #include "platform_doubles.h"
-#include "program_rig.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -17,8 +17,9 @@ double ms_at_tick(int tick) {
     return tick * kMsPerTick + 0.01;
 }
 
-TEST(AttemptClock, RunsOutAtTheFourthTick) {
-    reset_link();
+using AttemptClock = RigTest;
+
+TEST_F(AttemptClock, RunsOutAtTheFourthTick) {
     struct {
         double ms;
         bool time_is_up;
@@ -26,13 +27,13 @@ TEST(AttemptClock, RunsOutAtTheFourthTick) {
         {ms_at_tick(10), false}, {ms_at_tick(13), false}, {ms_at_tick(14) - 0.02, false},
         {ms_at_tick(14), true},  {ms_at_tick(15), true},
     };
-    manual_clock_set_ms(ms_at_tick(10) + 30.0); // the attempt starts within tick 10
+    clock().set_ms(ms_at_tick(10) + 30.0); // the attempt starts within tick 10
     link().start_attempt_clock();
     ASSERT_EQ(link().attempt_started(), 10);
     for (const auto& c : cases) {
-        manual_clock_set_ms(c.ms);
+        clock().set_ms(c.ms);
         EXPECT_EQ(link().attempt_time_is_up(), c.time_is_up) << "at " << c.ms << " ms";
-        EXPECT_EQ(link().last_time_check(), tick_count());
+        EXPECT_EQ(link().last_time_check(), clock().tick_count());
     }
 }
 
@@ -44,21 +45,21 @@ struct WindowCase {
     int last_tick; // the last tick advance at which the attempt still runs
 };
 
-class AttemptWindow : public ::testing::TestWithParam<WindowCase> {};
+class AttemptWindow : public RigParamTest<WindowCase> {};
 
 // A local line keeps its window exactly; a network line's first attempt on a connection waits
 // 1 s before its replies have taught it more (never less than 0.2 s and the measured round
 // trip), or it takes the window fixed by hand.
 TEST_P(AttemptWindow, RunsOutAfterItsTicks) {
-    reset_link();
+    fresh_rig();
     const WindowCase& c = GetParam();
-    if (c.network) serial_double_set_network(c.round_trip_seconds);
+    if (c.network) line().set_network(c.round_trip_seconds);
     link().fix_network_window(c.fixed_ms);
-    manual_clock_set_ms(ms_at_tick(10));
+    clock().set_ms(ms_at_tick(10));
     link().start_attempt_clock();
-    manual_clock_set_ms(ms_at_tick(10 + c.last_tick));
+    clock().set_ms(ms_at_tick(10 + c.last_tick));
     EXPECT_FALSE(link().attempt_time_is_up()) << "after " << c.last_tick << " ticks";
-    manual_clock_set_ms(ms_at_tick(10 + c.last_tick + 1));
+    clock().set_ms(ms_at_tick(10 + c.last_tick + 1));
     EXPECT_TRUE(link().attempt_time_is_up()) << "after " << c.last_tick + 1 << " ticks";
 }
 
@@ -76,26 +77,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Delivers bytes to the program once the clock has reached a moment within the attempt.
-class LateReply : public ::testing::Test {
+class LateReply : public RigTest {
   protected:
-    void SetUp() override {
-        reset_link();
-        link().load_frame(nullptr, 0, {Link::ACK_LENGTH, 0x80});
-    }
+    void SetUp() override { link().load_frame(nullptr, 0, {Link::ACK_LENGTH, 0x80}); }
     void deliver_at(double ms, Bytes bytes) {
-        set_idle_hook([ms, bytes, sent = false]() mutable {
-            if (sent || manual_clock_ms() < ms) return;
+        idle().set_hook([this, ms, bytes, sent = false]() mutable {
+            if (sent || clock().ms() < ms) return;
             sent = true;
-            serial_double_to_program(bytes.data(), bytes.size());
+            line().to_program(bytes.data(), bytes.size());
         });
     }
-    void TearDown() override { set_idle_hook(nullptr); }
+    void TearDown() override { idle().set_hook(nullptr); }
 };
 
 TEST_F(LateReply, CompletedAfterThreeTicksIsReceived) {
     deliver_at(ms_at_tick(4) - 15.0, hex("FE FE E0 80 FB FD"));
     EXPECT_EQ(link().attempt(), AttemptResult::reply);
-    EXPECT_EQ(tick_count(), 3);
+    EXPECT_EQ(clock().tick_count(), 3);
 }
 
 TEST_F(LateReply, StillIncompleteAtTheFourthTickTimesOut) {
@@ -106,16 +104,16 @@ TEST_F(LateReply, StillIncompleteAtTheFourthTickTimesOut) {
 
 // The reply is taken before the time is checked in the same pass.
 TEST_F(LateReply, CompletedInThePassTheTimeRunsOutIsReceived) {
-    set_idle_hook([head = hex("FE FE E0 80 FB"), tail = hex("FD"), step = 0]() mutable {
-        if (step == 0) serial_double_to_program(head.data(), head.size());
-        if (step == 1 && manual_clock_ms() >= ms_at_tick(4)) {
-            serial_double_to_program(tail.data(), tail.size());
+    idle().set_hook([this, head = hex("FE FE E0 80 FB"), tail = hex("FD"), step = 0]() mutable {
+        if (step == 0) line().to_program(head.data(), head.size());
+        if (step == 1 && clock().ms() >= ms_at_tick(4)) {
+            line().to_program(tail.data(), tail.size());
             step = 2;
         }
         if (step == 0) step = 1;
     });
     EXPECT_EQ(link().attempt(), AttemptResult::reply);
-    EXPECT_EQ(tick_count(), 4);
+    EXPECT_EQ(clock().tick_count(), 4);
 }
 
 } // namespace

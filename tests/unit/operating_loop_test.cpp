@@ -12,8 +12,8 @@
 #include "app/operating_loop.h"
 #include "host/clock.h"
 #include "platform_doubles.h"
-#include "program_rig.h"
 #include "receiver/identity.h"
+#include "rig_test.h"
 #include "screen_checks.h"
 #include "scripted_peer.h"
 
@@ -101,7 +101,7 @@ struct AnsweringReceiver {
     }
 };
 
-class OperatingLoopTest : public ::testing::Test {
+class OperatingLoopTest : public RigTest {
   protected:
     void SetUp() override {
         fill_screen(console(), '#');
@@ -110,7 +110,7 @@ class OperatingLoopTest : public ::testing::Test {
         peer.otherwise([this](const Bytes& f) { return receiver.answer(f); });
     }
 
-    static OperatingLoop operating_loop() {
+    OperatingLoop operating_loop() {
         return OperatingLoop(rx(), keys(), entry(), screen(), console());
     }
 
@@ -121,11 +121,8 @@ class OperatingLoopTest : public ::testing::Test {
         return out;
     }
 
-    struct LinkReset {
-        LinkReset() { reset_link(); }
-    } link_reset;
     AnsweringReceiver receiver;
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
 };
 
 struct CycleCase {
@@ -191,7 +188,7 @@ TEST_F(OperatingLoopTest, DigitHeldAddsNothing) {
     std::strcpy(pic().dtmf_line.text, "12");
     pic().dtmf_line.length = 2;
     pic().dtmf_line.last_addition = 0;
-    manual_clock_set_ms(5000);
+    clock().set_ms(5000);
     EXPECT_EQ(operating_loop().poll_cycle(), CommandResult::no_digit);
     EXPECT_STREQ(pic().dtmf_line.text, "12");
     EXPECT_EQ(pic().dtmf_line.length, 2);
@@ -216,11 +213,11 @@ class QueuedDigits : public OperatingLoopTest,
 // A local line reads one digit a cycle; a network line goes on while digits come, up to 8.
 TEST_P(QueuedDigits, AreReadAsTheLineAllows) {
     const QueuedDigitsCase& c = GetParam();
-    if (c.network) serial_double_set_network(0.05);
+    if (c.network) line().set_network(0.05);
     receiver.status[0] = SQUELCH_OPEN | DTMF_WAITING;
     receiver.digits = c.digits;
     pic().dtmf_line.empty();
-    pic().dtmf_line.last_addition = tick_count();
+    pic().dtmf_line.last_addition = clock().tick_count();
     EXPECT_EQ(operating_loop().poll_cycle(), c.result);
     const std::vector<std::string> sent = labels();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "dtmf"), c.digit_reads);
@@ -249,13 +246,13 @@ class DtmfGrouping : public OperatingLoopTest {
         pic().dtmf_line.last_addition = tick_at(0); // the start of the operating loop
     }
 
-    static int32_t tick_at(double ms) {
-        manual_clock_set_ms(ms);
+    int32_t tick_at(double ms) {
+        clock().set_ms(ms);
         return static_cast<int32_t>(ms / 1000.0 * 1193180.0 / 65536.0);
     }
 
     void digit_at(double ms, uint8_t code) {
-        manual_clock_set_ms(ms);
+        clock().set_ms(ms);
         receiver.digits = {code};
         ASSERT_EQ(operating_loop().poll_cycle(), CommandResult::valid);
     }
@@ -277,7 +274,7 @@ TEST_F(DtmfGrouping, FirstDigitLateAfterTheStartGetsASpace) {
 // The clock stands still during the cycle, so the digit is read exactly a number of ticks
 // after the last addition: 36 ticks are 1.98 s, 37 ticks 2.03 s.
 TEST_F(DtmfGrouping, MoreThanTwoSecondsIs37Ticks) {
-    manual_clock_set_idle_step_ms(0);
+    idle().set_step_ms(0);
     for (const int gap : {36, 37}) {
         pic().dtmf_line.length = 0;
         std::memset(pic().dtmf_line.text, 0, sizeof pic().dtmf_line.text);

@@ -11,6 +11,7 @@
 #include "receiver/modes.h"
 #include "receiver/tones.h"
 #include "receiver_fixture.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -26,12 +27,12 @@ Verdict decode_bcd_byte(const uint8_t* reply, ReceiverPicture&) {
     return (reply[4] >> 4) <= 9 && (reply[4] & 0x0F) <= 9 ? Verdict::valid : Verdict::bad_data;
 }
 
-CommandResult set_command() {
-    return acknowledged_command(rx(), kSetBody, sizeof kSetBody);
+CommandResult set_command(Receiver& rx) {
+    return acknowledged_command(rx, kSetBody, sizeof kSetBody);
 }
 // Bad data on the last attempt gives invalid, which no refusal gives.
-CommandResult query() {
-    return data_query(rx(), kQueryBody, sizeof kQueryBody, 6, decode_bcd_byte,
+CommandResult query(Receiver& rx) {
+    return data_query(rx, kQueryBody, sizeof kQueryBody, 6, decode_bcd_byte,
                       CommandResult::invalid);
 }
 
@@ -41,7 +42,7 @@ const Bytes kOther = hex("FE FE E0 80 7F FD");
 
 struct AttemptCase {
     const char* name;
-    std::function<CommandResult()> operation;
+    std::function<CommandResult(Receiver&)> operation;
     std::vector<Bytes> replies;
     size_t frames;
     CommandResult result;
@@ -60,7 +61,7 @@ const AttemptCase kCases[] = {
     {"SetRefusedThenAcknowledged", set_command, {refusal(), ack()}, 2, CommandResult::acknowledged},
     {"SetOtherReplyAtOnce", set_command, {kOther}, 1, CommandResult::invalid},
     {"ModulationRefusedFourTimes",
-     [] { return enable_nfm_mode(rx()); },
+     [](Receiver& rx) { return enable_nfm_mode(rx); },
      {refusal(), refusal(), refusal(), refusal()},
      4,
      CommandResult::refused},
@@ -81,59 +82,56 @@ const AttemptCase kCases[] = {
      4,
      CommandResult::invalid},
     {"DtmfNoDigitAtOnce",
-     [] { return read_dtmf_digit(rx()); },
+     [](Receiver& rx) { return read_dtmf_digit(rx); },
      {reply("7F 08 99")},
      1,
      CommandResult::no_digit},
     {"DtmfUnknownCodeFourTimes",
-     [] { return read_dtmf_digit(rx()); },
+     [](Receiver& rx) { return read_dtmf_digit(rx); },
      {reply("7F 08 0A"), reply("7F 08 0A"), reply("7F 08 0A"), reply("7F 08 0A")},
      4,
      CommandResult::invalid},
     {"DtmfFourthRefused",
-     [] { return read_dtmf_digit(rx()); },
+     [](Receiver& rx) { return read_dtmf_digit(rx); },
      {reply("7F 08 0A"), reply("7F 08 0A"), reply("7F 08 0A"), refusal()},
      4,
      CommandResult::refused},
     {"ModeUnknownByteAtOnce",
-     [] { return read_mode(rx()); },
+     [](Receiver& rx) { return read_mode(rx); },
      {reply("04 03")},
      1,
      CommandResult::invalid},
     // The frequency query counts refusals and bad data apart: three of each still go on.
     {"FrequencyCountersApart",
-     [] { return read_frequency(rx()); },
+     [](Receiver& rx) { return read_frequency(rx); },
      {refusal(), reply("03 00 00 9A 46 01"), refusal(), reply("03 00 00 9A 46 01"), refusal(),
       reply("03 00 00 9A 46 01"), reply("03 00 00 52 46 01")},
      7,
      CommandResult::valid},
     {"FrequencyRefusedFourTimes",
-     [] { return read_frequency(rx()); },
+     [](Receiver& rx) { return read_frequency(rx); },
      {refusal(), refusal(), refusal(), refusal()},
      4,
      CommandResult::refused},
     {"FrequencyBadFourTimes",
-     [] { return read_frequency(rx()); },
+     [](Receiver& rx) { return read_frequency(rx); },
      {reply("03 00 00 9A 46 01"), reply("03 00 00 9A 46 01"), reply("03 00 00 9A 46 01"),
       reply("03 00 00 9A 46 01")},
      4,
      CommandResult::refused},
 };
 
-class AttemptRules : public ::testing::TestWithParam<AttemptCase> {
+class AttemptRules : public RigParamTest<AttemptCase> {
   protected:
-    void SetUp() override {
-        reset_link();
-        scramble_receiver_state();
-    }
+    void SetUp() override { scramble_receiver_state(pic()); }
 };
 
 TEST_P(AttemptRules, CountsAttemptsAndDecides) {
     const AttemptCase& c = GetParam();
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
     for (const Bytes& r : c.replies)
         peer.then(r);
-    EXPECT_EQ(c.operation(), c.result);
+    EXPECT_EQ(c.operation(rx()), c.result);
     EXPECT_EQ(peer.frames().size(), c.frames);
     // Each attempt sends the whole frame again.
     for (const Bytes& frame : peer.frames())
@@ -143,37 +141,36 @@ TEST_P(AttemptRules, CountsAttemptsAndDecides) {
 INSTANTIATE_TEST_SUITE_P(Rules, AttemptRules, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FailedLink, NoCommandSendsOnceCountIsFive) {
-    reset_link();
-    ScriptedPeer peer;
+using FailedLink = RigTest;
+
+TEST_F(FailedLink, NoCommandSendsOnceCountIsFive) {
+    ScriptedPeer peer{line()};
     peer.otherwise([](const Bytes&) { return ack(); });
     link().preset(5, link().previous_result());
-    const std::function<CommandResult()> operations[] = {
+    const std::function<CommandResult(Receiver&)> operations[] = {
         set_command,
         query,
-        [] { return write_frequency(rx(), 146'520'000); },
-        [] { return read_status(rx()); },
-        [] { return read_dtmf_digit(rx()); },
-        [] { return switch_telvyra_mode(rx()); }};
+        [](Receiver& rx) { return write_frequency(rx, 146'520'000); },
+        [](Receiver& rx) { return read_status(rx); },
+        [](Receiver& rx) { return read_dtmf_digit(rx); },
+        [](Receiver& rx) { return switch_telvyra_mode(rx); }};
     for (const auto& operation : operations)
-        EXPECT_EQ(operation(), CommandResult::link_failed);
+        EXPECT_EQ(operation(rx()), CommandResult::link_failed);
     EXPECT_TRUE(peer.frames().empty());
 }
 
-TEST(FailedLink, SilentReceiverEndsTheCommandWithTimeout) {
-    reset_link();
-    ScriptedPeer peer;
+TEST_F(FailedLink, SilentReceiverEndsTheCommandWithTimeout) {
+    ScriptedPeer peer{line()};
     link().preset(link().failed_attempts(), AttemptResult::reply);
-    scramble_receiver_state();
+    scramble_receiver_state(pic());
     EXPECT_EQ(read_frequency(rx()), CommandResult::link_failed);
     EXPECT_EQ(link().failed_attempts(), 5);
     EXPECT_EQ(peer.frames().size(), 5u);
     EXPECT_EQ(pic().frequency_hz, 12345u) << "nothing is decoded from a failed link";
 }
 
-TEST(FailedLink, SwitchAcknowledgedButIdentityLostKeepsDevice) {
-    reset_link();
-    ScriptedPeer peer;
+TEST_F(FailedLink, SwitchAcknowledgedButIdentityLostKeepsDevice) {
+    ScriptedPeer peer{line()};
     peer.then(ack());
     link().preset(link().failed_attempts(), AttemptResult::reply);
     pic().identity = Identity::native;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "receiver/common.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -14,15 +15,14 @@ struct BandCase {
     bool blocked;
 };
 
-class BlockedBands : public ::testing::TestWithParam<BandCase> {
+class BlockedBands : public RigParamTest<BandCase> {
   protected:
-    void SetUp() override { reset_link(); }
 };
 
 TEST_P(BlockedBands, BlockedFrequenciesAreNeverSent) {
     const BandCase& c = GetParam();
     EXPECT_EQ(frequency_blocked(c.hertz), c.blocked);
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
     peer.otherwise([](const Bytes&) { return ack(); });
     EXPECT_EQ(write_frequency(rx(), c.hertz),
               c.blocked ? CommandResult::invalid : CommandResult::acknowledged);

@@ -11,12 +11,12 @@
 
 #include "host/clock.h"
 #include "platform_doubles.h"
-#include "program_rig.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
 #include "receiver/memory_channels.h"
 #include "receiver/tones.h"
 #include "receiver_fixture.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -25,12 +25,11 @@ using namespace telvyra::test;
 namespace {
 
 // A receiver that gives the same reply to every frame.
-class DecoderTest : public ::testing::Test {
+class DecoderTest : public RigTest {
   protected:
     void SetUp() override {
-        reset_link();
-        scramble_receiver_state();
-        peer_ = std::make_unique<ScriptedPeer>();
+        scramble_receiver_state(pic());
+        peer_ = std::make_unique<ScriptedPeer>(line());
     }
     void answer_always(const std::string& body) {
         const Bytes answer = reply(body);
@@ -44,11 +43,11 @@ class DecoderTest : public ::testing::Test {
 
 struct TextCase {
     const char* name;
-    std::function<CommandResult()> operation;
+    std::function<CommandResult(Receiver&)> operation;
     const char* reply_body;
     CommandResult result;
     size_t frames;
-    std::function<const char*()> state; // the text the query writes
+    std::function<const char*(const ReceiverPicture&)> state; // the text the query writes
     const char* text;
 };
 
@@ -57,72 +56,94 @@ void PrintTo(const TextCase& c, std::ostream* os) {
 }
 
 const TextCase kTexts[] = {
-    {"Ctcss67", [] { return read_ctcss(rx()); }, "7F 06 06 70", CommandResult::valid, 1,
-     [] { return +pic().ctcss; }, "67.0"},
-    {"Ctcss254", [] { return read_ctcss(rx()); }, "7F 06 25 41", CommandResult::valid, 1,
-     [] { return +pic().ctcss; }, "254.1"},
-    {"Ctcss100KeepsItsDigits", [] { return read_ctcss(rx()); }, "7F 06 10 00", CommandResult::valid,
-     1, [] { return +pic().ctcss; }, "100.0"},
-    {"CtcssTenthsNotChecked", [] { return read_ctcss(rx()); }, "7F 06 06 7A", CommandResult::valid,
-     1, [] { return +pic().ctcss; }, "67.:"},
-    {"CtcssBadHundreds", [] { return read_ctcss(rx()); }, "7F 06 A6 70", CommandResult::refused, 4,
-     [] { return +pic().ctcss; }, ":67.0"},
-    {"DcsLeadingZeroKept", [] { return read_dcs(rx()); }, "7F 07 00 23", CommandResult::valid, 1,
-     [] { return +pic().dcs; }, "023"},
-    {"DcsHighNibbleIgnored", [] { return read_dcs(rx()); }, "7F 07 70 23", CommandResult::valid, 1,
-     [] { return +pic().dcs; }, "023"},
-    {"DcsBadDigit", [] { return read_dcs(rx()); }, "7F 07 01 2A", CommandResult::refused, 4,
-     [] { return +pic().dcs; }, "12:"},
-    {"Signal95", [] { return read_signal_strength(rx()); }, "15 02 00 95", CommandResult::valid, 1,
-     [] { return +pic().signal_strength; }, "95"},
-    {"Signal120", [] { return read_signal_strength(rx()); }, "15 02 01 20", CommandResult::valid, 1,
-     [] { return +pic().signal_strength; }, "120"},
-    {"Signal05", [] { return read_signal_strength(rx()); }, "15 02 00 05", CommandResult::valid, 1,
-     [] { return +pic().signal_strength; }, "05"},
-    {"SignalHighNibbleIgnored", [] { return read_signal_strength(rx()); }, "15 02 F1 99",
-     CommandResult::valid, 1, [] { return +pic().signal_strength; }, "199"},
-    {"Signal200Bad", [] { return read_signal_strength(rx()); }, "15 02 02 00",
-     CommandResult::refused, 4, [] { return +pic().signal_strength; }, "200"},
-    {"SignalBadUnits", [] { return read_signal_strength(rx()); }, "15 02 00 9A",
-     CommandResult::refused, 4, [] { return +pic().signal_strength; }, "09:"},
-    {"Volume35", [] { return read_volume_setting(rx()); }, "7F 14 35", CommandResult::valid, 1,
-     [] { return +pic().volume_setting; }, "35"},
-    {"VolumeBad", [] { return read_volume_setting(rx()); }, "7F 14 3A", CommandResult::refused, 4,
-     [] { return +pic().volume_setting; }, "3:"},
-    {"Squelch00", [] { return read_squelch_setting(rx()); }, "7F 16 00", CommandResult::valid, 1,
-     [] { return +pic().squelch_setting; }, "00"},
-    {"SquelchRefusedKeepsText", [] { return read_squelch_setting(rx()); }, "FA",
-     CommandResult::refused, 4, [] { return +pic().squelch_setting; }, "~~~~"},
-    {"Frequency146", [] { return read_frequency(rx()); }, "03 00 00 52 46 01", CommandResult::valid,
-     1, [] { return +pic().frequency_text; }, " 146.5200 MHz"},
-    {"Frequency46", [] { return read_frequency(rx()); }, "03 00 00 52 46 00", CommandResult::valid,
-     1, [] { return +pic().frequency_text; }, "  46.5200 MHz"},
-    {"Frequency1296", [] { return read_frequency(rx()); }, "03 00 00 00 96 12",
-     CommandResult::valid, 1, [] { return +pic().frequency_text; }, "1296.0000 MHz"},
-    {"FrequencyOnlyTheFirstTwoZerosBlank", [] { return read_frequency(rx()); }, "03 00 00 00 05 00",
-     CommandResult::valid, 1, [] { return +pic().frequency_text; }, "  05.0000 MHz"},
-    {"FrequencySecondZeroShownAfterADigit", [] { return read_frequency(rx()); },
-     "03 00 00 00 00 01", CommandResult::valid, 1, [] { return +pic().frequency_text; },
-     " 100.0000 MHz"},
-    {"FrequencyBadByte", [] { return read_frequency(rx()); }, "03 00 00 9A 46 01",
-     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
+    {"Ctcss67", [](Receiver& rx) { return read_ctcss(rx); }, "7F 06 06 70", CommandResult::valid, 1,
+     [](const ReceiverPicture& pic) { return +pic.ctcss; }, "67.0"},
+    {"Ctcss254", [](Receiver& rx) { return read_ctcss(rx); }, "7F 06 25 41", CommandResult::valid,
+     1, [](const ReceiverPicture& pic) { return +pic.ctcss; }, "254.1"},
+    {"Ctcss100KeepsItsDigits", [](Receiver& rx) { return read_ctcss(rx); }, "7F 06 10 00",
+     CommandResult::valid, 1, [](const ReceiverPicture& pic) { return +pic.ctcss; }, "100.0"},
+    {"CtcssTenthsNotChecked", [](Receiver& rx) { return read_ctcss(rx); }, "7F 06 06 7A",
+     CommandResult::valid, 1, [](const ReceiverPicture& pic) { return +pic.ctcss; }, "67.:"},
+    {"CtcssBadHundreds", [](Receiver& rx) { return read_ctcss(rx); }, "7F 06 A6 70",
+     CommandResult::refused, 4, [](const ReceiverPicture& pic) { return +pic.ctcss; }, ":67.0"},
+    {"DcsLeadingZeroKept", [](Receiver& rx) { return read_dcs(rx); }, "7F 07 00 23",
+     CommandResult::valid, 1, [](const ReceiverPicture& pic) { return +pic.dcs; }, "023"},
+    {"DcsHighNibbleIgnored", [](Receiver& rx) { return read_dcs(rx); }, "7F 07 70 23",
+     CommandResult::valid, 1, [](const ReceiverPicture& pic) { return +pic.dcs; }, "023"},
+    {"DcsBadDigit", [](Receiver& rx) { return read_dcs(rx); }, "7F 07 01 2A",
+     CommandResult::refused, 4, [](const ReceiverPicture& pic) { return +pic.dcs; }, "12:"},
+    {"Signal95", [](Receiver& rx) { return read_signal_strength(rx); }, "15 02 00 95",
+     CommandResult::valid, 1, [](const ReceiverPicture& pic) { return +pic.signal_strength; },
+     "95"},
+    {"Signal120", [](Receiver& rx) { return read_signal_strength(rx); }, "15 02 01 20",
+     CommandResult::valid, 1, [](const ReceiverPicture& pic) { return +pic.signal_strength; },
+     "120"},
+    {"Signal05", [](Receiver& rx) { return read_signal_strength(rx); }, "15 02 00 05",
+     CommandResult::valid, 1, [](const ReceiverPicture& pic) { return +pic.signal_strength; },
+     "05"},
+    {"SignalHighNibbleIgnored", [](Receiver& rx) { return read_signal_strength(rx); },
+     "15 02 F1 99", CommandResult::valid, 1,
+     [](const ReceiverPicture& pic) { return +pic.signal_strength; }, "199"},
+    {"Signal200Bad", [](Receiver& rx) { return read_signal_strength(rx); }, "15 02 02 00",
+     CommandResult::refused, 4, [](const ReceiverPicture& pic) { return +pic.signal_strength; },
+     "200"},
+    {"SignalBadUnits", [](Receiver& rx) { return read_signal_strength(rx); }, "15 02 00 9A",
+     CommandResult::refused, 4, [](const ReceiverPicture& pic) { return +pic.signal_strength; },
+     "09:"},
+    {"Volume35", [](Receiver& rx) { return read_volume_setting(rx); }, "7F 14 35",
+     CommandResult::valid, 1, [](const ReceiverPicture& pic) { return +pic.volume_setting; }, "35"},
+    {"VolumeBad", [](Receiver& rx) { return read_volume_setting(rx); }, "7F 14 3A",
+     CommandResult::refused, 4, [](const ReceiverPicture& pic) { return +pic.volume_setting; },
+     "3:"},
+    {"Squelch00", [](Receiver& rx) { return read_squelch_setting(rx); }, "7F 16 00",
+     CommandResult::valid, 1, [](const ReceiverPicture& pic) { return +pic.squelch_setting; },
+     "00"},
+    {"SquelchRefusedKeepsText", [](Receiver& rx) { return read_squelch_setting(rx); }, "FA",
+     CommandResult::refused, 4, [](const ReceiverPicture& pic) { return +pic.squelch_setting; },
+     "~~~~"},
+    {"Frequency146", [](Receiver& rx) { return read_frequency(rx); }, "03 00 00 52 46 01",
+     CommandResult::valid, 1, [](const ReceiverPicture& pic) { return +pic.frequency_text; },
+     " 146.5200 MHz"},
+    {"Frequency46", [](Receiver& rx) { return read_frequency(rx); }, "03 00 00 52 46 00",
+     CommandResult::valid, 1, [](const ReceiverPicture& pic) { return +pic.frequency_text; },
+     "  46.5200 MHz"},
+    {"Frequency1296", [](Receiver& rx) { return read_frequency(rx); }, "03 00 00 00 96 12",
+     CommandResult::valid, 1, [](const ReceiverPicture& pic) { return +pic.frequency_text; },
+     "1296.0000 MHz"},
+    {"FrequencyOnlyTheFirstTwoZerosBlank", [](Receiver& rx) { return read_frequency(rx); },
+     "03 00 00 00 05 00", CommandResult::valid, 1,
+     [](const ReceiverPicture& pic) { return +pic.frequency_text; }, "  05.0000 MHz"},
+    {"FrequencySecondZeroShownAfterADigit", [](Receiver& rx) { return read_frequency(rx); },
+     "03 00 00 00 00 01", CommandResult::valid, 1,
+     [](const ReceiverPicture& pic) { return +pic.frequency_text; }, " 100.0000 MHz"},
+    {"FrequencyBadByte", [](Receiver& rx) { return read_frequency(rx); }, "03 00 00 9A 46 01",
+     CommandResult::refused, 4, [](const ReceiverPicture& pic) { return +pic.frequency_text; },
+     "~~~~~~~~~~~~~~~~~~~"},
     // A nibble above 9 in a byte below 9A, and one in the 1 Hz / 10 Hz byte, are bad data too.
-    {"FrequencyBadNibble", [] { return read_frequency(rx()); }, "03 00 00 1A 46 01",
-     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
-    {"FrequencyBadHertzDigit", [] { return read_frequency(rx()); }, "03 0A 00 52 46 01",
-     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
-    {"FrequencyTopOf32Bits", [] { return read_frequency(rx()); }, "03 95 72 96 94 42",
-     CommandResult::valid, 1, [] { return +pic().frequency_text; }, "4294.9672 MHz"},
-    {"FrequencyBeyond32Bits", [] { return read_frequency(rx()); }, "03 96 72 96 94 42",
-     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
-    {"FrequencyTopByte81", [] { return read_frequency(rx()); }, "03 00 00 00 00 81",
-     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
-    {"MemoryBeyond32Bits", [] { return read_memory(rx(), 0); }, "7F 19 00 00 00 00 50 00 00 00",
-     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
-    {"MemoryEmpty", [] { return read_memory(rx(), 0); }, "7F 19 00 00 00 00 00 00 00 00",
-     CommandResult::valid, 1, [] { return +pic().frequency_text; }, "  00.0000 MHz"},
-    {"MemoryBadDigit", [] { return read_memory(rx(), 0); }, "7F 19 00 00 0A 00 00 00 00 00",
-     CommandResult::refused, 4, [] { return +pic().frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
+    {"FrequencyBadNibble", [](Receiver& rx) { return read_frequency(rx); }, "03 00 00 1A 46 01",
+     CommandResult::refused, 4, [](const ReceiverPicture& pic) { return +pic.frequency_text; },
+     "~~~~~~~~~~~~~~~~~~~"},
+    {"FrequencyBadHertzDigit", [](Receiver& rx) { return read_frequency(rx); }, "03 0A 00 52 46 01",
+     CommandResult::refused, 4, [](const ReceiverPicture& pic) { return +pic.frequency_text; },
+     "~~~~~~~~~~~~~~~~~~~"},
+    {"FrequencyTopOf32Bits", [](Receiver& rx) { return read_frequency(rx); }, "03 95 72 96 94 42",
+     CommandResult::valid, 1, [](const ReceiverPicture& pic) { return +pic.frequency_text; },
+     "4294.9672 MHz"},
+    {"FrequencyBeyond32Bits", [](Receiver& rx) { return read_frequency(rx); }, "03 96 72 96 94 42",
+     CommandResult::refused, 4, [](const ReceiverPicture& pic) { return +pic.frequency_text; },
+     "~~~~~~~~~~~~~~~~~~~"},
+    {"FrequencyTopByte81", [](Receiver& rx) { return read_frequency(rx); }, "03 00 00 00 00 81",
+     CommandResult::refused, 4, [](const ReceiverPicture& pic) { return +pic.frequency_text; },
+     "~~~~~~~~~~~~~~~~~~~"},
+    {"MemoryBeyond32Bits", [](Receiver& rx) { return read_memory(rx, 0); },
+     "7F 19 00 00 00 00 50 00 00 00", CommandResult::refused, 4,
+     [](const ReceiverPicture& pic) { return +pic.frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
+    {"MemoryEmpty", [](Receiver& rx) { return read_memory(rx, 0); },
+     "7F 19 00 00 00 00 00 00 00 00", CommandResult::valid, 1,
+     [](const ReceiverPicture& pic) { return +pic.frequency_text; }, "  00.0000 MHz"},
+    {"MemoryBadDigit", [](Receiver& rx) { return read_memory(rx, 0); },
+     "7F 19 00 00 0A 00 00 00 00 00", CommandResult::refused, 4,
+     [](const ReceiverPicture& pic) { return +pic.frequency_text; }, "~~~~~~~~~~~~~~~~~~~"},
 };
 
 class DecoderTexts : public DecoderTest, public ::testing::WithParamInterface<TextCase> {};
@@ -130,9 +151,9 @@ class DecoderTexts : public DecoderTest, public ::testing::WithParamInterface<Te
 TEST_P(DecoderTexts, BuildTheirTexts) {
     const TextCase& c = GetParam();
     answer_always(c.reply_body);
-    EXPECT_EQ(c.operation(), c.result);
+    EXPECT_EQ(c.operation(rx()), c.result);
     EXPECT_EQ(frames_sent(), c.frames);
-    EXPECT_STREQ(c.state(), c.text);
+    EXPECT_STREQ(c.state(pic()), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Payloads, DecoderTexts, ::testing::ValuesIn(kTexts),
@@ -141,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(Payloads, DecoderTexts, ::testing::ValuesIn(kTexts),
 // The numbers beside the texts: the levels the hot keys step, the signal the records sample.
 struct NumberCase {
     const char* name;
-    std::function<CommandResult()> operation;
+    std::function<CommandResult(Receiver&)> operation;
     const char* reply_body;
-    std::function<std::optional<int>()> state;
+    std::function<std::optional<int>(const ReceiverPicture&)> state;
     std::optional<int> number;
 };
 
@@ -151,53 +172,59 @@ void PrintTo(const NumberCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::optional<int> volume_number() {
-    return pic().volume;
+std::optional<int> volume_number(const ReceiverPicture& pic) {
+    return pic.volume;
 }
-std::optional<int> squelch_number() {
-    return pic().squelch;
+std::optional<int> squelch_number(const ReceiverPicture& pic) {
+    return pic.squelch;
 }
-std::optional<int> signal_number() {
-    if (!pic().signal_dbm) return std::nullopt;
-    return *pic().signal_dbm;
+std::optional<int> signal_number(const ReceiverPicture& pic) {
+    if (!pic.signal_dbm) return std::nullopt;
+    return *pic.signal_dbm;
 }
-std::optional<int> volume_read() {
-    return pic().volume_read ? 1 : 0;
+std::optional<int> volume_read(const ReceiverPicture& pic) {
+    return pic.volume_read ? 1 : 0;
 }
-std::optional<int> tone_tenths() {
-    if (!pic().ctcss_tenths) return std::nullopt;
-    return *pic().ctcss_tenths;
+std::optional<int> tone_tenths(const ReceiverPicture& pic) {
+    if (!pic.ctcss_tenths) return std::nullopt;
+    return *pic.ctcss_tenths;
 }
 
 const NumberCase kNumbers[] = {
-    {"Volume35", [] { return read_volume_setting(rx()); }, "7F 14 35", volume_number, 35},
-    {"Volume07", [] { return read_volume_setting(rx()); }, "7F 14 07", volume_number, 7},
-    {"VolumeBadUnitsStandsForItsTens", [] { return read_volume_setting(rx()); }, "7F 14 3A",
-     volume_number, 3},
-    {"VolumeBadTensStandsForNothing", [] { return read_volume_setting(rx()); }, "7F 14 A3",
-     volume_number, 0},
-    {"VolumeReadOnAGoodReply", [] { return read_volume_setting(rx()); }, "7F 14 35", volume_read,
-     1},
-    {"VolumeNotReadOnABadOne", [] { return read_volume_setting(rx()); }, "7F 14 3A", volume_read,
-     0},
-    {"Squelch99", [] { return read_squelch_setting(rx()); }, "7F 16 99", squelch_number, 99},
-    {"SquelchRefusedKeepsItsNumber", [] { return read_squelch_setting(rx()); }, "FA",
+    {"Volume35", [](Receiver& rx) { return read_volume_setting(rx); }, "7F 14 35", volume_number,
+     35},
+    {"Volume07", [](Receiver& rx) { return read_volume_setting(rx); }, "7F 14 07", volume_number,
+     7},
+    {"VolumeBadUnitsStandsForItsTens", [](Receiver& rx) { return read_volume_setting(rx); },
+     "7F 14 3A", volume_number, 3},
+    {"VolumeBadTensStandsForNothing", [](Receiver& rx) { return read_volume_setting(rx); },
+     "7F 14 A3", volume_number, 0},
+    {"VolumeReadOnAGoodReply", [](Receiver& rx) { return read_volume_setting(rx); }, "7F 14 35",
+     volume_read, 1},
+    {"VolumeNotReadOnABadOne", [](Receiver& rx) { return read_volume_setting(rx); }, "7F 14 3A",
+     volume_read, 0},
+    {"Squelch99", [](Receiver& rx) { return read_squelch_setting(rx); }, "7F 16 99", squelch_number,
+     99},
+    {"SquelchRefusedKeepsItsNumber", [](Receiver& rx) { return read_squelch_setting(rx); }, "FA",
      squelch_number, -1},
-    {"Signal95", [] { return read_signal_strength(rx()); }, "15 02 00 95", signal_number, -95},
-    {"Signal120", [] { return read_signal_strength(rx()); }, "15 02 01 20", signal_number, -120},
-    {"Signal05", [] { return read_signal_strength(rx()); }, "15 02 00 05", signal_number, -5},
-    {"Signal200BadButAllDigits", [] { return read_signal_strength(rx()); }, "15 02 02 00",
-     signal_number, -200},
-    {"SignalBadUnitsIsNone", [] { return read_signal_strength(rx()); }, "15 02 00 9A",
+    {"Signal95", [](Receiver& rx) { return read_signal_strength(rx); }, "15 02 00 95",
+     signal_number, -95},
+    {"Signal120", [](Receiver& rx) { return read_signal_strength(rx); }, "15 02 01 20",
+     signal_number, -120},
+    {"Signal05", [](Receiver& rx) { return read_signal_strength(rx); }, "15 02 00 05",
+     signal_number, -5},
+    {"Signal200BadButAllDigits", [](Receiver& rx) { return read_signal_strength(rx); },
+     "15 02 02 00", signal_number, -200},
+    {"SignalBadUnitsIsNone", [](Receiver& rx) { return read_signal_strength(rx); }, "15 02 00 9A",
      signal_number, std::nullopt},
-    {"Ctcss67", [] { return read_ctcss(rx()); }, "7F 06 06 70", tone_tenths, 670},
-    {"Ctcss254", [] { return read_ctcss(rx()); }, "7F 06 25 41", tone_tenths, 2541},
-    {"CtcssTenthsNotADigitIsNoNumber", [] { return read_ctcss(rx()); }, "7F 06 06 7A", tone_tenths,
-     std::nullopt},
-    {"CtcssBadHundredsIsNoNumber", [] { return read_ctcss(rx()); }, "7F 06 A6 70", tone_tenths,
-     std::nullopt},
-    {"SignalRefusedKeepsItsNumber", [] { return read_signal_strength(rx()); }, "FA", signal_number,
-     -1},
+    {"Ctcss67", [](Receiver& rx) { return read_ctcss(rx); }, "7F 06 06 70", tone_tenths, 670},
+    {"Ctcss254", [](Receiver& rx) { return read_ctcss(rx); }, "7F 06 25 41", tone_tenths, 2541},
+    {"CtcssTenthsNotADigitIsNoNumber", [](Receiver& rx) { return read_ctcss(rx); }, "7F 06 06 7A",
+     tone_tenths, std::nullopt},
+    {"CtcssBadHundredsIsNoNumber", [](Receiver& rx) { return read_ctcss(rx); }, "7F 06 A6 70",
+     tone_tenths, std::nullopt},
+    {"SignalRefusedKeepsItsNumber", [](Receiver& rx) { return read_signal_strength(rx); }, "FA",
+     signal_number, -1},
 };
 
 class DecoderNumbers : public DecoderTest, public ::testing::WithParamInterface<NumberCase> {};
@@ -205,8 +232,8 @@ class DecoderNumbers : public DecoderTest, public ::testing::WithParamInterface<
 TEST_P(DecoderNumbers, StandBesideTheirTexts) {
     const NumberCase& c = GetParam();
     answer_always(c.reply_body);
-    c.operation();
-    EXPECT_EQ(c.state(), c.number);
+    c.operation(rx());
+    EXPECT_EQ(c.state(pic()), c.number);
 }
 
 INSTANTIATE_TEST_SUITE_P(Payloads, DecoderNumbers, ::testing::ValuesIn(kNumbers),
@@ -340,16 +367,16 @@ INSTANTIATE_TEST_SUITE_P(Codes, DtmfDigits,
                          [](const auto& info) { return std::string("Code") + info.param.code; });
 
 TEST(DtmfLine, ScrollsOnceItHolds69Characters) {
-    reset_link();
+    ManualClock clock;
     DtmfLine line;
     for (int i = 0; i < 69; ++i)
-        line.add(static_cast<char>('0' + i % 10), tick_count());
+        line.add(static_cast<char>('0' + i % 10), clock.tick_count());
     EXPECT_EQ(line.length, 69);
     EXPECT_EQ(std::strlen(line.text), 69u);
     EXPECT_EQ(line.text[0], '0');
 
-    manual_clock_set_ms(10'000);
-    line.add('#', tick_count());
+    clock.set_ms(10'000);
+    line.add('#', clock.tick_count());
     EXPECT_EQ(line.length, 69);
     EXPECT_EQ(std::strlen(line.text), 69u);
     EXPECT_EQ(line.text[0], '1') << "the oldest digit falls off the left end";

@@ -13,6 +13,7 @@
 #include "receiver/tape.h"
 #include "receiver/tones.h"
 #include "receiver_fixture.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -24,16 +25,17 @@ bool flag(uint8_t byte, uint8_t bit) {
     return (byte & bit) != 0;
 }
 
-TEST(SimulatedReceiver, AnswersEveryCommand) {
-    reset_link();
-    scramble_receiver_state();
+using SimulatedReceiver = RigTest;
+
+TEST_F(SimulatedReceiver, AnswersEveryCommand) {
+    scramble_receiver_state(pic());
     sim::ModelOptions options;
     options.frequency_hz = 146'520'000;
     options.mode = sim::MODE_NFM;
     sim::ReceiverModel model(options);
-    ScriptedPeer peer;
-    peer.otherwise([&model](const Bytes& frame) {
-        return model.handle_frame(frame.data(), frame.size(), manual_clock_ms() / 1000.0);
+    ScriptedPeer peer{line()};
+    peer.otherwise([this, &model](const Bytes& frame) {
+        return model.handle_frame(frame.data(), frame.size(), clock().ms() / 1000.0);
     });
     const auto frames_of = [&peer](auto operation) {
         peer.clear_frames();
@@ -53,7 +55,7 @@ TEST(SimulatedReceiver, AnswersEveryCommand) {
     EXPECT_EQ(read_frequency(rx()), CommandResult::valid);
     EXPECT_EQ(pic().frequency_hz, 1'296'012'500u);
     EXPECT_STREQ(pic().frequency_text, "1296.0125 MHz");
-    EXPECT_EQ(frames_of([] { return check_cellular(rx()); }), 0u);
+    EXPECT_EQ(frames_of([this] { return check_cellular(rx()); }), 0u);
     EXPECT_EQ(read_memory(rx(), 0), CommandResult::valid);
     EXPECT_EQ(pic().frequency_hz, 0u);
     EXPECT_EQ(read_memory(rx(), 1), CommandResult::valid);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "program_rig.h"
 #include "receiver/audio.h"
 #include "receiver/common.h"
 #include "receiver/identity.h"
 #include "receiver_fixture.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -78,17 +78,14 @@ const StaleCase kCases[] = {
      8},
 };
 
-class StaleReplies : public ::testing::TestWithParam<StaleCase> {
+class StaleReplies : public RigParamTest<StaleCase> {
   protected:
-    void SetUp() override {
-        reset_link();
-        scramble_receiver_state();
-    }
+    void SetUp() override { scramble_receiver_state(pic()); }
 };
 
 TEST_P(StaleReplies, TheScreenGetsOnlyTheReceiversAnswerToEachQuery) {
     const StaleCase& c = GetParam();
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
     for (const Bytes& r : c.replies)
         peer.then(r);
 
@@ -109,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, StaleReplies, ::testing::ValuesIn(kCases),
 
 // Read level (15) carries its sub-command (02) in front of the data like the receiver's own set.
 TEST_F(StaleReplies, TheSignalStrengthIsReadOnlyFromTheSignalsReply) {
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
     peer.then(reply("15 01 00 12") + reply("15 02 00 47"));
     EXPECT_EQ(read_signal_strength(rx()), CommandResult::valid);
     EXPECT_STREQ(pic().signal_strength, "47");
@@ -119,7 +116,7 @@ TEST_F(StaleReplies, TheSignalStrengthIsReadOnlyFromTheSignalsReply) {
 // The search's identity query goes through the same rule: the receiver is the device at 80, to
 // which the search addresses its query; another device's identity reply does not count.
 TEST_F(StaleReplies, TheIdentityOfAnotherDeviceIsNotTheReceivers) {
-    ScriptedPeer peer;
+    ScriptedPeer peer{line()};
     pic().identity = Identity::unknown;
     peer.then(kForeignIdentity);
     peer.then(kForeignIdentity + kIdentity);

@@ -7,6 +7,7 @@
 #include "receiver/common.h"
 #include "receiver/identity.h"
 #include "receiver_fixture.h"
+#include "rig_test.h"
 #include "scripted_peer.h"
 
 using namespace telvyra;
@@ -46,18 +47,17 @@ const StatusCase kCases[] = {
      KEPT_DECODER},
 };
 
-class StatusDecoding : public ::testing::TestWithParam<StatusCase> {
+class StatusDecoding : public RigParamTest<StatusCase> {
   protected:
-    void SetUp() override { reset_link(); }
 };
 
 TEST_P(StatusDecoding, SetsTheFlagsOfItsMode) {
     const StatusCase& c = GetParam();
     for (const bool before : {false, true}) {
         SCOPED_TRACE(before ? "flags set before" : "flags clear before");
-        scramble_receiver_state(before);
+        scramble_receiver_state(pic(), before);
         pic().identity = c.device;
-        ScriptedPeer peer;
+        ScriptedPeer peer{line()};
         peer.then(reply(std::string("7F 05 ") + c.status_bytes));
         EXPECT_EQ(read_status(rx()), CommandResult::valid);
         const auto wanted = [before](int flag) { return flag == KEPT ? before : flag != 0; };
@@ -78,9 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Replies, StatusDecoding, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A reply of the other mode's length never completes: the link counts it as lost.
-TEST(StatusLength, FollowsTheDevice) {
-    reset_link();
-    ScriptedPeer peer;
+using StatusLength = RigTest;
+
+TEST_F(StatusLength, FollowsTheDevice) {
+    ScriptedPeer peer{line()};
     peer.otherwise([](const Bytes&) { return reply("7F 05 10 00 00 00"); });
     link().preset(link().failed_attempts(), AttemptResult::reply);
     pic().identity = Identity::emulation;
@@ -90,10 +91,11 @@ TEST(StatusLength, FollowsTheDevice) {
     EXPECT_EQ(read_status(rx()), CommandResult::valid);
 }
 
-TEST(StatusRefused, FourTimes) {
-    reset_link();
-    scramble_receiver_state(true);
-    ScriptedPeer peer;
+using StatusRefused = RigTest;
+
+TEST_F(StatusRefused, FourTimes) {
+    scramble_receiver_state(pic(), true);
+    ScriptedPeer peer{line()};
     peer.otherwise([](const Bytes&) { return refusal(); });
     pic().identity = Identity::native;
     EXPECT_EQ(read_status(rx()), CommandResult::refused);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "program_rig.h"
+#include "rig_test.h"
 #include "screen/operating_screen.h"
 #include "screen_checks.h"
 #include "terminal/console.h"
@@ -36,8 +36,7 @@ void set_text(char* target, std::size_t size, const char* text) {
     std::snprintf(target, size, "%s", text);
 }
 
-void apply(const RefreshState& s) {
-    ReceiverPicture& p = pic();
+void apply(ReceiverPicture& p, const RefreshState& s) {
     p.identity = s.device;
     p.modulation = s.mode;
     p.audio_status = s.audio_status;
@@ -65,8 +64,8 @@ void apply(const RefreshState& s) {
 }
 
 // One refresh with the entry line closed (or open).
-void update(bool entry_open = false) {
-    screen().update(pic(), entry_open);
+void update(ProgramRig& rig, bool entry_open = false) {
+    rig.screen.update(rig.rx.picture, entry_open);
 }
 
 // A text at a place in its colours; blanks black on black where the text was blanked.
@@ -85,7 +84,7 @@ struct RefreshCase {
 constexpr const char UP[] = "\x18";
 constexpr int BLANKED = 0;
 
-class Refresh : public ::testing::TestWithParam<RefreshCase> {
+class Refresh : public RigParamTest<RefreshCase> {
   protected:
     void SetUp() override {
         initialize_screen_state();
@@ -93,8 +92,7 @@ class Refresh : public ::testing::TestWithParam<RefreshCase> {
     }
     // The fields' own colours are carried over between refreshes; start from the layout's,
     // as the screen is built with the speaker on.
-    static void initialize_screen_state() {
-        reset_link();
+    void initialize_screen_state() {
         pic().speaker_control = 2;
         screen().build(pic());
     }
@@ -102,8 +100,8 @@ class Refresh : public ::testing::TestWithParam<RefreshCase> {
 
 TEST_P(Refresh, DrawsTheStateAtItsPlaces) {
     const RefreshCase& c = GetParam();
-    apply(c.state);
-    update();
+    apply(pic(), c.state);
+    update(rig());
     for (const Expect& e : c.expects) {
         SCOPED_TRACE(std::string(e.text) + " at column " + std::to_string(e.column));
         expect_drawn(console(), e.column, e.row, e.text, e.fg);
@@ -114,12 +112,12 @@ TEST_P(Refresh, DrawsTheStateAtItsPlaces) {
 // else (a view, the entry line) it draws every value again.
 TEST_P(Refresh, DrawsTheStateAgainOverWhatWasWrittenThere) {
     const RefreshCase& c = GetParam();
-    apply(c.state);
-    update();
+    apply(pic(), c.state);
+    update(rig());
     fill_screen(console(), 'X');
     console().foreground(12);
     console().background(3);
-    update();
+    update(rig());
     for (const Expect& e : c.expects) {
         if (std::string(e.text).find('X') != std::string::npos) continue; // left untouched
         SCOPED_TRACE(std::string(e.text) + " at column " + std::to_string(e.column));
@@ -130,14 +128,14 @@ TEST_P(Refresh, DrawsTheStateAgainOverWhatWasWrittenThere) {
 // The same picture again changes no cell, whatever colours and cursor the console holds, and
 // leaves white on black selected, as a refresh that draws does.
 TEST_P(Refresh, AnUnchangedPictureLeavesEveryCell) {
-    apply(GetParam().state);
-    update();
+    apply(pic(), GetParam().state);
+    update(rig());
     const ScreenModel& model = console().model();
     const std::string before(reinterpret_cast<const char*>(model.cells), sizeof model.cells);
     console().foreground(12);
     console().background(3);
     console().go_to(1, 1);
-    update();
+    update(rig());
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(model.cells), sizeof model.cells), before);
     EXPECT_EQ(console().selected_foreground(), 15);
     EXPECT_EQ(console().selected_background(), 0);
@@ -251,21 +249,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{65, 13, "Muted", 15}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class RefreshTest : public ::testing::Test {
+class RefreshTest : public RigTest {
   protected:
-    void SetUp() override {
-        reset_link();
-        fill_screen(console(), 'X');
-    }
+    void SetUp() override { fill_screen(console(), 'X'); }
 };
 
 TEST_F(RefreshTest, OpenEntryLineKeepsTheTypedFrequency) {
-    apply(RefreshState{});
-    update();
+    apply(pic(), RefreshState{});
+    update(rig());
     console().go_to(8, 13);
     console().write("433.9        ");
     set_text(pic().frequency_text, sizeof pic().frequency_text, "  28.0000 MHz");
-    update(true);
+    update(rig(), true);
     EXPECT_EQ(text_at(console(), 8, 13, 13), "433.9        ");
     expect_drawn(console(), 29, 13, "Narrow FM", 15);
 }
@@ -273,31 +268,31 @@ TEST_F(RefreshTest, OpenEntryLineKeepsTheTypedFrequency) {
 TEST_F(RefreshTest, UnknownModeLeavesThePreviousText) {
     RefreshState s;
     s.mode = Modulation::wide_fm;
-    apply(s);
-    update();
+    apply(pic(), s);
+    update(rig());
     pic().modulation = static_cast<Modulation>(0);
-    update();
+    update(rig());
     expect_drawn(console(), 29, 13, "Wide FM", 15);
 }
 
 TEST_F(RefreshTest, LtrDataAfterAPassWithoutData) {
     RefreshState s = ltr_without_data();
-    apply(s);
-    update();
+    apply(pic(), s);
+    update(rig());
     s.nrz_active = 64;
-    apply(s);
-    update();
+    apply(pic(), s);
+    update(rig());
     expect_drawn(console(), 54, 20, "05", 15);
     expect_drawn(console(), 70, 20, "09", 15);
 }
 
 TEST_F(RefreshTest, LtrWithoutToneKeepsTheLastColourOfHz) {
     RefreshState s = dcs_with_data_and_tone();
-    apply(s);
-    update();
+    apply(pic(), s);
+    update(rig());
     s = ltr_without_data();
-    apply(s);
-    update();
+    apply(pic(), s);
+    update(rig());
     expect_drawn(console(), 53, 13, "Hz", 15);
 }
 

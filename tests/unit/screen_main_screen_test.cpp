@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "program_rig.h"
+#include "rig_test.h"
 #include "screen/operating_screen.h"
 #include "screen_checks.h"
 
@@ -19,8 +19,7 @@ struct ScreenState {
     DataDecoder nrz_mode;
 };
 
-void apply(const ScreenState& s) {
-    ReceiverPicture& p = pic();
+void apply(ReceiverPicture& p, const ScreenState& s) {
     p.identity = s.device;
     p.scan_mode = s.scan_mode;
     p.memory_zero_empty = s.memory_zero_empty;
@@ -29,16 +28,13 @@ void apply(const ScreenState& s) {
     p.decoder = s.nrz_mode;
 }
 
-class InitializeScreen : public ::testing::Test {
+class InitializeScreen : public RigTest {
   protected:
-    void SetUp() override {
-        reset_link();
-        clear_screen(console());
-    }
+    void SetUp() override { clear_screen(console()); }
 };
 
 TEST_F(InitializeScreen, LabelsStayWithTheirHotKeyLetters) {
-    apply({Identity::native, 0, 0, 2, 0, DataDecoder::dcs});
+    apply(pic(), {Identity::native, 0, 0, 2, 0, DataDecoder::dcs});
     screen().build(pic());
 
     const struct {
@@ -106,7 +102,7 @@ class InitializeStatus : public InitializeScreen,
 
 TEST_P(InitializeStatus, ShowsTheStateItReads) {
     const StatusCase& c = GetParam();
-    apply(c.state);
+    apply(pic(), c.state);
     screen().build(pic());
     expect_drawn(console(), 15, 24, c.emulation, 15);
     expect_drawn(console(), 43, 24, c.store_scan, 15);
@@ -152,27 +148,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InitializeScreen, UnknownDeviceLeavesTheEmulationText) {
-    apply({Identity::emulation, 0, 0, 0, 0, DataDecoder::dcs});
+    apply(pic(), {Identity::emulation, 0, 0, 0, 0, DataDecoder::dcs});
     screen().build(pic());
     clear_screen(console());
-    apply({Identity::unknown, 0, 0, 0, 0, DataDecoder::dcs});
+    apply(pic(), {Identity::unknown, 0, 0, 0, 0, DataDecoder::dcs});
     screen().build(pic());
     EXPECT_EQ(text_at(console(), 15, 24, 7), "       ") << "nothing is drawn for an unknown device";
     EXPECT_STREQ(screen().emulation_text(), "ZR418  ") << "the field keeps its text";
 }
 
 TEST_F(InitializeScreen, AnAlertOfAnEarlierLoopStays) {
-    apply({Identity::native, 0, 1, 0, 0, DataDecoder::dcs});
+    apply(pic(), {Identity::native, 0, 1, 0, 0, DataDecoder::dcs});
     screen().build(pic());
-    apply({Identity::native, 0, 0, 0, 0, DataDecoder::dcs});
+    apply(pic(), {Identity::native, 0, 0, 0, 0, DataDecoder::dcs});
     screen().build(pic());
     expect_drawn(console(), 48, 24, "Memory Zero is Empty", 12);
 }
 
 TEST_F(InitializeScreen, CtcssHeadingKeepsTheColourOfItsField) {
-    apply({Identity::native, 0, 0, 0, 0, DataDecoder::ltr});
+    apply(pic(), {Identity::native, 0, 0, 0, 0, DataDecoder::ltr});
     screen().update(pic(), false); // an LTR refresh greys the CTCSS heading
-    apply({Identity::native, 0, 0, 0, 0, DataDecoder::dcs});
+    apply(pic(), {Identity::native, 0, 0, 0, 0, DataDecoder::dcs});
     screen().build(pic());
     expect_drawn(console(), 47, 12, "CTCSS", 8);
 }
