@@ -6,31 +6,22 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "figures.h"
+#include "label_load.h"
 #include "session.h"
 
 namespace {
 
 constexpr double WINDOW_SECONDS = 20.0;
 constexpr int ROUNDS = 4; // unless the command line asks for more: bench_labels ROUNDS
-constexpr int LABEL_ROWS = 100000;
 const std::vector<std::string> BAND = {"--scenario", "busy", "--seed", "5"};
 
 void print(const char* what, const bench::CycleCost& f) {
     std::printf("  %-26s %6.2f cycles/s   %7.1f us CPU per cycle   %5.2f%% of one core\n", what,
                 f.rate, f.cpu_per_cycle * 1e6, 100.0 * f.cpu_share);
-}
-
-// A channel every 12.5 kHz from 30 MHz up, each watched, so every transmission is labelled.
-void write_labels(const std::string& path) {
-    std::ofstream out(path);
-    out << "frequency_hz,ctcss_hz,dcs,ltr_area,ltr_id,label,watch\n";
-    for (int i = 0; i < LABEL_ROWS; ++i)
-        out << 30000000 + i * 12500 << ",,,,,Channel " << i << ",1\n";
 }
 
 } // namespace
@@ -40,16 +31,11 @@ int main(int argc, char** argv) {
     char pattern[] = "/tmp/telvyra-bench-XXXXXX";
     const std::string dir = mkdtemp(pattern);
     const std::string labels = dir + "/labels.csv", ran = dir + "/ran";
-    write_labels(labels);
-    const std::vector<std::string> everything = {
-        "--labels",        labels,
-        "--on-transmission", "echo t >> '" + ran + "'",
-        "--on-watch",      "echo w >> '" + ran + "'",
-        "--record-command", "exec sleep 60",
-        "--tape-on-watch"};
+    bench::write_labels(labels);
+    const std::vector<std::string> everything = bench::every_label_action(labels, ran);
     std::printf("operating on a busy band (busy, seed 5), side by side, %.0f s windows, %d rounds, "
                 "%d labels\n",
-                WINDOW_SECONDS, rounds, LABEL_ROWS);
+                WINDOW_SECONDS, rounds, bench::LABEL_ROWS);
     bench::CycleCost off_sum, on_sum;
     const bool reached = bench::side_by_side(
         BAND, everything, rounds, WINDOW_SECONDS,

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "label_load.h"
 #include "session.h"
 
 namespace {
@@ -113,15 +114,6 @@ bool count_side_by_side(const std::vector<std::string>& band, const std::vector<
     return true;
 }
 
-// A channel every 12.5 kHz from 30 MHz up, each watched, so every transmission is labelled.
-void write_labels(const std::string& path) {
-    constexpr int LABEL_ROWS = 100000;
-    std::ofstream out(path);
-    out << "frequency_hz,ctcss_hz,dcs,ltr_area,ltr_id,label,watch\n";
-    for (int i = 0; i < LABEL_ROWS; ++i)
-        out << 30000000 + i * 12500 << ",,,,,Channel " << i << ",1\n";
-}
-
 void report(const char* what, const Count& count) {
     if (count.instructions < 0 || count.cycles == 0) {
         std::printf("  %-30s not counted\n", what);
@@ -147,13 +139,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     if (labels) {
         const std::string file = dir + "/labels.csv", ran = dir + "/ran";
-        write_labels(file);
-        const std::vector<std::string> everything = {
-            "--labels",         file,
-            "--on-transmission", "echo t >> '" + ran + "'",
-            "--on-watch",       "echo w >> '" + ran + "'",
-            "--record-command", "exec sleep 60",
-            "--tape-on-watch"};
+        bench::write_labels(file);
+        const std::vector<std::string> everything = bench::every_label_action(file, ran);
         std::printf("user instructions of a poll cycle on a busy band (busy, seed 5; callgrind, "
                     "%.0f s window, both at once)\n",
                     WINDOW_SECONDS);
