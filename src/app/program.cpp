@@ -67,7 +67,7 @@ Program::Program(const ProgramOptions& options)
                           },
                           loop_.clients())),
       terminal_waits_(loop_.clients(), terminal_), lines_(loop_.clients()), port_(lines_),
-      keyboard_(terminal_, loop_), keys_(keyboard_), wait_pass_(keys_, terminal_.console()),
+      keyboard_(terminal_, loop_), keys_(keyboard_), wait_pass_(keys_, terminal_.console(), calendar_),
       records_(record_files(options, history_), troubles_, loop_.clients(), labels_.get(),
                actions_for(options, children_.get(), troubles_)),
       recording_(wait_pass_, records_.sinks()),

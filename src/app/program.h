@@ -84,6 +84,7 @@ class Program {
     ProgramOptions options_;
     // The clock and the one poll loop, before every client that waits in it.
     HostClock clock_;
+    HostCalendar calendar_;
     PollLoop loop_;
     Troubles troubles_; // of the outputs and inputs beside the line, for the trouble row
     std::unique_ptr<LabelFile> labels_;     // with --labels

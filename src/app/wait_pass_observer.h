@@ -12,9 +12,9 @@ namespace telvyra {
 
 class WaitPassObserver : public LinkObserver {
   public:
-    // The spinner and the clock are drawn on the console.
-    WaitPassObserver(KeyBuffer& keys, Console& console)
-        : keys_(keys), spinner_(console), time_of_day_(console) {}
+    // The spinner and the clock are drawn on the console; the clock reads the calendar.
+    WaitPassObserver(KeyBuffer& keys, Console& console, const Calendar& calendar)
+        : keys_(keys), spinner_(console), time_of_day_(console, calendar) {}
 
     void waiting_pass() override;
     // What a SIGHUP asks for, where it does not end the program: done in the next pass.

@@ -35,11 +35,22 @@ double monotonic_seconds();
 // Real time until the calendar clock's next second, when the time of day shown changes.
 double seconds_to_next_calendar_second();
 
-// The calendar clock's second: it changes exactly when calendar_text() does, and costs no
-// conversion to find out.
-int64_t calendar_second();
-// The local date and time in the common 24-character form "Wed Jun 30 21:49:08 1993",
-// zero-terminated (25 bytes).
-void calendar_text(char out[25]);
+// The calendar clock, as the time of day on the screen reads it; tests hand one of their own.
+class Calendar {
+  public:
+    virtual ~Calendar() = default;
+    // Its second: it changes exactly when text() does, and costs no conversion to find out.
+    virtual int64_t second() const = 0;
+    // The local date and time in the common 24-character form "Wed Jun 30 21:49:08 1993",
+    // zero-terminated (25 bytes).
+    virtual void text(char out[25]) const = 0;
+};
+
+// The host's calendar clock in local time.
+class HostCalendar final : public Calendar {
+  public:
+    int64_t second() const override;
+    void text(char out[25]) const override;
+};
 
 } // namespace telvyra

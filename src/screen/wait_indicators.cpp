@@ -42,7 +42,7 @@ bool TimeOfDay::shown_already() const {
 }
 
 void TimeOfDay::show() {
-    const int64_t second = calendar_second();
+    const int64_t second = calendar_.second();
     if (second == second_ && shown_already()) { // the window is the screen
         console_.place_cursor_at(CLOCK_COLUMN + LENGTH, CLOCK_ROW);
         return;
@@ -51,7 +51,7 @@ void TimeOfDay::show() {
     // changes only what differs.
     if (second != second_) {
         char calendar[25];
-        calendar_text(calendar);
+        calendar_.text(calendar);
         std::memcpy(text_, calendar + TIME_OF_DAY_AT, LENGTH);
         second_ = second;
     }

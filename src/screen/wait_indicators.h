@@ -7,6 +7,7 @@
 
 namespace telvyra {
 
+class Calendar;
 class Console;
 
 class Spinner {
@@ -31,7 +32,9 @@ class TimeOfDay {
   public:
     static constexpr int LENGTH = 8;
 
-    explicit TimeOfDay(Console& console) : console_(console) {}
+    // Shows the calendar's time of day on the console.
+    TimeOfDay(Console& console, const Calendar& calendar)
+        : console_(console), calendar_(calendar) {}
 
     void show();
 
@@ -39,6 +42,7 @@ class TimeOfDay {
     bool shown_already() const;
 
     Console& console_;
+    const Calendar& calendar_;
     int64_t second_ = -1;     // the calendar's second last shown
     char text_[LENGTH] = {};  // its time of day: the calendar is read once a second
     Cell cells_[LENGTH] = {}; // as written, at column 70 of row 24

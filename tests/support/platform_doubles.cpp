@@ -1,6 +1,5 @@
-// The ground's doubles of the unit tests: the manual clock and its idle, the scripted keyboard
-// and the calendar's text (linked in place of the host's), and the in-process serial line the
-// tests' port is built on.
+// The ground's doubles of the unit tests: the manual clock and its idle, the calendar, the scripted
+// keyboard and the in-process serial line the tests' port is built on.
 #include "platform_doubles.h"
 
 #include <cstdio>
@@ -12,30 +11,19 @@
 
 namespace telvyra {
 
-namespace {
-
-// The calendar's text stands in for the host's, which the unit tests link in its place.
-struct Calendar {
-    char text[25] = "Tue Dec 22 14:03:59 2026";
-    int64_t sets = 0; // the second changes with each text set
-};
-
-Calendar& calendar() {
-    static Calendar c;
-    return c;
-}
-
-} // namespace
-
 void IdleDouble::idle(bool, int32_t) {
     clock_.advance_ms(step_ms_);
     if (hook_) hook_();
 }
 
-void manual_clock_set_calendar(const char text[25]) {
-    std::memcpy(calendar().text, text, 24);
-    calendar().text[24] = '\0';
-    ++calendar().sets;
+void CalendarDouble::set(const char text[25]) {
+    std::memcpy(text_, text, 24);
+    text_[24] = '\0';
+    ++second_;
+}
+
+void CalendarDouble::text(char out[25]) const {
+    std::memcpy(out, text_, 25);
 }
 
 uint16_t KeyboardDouble::read_key() {
@@ -68,16 +56,6 @@ void LineDouble::reset() {
     connections_ = 1;
     drops_ = reconnects_ = 0;
     expected_.clear();
-}
-
-// The host services themselves.
-
-int64_t calendar_second() {
-    return calendar().sets;
-}
-
-void calendar_text(char out[25]) {
-    std::memcpy(out, calendar().text, 25);
 }
 
 } // namespace telvyra

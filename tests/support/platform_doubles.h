@@ -1,7 +1,6 @@
-// Test doubles of the ground: a manual clock and its idle, a scripted keyboard and an in-process
-// serial line. The clock, the idle, the keyboard and the line are handed to the objects under
-// test; the unit tests link the calendar's text in place of the host's calendar. The program is
-// never built with them.
+// Test doubles of the ground: a manual clock and its idle, a calendar, a scripted keyboard and
+// an in-process serial line, each handed to the objects under test. The program is never built
+// with them.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -45,9 +44,18 @@ class IdleDouble final : public Idle {
     std::function<void()> hook_;
 };
 
-// The calendar clock's text; each call is a new second of calendar_second(), even with the
-// same text.
-void manual_clock_set_calendar(const char text[25]);
+// The calendar clock, handed to the clock under test: each text set is a new second, even the
+// same text again.
+class CalendarDouble final : public Calendar {
+  public:
+    int64_t second() const override { return second_; }
+    void text(char out[25]) const override;
+    void set(const char text[25]);
+
+  private:
+    char text_[25] = "Tue Dec 22 14:03:59 2026";
+    int64_t second_ = 0;
+};
 
 // Scripted keyboard, handed to the objects under test: keys are handed out in order; a
 // blocking key read on an empty script fails the test run.

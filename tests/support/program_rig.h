@@ -52,7 +52,8 @@ struct ProgramRig {
     SerialPort port{line};
     KeyboardDouble keyboard;
     KeyBuffer keys{keyboard};
-    WaitPassObserver wait_pass{keys, console};
+    CalendarDouble calendar;
+    WaitPassObserver wait_pass{keys, console, calendar};
     Link link{port, wait_pass, clock, idle};
     Receiver rx{link};
     // Built with the rig, as the program builds it before anything is drawn.

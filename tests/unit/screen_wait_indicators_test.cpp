@@ -28,23 +28,24 @@ TEST(WaitLoopDisplay, SpinnerTurnsThroughItsFourPhasesInLightRedAndLeavesWhite) 
 
 TEST(WaitLoopDisplay, ClockShowsTheTimeOfDayOfTheCalendarText) {
     Console console;
+    CalendarDouble calendar;
     clear_screen(console);
-    manual_clock_set_calendar("Wed Jun 30 21:49:08 1993");
+    calendar.set("Wed Jun 30 21:49:08 1993");
     console.foreground(15);
-    TimeOfDay(console).show();
+    TimeOfDay(console, calendar).show();
     expect_drawn(console, 70, 24, "21:49:08", 15);
     EXPECT_EQ(text_at(console, 78, 24, 1), " ") << "eight characters, nothing more";
-    manual_clock_set_calendar("Tue Dec 22 14:03:59 2026");
 }
 
 // The clock shows the same eight cells in every pass, mostly as they stand: only a pass that
 // finds a cell changed marks the status row for the terminal, and it mends just that cell.
 TEST(WaitLoopDisplay, ClockMarksTheRowOnlyWhenItChangesACell) {
     Console console;
+    CalendarDouble calendar;
     clear_screen(console);
-    manual_clock_set_calendar("Wed Jun 30 21:49:08 1993");
+    calendar.set("Wed Jun 30 21:49:08 1993");
     console.foreground(15);
-    TimeOfDay clock(console);
+    TimeOfDay clock(console, calendar);
     clock.show();
     constexpr uint32_t STATUS_ROW = 1u << 23;
     const struct {
@@ -86,7 +87,7 @@ TEST(WaitLoopDisplay, ClockMarksTheRowOnlyWhenItChangesACell) {
     };
     for (const auto& pass : passes) {
         pass.between(console);
-        manual_clock_set_calendar(pass.calendar);
+        calendar.set(pass.calendar);
         console.take_changed_rows();
         const uint32_t generation = console.model().generation;
         clock.show();
@@ -96,32 +97,32 @@ TEST(WaitLoopDisplay, ClockMarksTheRowOnlyWhenItChangesACell) {
         EXPECT_EQ(console.cursor_column(), 78) << pass.what;
         EXPECT_EQ(console.cursor_row(), 24) << pass.what;
     }
-    manual_clock_set_calendar("Tue Dec 22 14:03:59 2026");
 }
 
 // A pass that finds the clock as it left it writes nothing; one with other colours selected
 // draws the clock in them.
 TEST(WaitLoopDisplay, ClockFollowsTheSelectedColours) {
     Console console;
+    CalendarDouble calendar;
     clear_screen(console);
-    manual_clock_set_calendar("Wed Jun 30 21:49:08 1993");
-    TimeOfDay clock(console);
+    calendar.set("Wed Jun 30 21:49:08 1993");
+    TimeOfDay clock(console, calendar);
     for (const int foreground : {15, 14, 15}) {
         console.foreground(foreground);
         clock.show();
         expect_drawn(console, 70, 24, "21:49:08", foreground);
     }
-    manual_clock_set_calendar("Tue Dec 22 14:03:59 2026");
 }
 
 // Within one second of the calendar the clock writes only where something else changed its
 // cells or the colours; each pass leaves the cursor after it, as a write would.
 TEST(WaitLoopDisplay, WithinOneSecondTheClockMendsOnlyWhatChanged) {
     Console console;
+    CalendarDouble calendar;
     clear_screen(console);
-    manual_clock_set_calendar("Wed Jun 30 21:49:08 1993");
+    calendar.set("Wed Jun 30 21:49:08 1993");
     console.foreground(15);
-    TimeOfDay clock(console);
+    TimeOfDay clock(console, calendar);
     clock.show();
     const struct {
         const char* what;
@@ -157,7 +158,6 @@ TEST(WaitLoopDisplay, WithinOneSecondTheClockMendsOnlyWhatChanged) {
         EXPECT_EQ(console.cursor_column(), 78) << pass.what;
         EXPECT_EQ(console.cursor_row(), 24) << pass.what;
     }
-    manual_clock_set_calendar("Tue Dec 22 14:03:59 2026");
 }
 
 // The spinner on the whole screen writes its one cell and leaves the cursor after it; in

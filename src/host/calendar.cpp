@@ -1,16 +1,16 @@
-// The calendar clock's text for the time of day shown (tests link their own double).
+// The host's calendar clock: its second and its text in local time.
 #include <ctime>
 
 #include "host/clock.h"
 
 namespace telvyra {
 
-int64_t calendar_second() {
+int64_t HostCalendar::second() const {
     return static_cast<int64_t>(time(nullptr));
 }
 
 // The clock on the screen asks once a second: no cache is worth keeping here.
-void calendar_text(char out[25]) {
+void HostCalendar::text(char out[25]) const {
     const time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);
