@@ -110,17 +110,6 @@ void report(const char* what, const bench::Session& session) {
                 100.0 * w.cpu_seconds / w.seconds());
 }
 
-// The frequency frame's body: command 05 and the frequency in BCD, lowest digits first.
-std::vector<uint8_t> frequency_body(long hz) {
-    std::vector<uint8_t> body = {0x05};
-    for (int i = 0; i < 5; ++i) {
-        const int pair = static_cast<int>(hz % 100);
-        body.push_back(static_cast<uint8_t>((pair / 10) << 4 | (pair % 10)));
-        hz /= 100;
-    }
-    return body;
-}
-
 void report_tune_to_wire(bench::Session& session, const std::string& path, int requests) {
     const int fd = connect_to(path);
     if (fd < 0) {
@@ -141,7 +130,7 @@ void report_tune_to_wire(bench::Session& session, const std::string& path, int r
         double first = 0;
         for (int wait = 0; wait < 200 && first == 0; ++wait) {
             usleep(5000);
-            const std::vector<double> times = session.frame_times(frequency_body(hz), asked);
+            const std::vector<double> times = session.frame_times(bench::frequency_body(hz), asked);
             if (!times.empty()) first = times.front();
         }
         // The answer, read so nothing piles up.

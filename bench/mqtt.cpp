@@ -120,17 +120,6 @@ void on_beside_off(const MosquittoBroker& broker) {
                 100.0 * (on_sum.cpu_per_cycle / off_sum.cpu_per_cycle - 1.0));
 }
 
-// The frequency frame's body: command 05 and the frequency in BCD, lowest digits first.
-std::vector<uint8_t> frequency_body(long hz) {
-    std::vector<uint8_t> body = {0x05};
-    for (int i = 0; i < 5; ++i) {
-        const int pair = static_cast<int>(hz % 100);
-        body.push_back(static_cast<uint8_t>((pair / 10) << 4 | (pair % 10)));
-        hz /= 100;
-    }
-    return body;
-}
-
 void set_to_wire(const MosquittoBroker& broker, int requests) {
     bench::Session session({"--scenario", "quiet"}, mqtt_options(broker, "tune"));
     if (!operating(session)) {
@@ -161,7 +150,7 @@ void set_to_wire(const MosquittoBroker& broker, int requests) {
         double first = 0;
         for (int wait = 0; wait < 400 && first == 0; ++wait) {
             usleep(2000);
-            const std::vector<double> times = session.frame_times(frequency_body(hz), asked);
+            const std::vector<double> times = session.frame_times(bench::frequency_body(hz), asked);
             if (!times.empty()) first = times.front();
         }
         if (first > 0) latencies.push_back(first - asked);

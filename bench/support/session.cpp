@@ -23,6 +23,17 @@
 
 namespace bench {
 
+// The frequency frame's body: command 05 and the frequency in BCD, lowest digits first.
+std::vector<uint8_t> frequency_body(long hz) {
+    std::vector<uint8_t> body = {0x05};
+    for (int i = 0; i < 5; ++i) {
+        const int pair = static_cast<int>(hz % 100);
+        body.push_back(static_cast<uint8_t>((pair / 10) << 4 | (pair % 10)));
+        hz /= 100;
+    }
+    return body;
+}
+
 double now_seconds() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);

@@ -59,6 +59,10 @@ struct LineByte {
 };
 
 // The way from the program to the receiver.
+// The frequency frame's body (command 05 and the frequency in BCD, lowest digits first), as
+// frame_times() looks for it.
+std::vector<uint8_t> frequency_body(long hz);
+
 enum class Route {
     direct,          // the program's serial device is a pseudo-terminal
     ser2net_raw,     // tcp: to ser2net's raw port, ser2net to the pseudo-terminal
