@@ -1,16 +1,19 @@
 // What a network line costs the program beside the local one: system calls and CPU time per
-// poll cycle on the direct pseudo-terminal, ser2net raw (tcp:), ser2net telnet (rfc2217:) and
-// telvyra-sim --listen; the CPU and memory a far side takes that floods garbage as fast as TCP
-// carries it; and the cycle rate behind 50 to 500 ms of added round trip against the bound that
-// one exchange after another allows, with the learnt window (no option) and with the window
-// fixed by --reply-window. With arguments: only the parts named ("cost", "flood", "delay"), and
-// with "only NAME" only the routes whose names hold NAME.
+// poll cycle on ser2net raw (tcp:) and ser2net telnet (rfc2217:), each with Debian's defaults
+// and tuned (chardelay off, nodelay on the accepter), ser2net raw with chardelay off alone, and
+// telvyra-sim --listen, each beside a direct pseudo-terminal run at the same time; the CPU and
+// memory a far side takes that floods garbage as fast as TCP carries it; and the cycle rate
+// behind 50 to 500 ms of added round trip against the bound that one exchange after another
+// allows, with the learnt window (no option) and with the window fixed by --reply-window. With
+// arguments: only the parts named ("cost", "flood", "delay"), and with "only NAME" only the
+// routes whose names hold NAME.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +32,8 @@ namespace {
 constexpr double WINDOW_SECONDS = 8;
 constexpr double TRACE_SECONDS = 5;
 constexpr double FLOOD_SECONDS = 60;
+constexpr int COST_ROUNDS = 5;
+constexpr double ROUND_SECONDS = 4;
 const std::vector<uint8_t> STATUS_QUERY = {0x7F, 0x05};
 
 bool chosen(int argc, char** argv, const char* part) {
@@ -49,60 +54,121 @@ long resident_kb(pid_t pid) {
     return -1;
 }
 
-struct Cost {
-    double rate = 0;           // poll cycles a second
-    double cpu_ms = 0;         // per cycle
-    double syscalls = 0;       // per cycle
-    bool operated = false;
+// A network route, with ser2net's two tunings that shape how a reply travels: its pause after
+// each byte from the serial port, and TCP_NODELAY on the connection it accepts.
+struct NetworkRoute {
+    const char* name;
+    bench::Route route;
+    bool char_delay;
+    bool no_delay;
 };
 
-Cost cost_of(bench::Route route, const char* name) {
-    bench::SessionSetup setup;
-    setup.sim_arguments = {"--scenario", "quiet"};
-    setup.route = route;
-    setup.ser2net_char_delay = false;
-    bench::Session session(setup);
-    session.pass_title_and_port();
-    Cost cost;
-    if (!session.wait_for_frame(STATUS_QUERY, 10)) {
-        std::printf("  %-30s never reached the operating screen\n", name);
-        return cost;
+const NetworkRoute NETWORK_ROUTES[] = {
+    {"ser2net raw (tcp:), Debian's defaults", bench::Route::ser2net_raw, true, false},
+    {"ser2net telnet (rfc2217:), Debian's defaults", bench::Route::ser2net_rfc2217, true, false},
+    {"ser2net raw (tcp:), chardelay off, nodelay", bench::Route::ser2net_raw, false, true},
+    {"ser2net telnet (rfc2217:), chardelay off, nodelay", bench::Route::ser2net_rfc2217, false,
+     true},
+    // Without nodelay, Nagle holds all but the first byte of a reply until that byte is
+    // acknowledged: kept to show what chardelay off alone costs.
+    {"ser2net raw (tcp:), chardelay off, no nodelay", bench::Route::ser2net_raw, false, false},
+    {"telvyra-sim --listen (tcp:)", bench::Route::listen, true, false},
+};
+
+// One side of a pair over all its rounds.
+struct SideCost {
+    double cycles = 0, seconds = 0, cpu_seconds = 0;
+    double syscalls = 0; // per cycle, from strace; 0 when it could not attach
+    double rate() const { return seconds > 0 ? cycles / seconds : 0; }
+    double cpu_ms() const { return cycles > 0 ? 1000.0 * cpu_seconds / cycles : 0; }
+    // Adds a round from t0 to t1 in which the program spent cpu seconds; its CPU per cycle.
+    double add_round(const bench::Session& session, double t0, double t1, double cpu) {
+        const bench::CycleCost round = bench::cycle_cost(session, t0, t1, cpu);
+        cycles += round.rate * (t1 - t0);
+        seconds += t1 - t0;
+        cpu_seconds += cpu;
+        return round.cpu_per_cycle;
     }
-    cost.operated = true;
-    sleep(2);
-    const bench::Window w = session.measure(WINDOW_SECONDS);
-    cost.rate = bench::poll_cycles_per_second(session, w);
-    const double cycles = cost.rate * w.seconds();
-    cost.cpu_ms = cycles > 0 ? 1000.0 * w.cpu_seconds / cycles : 0;
+};
+
+// System calls per cycle over a traced window; strace slows what it traces, so this window is
+// never one whose CPU time is taken.
+double syscalls_per_cycle(const bench::Session& session) {
     const bench::SyscallCounts traced =
         bench::trace_syscalls(session.program_pid(), session.device(), TRACE_SECONDS);
-    const double traced_cycles =
+    const double cycles =
         static_cast<double>(session.frame_times(STATUS_QUERY, traced.start, traced.end).size());
-    if (traced.traced && traced_cycles > 0)
-        cost.syscalls = static_cast<double>(traced.total) / traced_cycles;
-    std::printf("  %-30s %6.2f cycles/s  %6.3f ms CPU/cycle  %6.1f system calls/cycle", name,
-                cost.rate, cost.cpu_ms, cost.syscalls);
-    if (!traced.traced) std::printf(" (strace could not attach)");
+    if (!traced.traced || cycles <= 0) return 0;
+    return static_cast<double>(traced.total) / cycles;
+}
+
+double median_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The route and a direct line run at the same time, each with its own simulator, and measured
+// over the same windows: whatever else the machine does then weighs on both, so their ratio
+// holds where two runs one after the other can differ by nearly twice. Which starts first
+// alternates from route to route.
+void cost_beside_local(const NetworkRoute& r, bool network_first) {
+    bench::SessionSetup local_setup;
+    local_setup.sim_arguments = {"--scenario", "quiet"};
+    bench::SessionSetup network_setup = local_setup;
+    network_setup.route = r.route;
+    network_setup.ser2net_char_delay = r.char_delay;
+    network_setup.ser2net_no_delay = r.no_delay;
+    bench::Session first(network_first ? network_setup : local_setup);
+    bench::Session second(network_first ? local_setup : network_setup);
+    bench::Session& network = network_first ? first : second;
+    bench::Session& local = network_first ? second : first;
+    first.pass_title_and_port();
+    second.pass_title_and_port();
+    std::printf("  %s\n", r.name);
+    if (!network.wait_for_frame(STATUS_QUERY, 10) || !local.wait_for_frame(STATUS_QUERY, 10)) {
+        std::printf("    never reached the operating screen\n");
+        return;
+    }
+    sleep(2);
+    SideCost net, loc;
+    std::vector<double> ratios;
+    for (int round = 0; round < COST_ROUNDS; ++round) {
+        const double t0 = bench::now_seconds();
+        const double net_cpu = network.program_cpu_seconds();
+        const double loc_cpu = local.program_cpu_seconds();
+        usleep(static_cast<useconds_t>(ROUND_SECONDS * 1e6));
+        const double t1 = bench::now_seconds();
+        const double n = net.add_round(network, t0, t1, network.program_cpu_seconds() - net_cpu);
+        const double l = loc.add_round(local, t0, t1, local.program_cpu_seconds() - loc_cpu);
+        if (n > 0 && l > 0) ratios.push_back(n / l);
+    }
+    net.syscalls = syscalls_per_cycle(network);
+    loc.syscalls = syscalls_per_cycle(local);
+    std::printf("    %-20s %8s %8s\n", "", "network", "local");
+    std::printf("    %-20s %8.2f %8.2f\n", "cycles/s", net.rate(), loc.rate());
+    std::printf("    %-20s %8.3f %8.3f\n", "ms CPU/cycle", net.cpu_ms(), loc.cpu_ms());
+    std::printf("    %-20s %8.1f %8.1f", "system calls/cycle", net.syscalls, loc.syscalls);
+    if (net.syscalls <= 0 || loc.syscalls <= 0) std::printf(" (strace could not attach)");
     std::printf("\n");
-    return cost;
+    if (ratios.empty()) return;
+    std::printf("    ");
+    if (net.syscalls > 0 && loc.syscalls > 0)
+        std::printf("%.2f times the local line's system calls, ", net.syscalls / loc.syscalls);
+    std::printf("%.2f times its CPU (median of %zu rounds, range %.2f-%.2f)\n", median_of(ratios),
+                ratios.size(), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
 }
 
 void costs() {
-    std::printf("cost per poll cycle, squelch closed, %.0f s of CPU, %.0f s under strace\n",
-                WINDOW_SECONDS, TRACE_SECONDS);
-    const Cost local = cost_of(bench::Route::direct, "direct pseudo-terminal");
-    const struct {
-        bench::Route route;
-        const char* name;
-    } routes[] = {{bench::Route::ser2net_raw, "ser2net raw (tcp:)"},
-                  {bench::Route::ser2net_rfc2217, "ser2net telnet (rfc2217:)"},
-                  {bench::Route::listen, "telvyra-sim --listen (tcp:)"}};
-    for (const auto& r : routes) {
+    std::printf("cost per poll cycle, squelch closed: each network route beside a direct "
+                "pseudo-terminal\nrun at the same time, %d rounds of %.0f s of CPU, then %.0f s "
+                "of each under strace\n",
+                COST_ROUNDS, ROUND_SECONDS, TRACE_SECONDS);
+    bool network_first = false;
+    for (const NetworkRoute& r : NETWORK_ROUTES) {
         if (only_route != nullptr && std::strstr(r.name, only_route) == nullptr) continue;
-        const Cost c = cost_of(r.route, r.name);
-        if (!c.operated || !local.operated || local.cpu_ms <= 0 || local.syscalls <= 0) continue;
-        std::printf("  %-30s %.2f times the local line's system calls, %.2f times its CPU\n", "",
-                    c.syscalls / local.syscalls, c.cpu_ms / local.cpu_ms);
+        cost_beside_local(r, network_first);
+        network_first = !network_first;
     }
 }
 

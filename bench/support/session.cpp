@@ -198,7 +198,8 @@ Session::Session(const SessionSetup& setup) {
             scratch_, device_,
             raw ? telvyra::peers::Ser2netMode::raw : telvyra::peers::Ser2netMode::rfc2217, 0,
             setup.ser2net_char_delay ? telvyra::peers::CharDelay::on
-                                     : telvyra::peers::CharDelay::off);
+                                     : telvyra::peers::CharDelay::off,
+            setup.ser2net_no_delay ? telvyra::peers::NoDelay::on : telvyra::peers::NoDelay::off);
         if (!ser2net_->started()) throw std::runtime_error("ser2net did not start");
         uint16_t port = ser2net_->port();
         if (setup.added_round_trip_seconds > 0) {

@@ -76,6 +76,7 @@ struct SessionSetup {
     double added_round_trip_seconds = 0;        // by a delaying proxy in front of a network route
     std::vector<std::string> program_arguments; // the program's command line after its name
     bool ser2net_char_delay = true;             // ser2net's default pause after each byte
+    bool ser2net_no_delay = false;              // TCP_NODELAY on ser2net's side; off by default
     LineFilter* filter = nullptr;               // on the direct route; none: the plain one
     std::vector<std::string> program_environment; // NAME=VALUE entries added for the program
     std::string program = TELVYRA_BIN; // or a yardstick run in the program's place

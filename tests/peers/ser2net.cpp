@@ -23,8 +23,8 @@ constexpr int START_TRIES = 5;
 } // namespace
 
 Ser2net::Ser2net(const std::string& directory, const std::string& device, Ser2netMode mode,
-                 uint16_t port, CharDelay char_delay)
-    : mode_(mode), char_delay_(char_delay) {
+                 uint16_t port, CharDelay char_delay, NoDelay no_delay)
+    : mode_(mode), char_delay_(char_delay), no_delay_(no_delay) {
     if (port != 0) {
         if (start(directory, device, port)) port_ = port;
         return;
@@ -40,8 +40,9 @@ Ser2net::~Ser2net() {
 }
 
 bool Ser2net::start(const std::string& directory, const std::string& device, uint16_t port) {
-    // Debian's defaults otherwise: no nodelay on ser2net's side.
-    const std::string accepter = mode_ == Ser2netMode::raw ? "tcp" : "telnet(rfc2217),tcp";
+    // Debian's defaults otherwise.
+    const std::string tcp = no_delay_ == NoDelay::on ? "tcp(nodelay)" : "tcp";
+    const std::string accepter = mode_ == Ser2netMode::raw ? tcp : "telnet(rfc2217)," + tcp;
     const std::string config = directory + "/ser2net-" + std::to_string(port) + ".yaml";
     std::ofstream(config) << "%YAML 1.1\n---\n"
                           << "connection: &receiver\n"

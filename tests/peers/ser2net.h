@@ -18,12 +18,17 @@ enum class Ser2netMode { raw, rfc2217 };
 // sends (its "chardelay", on by default).
 enum class CharDelay { on, off };
 
+// TCP_NODELAY on the socket ser2net accepts (its accepter's "nodelay", off by default): with it
+// off, Nagle holds what follows the first byte of a reply until that byte is acknowledged.
+enum class NoDelay { off, on };
+
 class Ser2net {
   public:
     // Serves device (a serial device path) on port of 127.0.0.1, a free one when port is 0;
     // its files go in dir.
     Ser2net(const std::string& directory, const std::string& device, Ser2netMode mode,
-            uint16_t port = 0, CharDelay char_delay = CharDelay::on);
+            uint16_t port = 0, CharDelay char_delay = CharDelay::on,
+            NoDelay no_delay = NoDelay::off);
     ~Ser2net();
     Ser2net(const Ser2net&) = delete;
     Ser2net& operator=(const Ser2net&) = delete;
@@ -40,6 +45,7 @@ class Ser2net {
 
     Ser2netMode mode_;
     CharDelay char_delay_;
+    NoDelay no_delay_;
     pid_t pid_ = -1;
     uint16_t port_ = 0;
 };
