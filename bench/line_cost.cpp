@@ -144,6 +144,14 @@ void cost_beside_local(const NetworkRoute& r, bool network_first) {
     }
     net.syscalls = syscalls_per_cycle(network);
     loc.syscalls = syscalls_per_cycle(local);
+    // A program that ended on the way leaves rounds without cycles, not figures.
+    for (bench::Session* session : {&network, &local}) {
+        int status = 0;
+        if (session->program_running(status)) continue;
+        std::printf("    the %s line's program ended while measured (wait status %d)\n",
+                    session == &network ? "network" : "local", status);
+        return;
+    }
     std::printf("    %-20s %8s %8s\n", "", "network", "local");
     std::printf("    %-20s %8.2f %8.2f\n", "cycles/s", net.rate(), loc.rate());
     std::printf("    %-20s %8.3f %8.3f\n", "ms CPU/cycle", net.cpu_ms(), loc.cpu_ms());
