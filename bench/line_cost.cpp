@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,8 +149,10 @@ void cost_beside_local(const NetworkRoute& r, bool network_first) {
     for (bench::Session* session : {&network, &local}) {
         int status = 0;
         if (session->program_running(status)) continue;
-        std::printf("    the %s line's program ended while measured (wait status %d)\n",
-                    session == &network ? "network" : "local", status);
+        std::printf("    the %s line's program ended while measured (%s %d)\n",
+                    session == &network ? "network" : "local",
+                    WIFSIGNALED(status) ? "signal" : "exit status",
+                    WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
         return;
     }
     std::printf("    %-20s %8s %8s\n", "", "network", "local");
