@@ -271,27 +271,32 @@ void Session::relay() {
         if (!to_sim.empty()) fds[0].events |= POLLOUT;
         if (!to_program.empty()) fds[1].events |= POLLOUT;
         poll(fds, program_fd < 0 ? 1 : 2, 10);
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (program_fd != program_line_fd_) continue; // unplugged or replugged meanwhile
-        const double t = now_seconds();
-        if (fds[1].revents & POLLIN) {
-            const ssize_t n = read(program_fd, buffer, sizeof buffer);
-            if (n > 0) {
-                keep(t, buffer, static_cast<size_t>(n), true);
-                filter_->from_program(buffer, static_cast<size_t>(n), t, to_sim);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (program_fd != program_line_fd_) continue; // unplugged or replugged meanwhile
+            const double t = now_seconds();
+            if (fds[1].revents & POLLIN) {
+                const ssize_t n = read(program_fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    keep(t, buffer, static_cast<size_t>(n), true);
+                    filter_->from_program(buffer, static_cast<size_t>(n), t, to_sim);
+                }
             }
-        }
-        if (fds[0].revents & POLLIN) {
-            const ssize_t n = read(sim_line_fd_, buffer, sizeof buffer);
-            if (n > 0) {
-                keep(t, buffer, static_cast<size_t>(n), false);
-                filter_->from_simulator(buffer, static_cast<size_t>(n), t, to_program);
+            if (fds[0].revents & POLLIN) {
+                const ssize_t n = read(sim_line_fd_, buffer, sizeof buffer);
+                if (n > 0) {
+                    keep(t, buffer, static_cast<size_t>(n), false);
+                    filter_->from_simulator(buffer, static_cast<size_t>(n), t, to_program);
+                }
             }
+            filter_->tick(t, to_program);
+            write_some(sim_line_fd_, to_sim);
+            write_some(program_fd, to_program);
         }
+        // A side that hung up wakes poll at once: the pause is taken outside the lock, or a
+        // thread waiting for it (the destructor, an unplug) can wait for many seconds while this
+        // one takes it again and again.
         if ((fds[0].revents | fds[1].revents) & (POLLHUP | POLLERR)) usleep(10000);
-        filter_->tick(t, to_program);
-        write_some(sim_line_fd_, to_sim);
-        write_some(program_fd, to_program);
     }
 }
 
