@@ -108,11 +108,16 @@ double median_of(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The route and a direct line run at the same time, each with its own simulator, and measured
-// over the same windows: whatever else the machine does then weighs on both, so their ratio
-// holds where two runs one after the other can differ by nearly twice. Which starts first
-// alternates from route to route.
-void cost_beside_local(const NetworkRoute& r, bool network_first) {
+// Whether a pair's round also counts its system calls, after the window whose CPU is taken.
+enum class Tracing { off, on };
+
+enum class RoundResult { measured, never_operated, program_ended };
+
+// One round: the route and a direct line started afresh, each with its own simulator, and
+// measured over the same window, so that whatever else the machine does then weighs on both;
+// the figures go to net and loc, the CPU ratio to ratios.
+RoundResult measure_round(const NetworkRoute& r, bool network_first, Tracing tracing, SideCost& net,
+                          SideCost& loc, std::vector<double>& ratios) {
     bench::SessionSetup local_setup;
     local_setup.sim_arguments = {"--scenario", "quiet"};
     bench::SessionSetup network_setup = local_setup;
@@ -125,27 +130,21 @@ void cost_beside_local(const NetworkRoute& r, bool network_first) {
     bench::Session& local = network_first ? second : first;
     first.pass_title_and_port();
     second.pass_title_and_port();
-    std::printf("  %s\n", r.name);
-    if (!network.wait_for_frame(STATUS_QUERY, 10) || !local.wait_for_frame(STATUS_QUERY, 10)) {
-        std::printf("    never reached the operating screen\n");
-        return;
-    }
+    if (!network.wait_for_frame(STATUS_QUERY, 10) || !local.wait_for_frame(STATUS_QUERY, 10))
+        return RoundResult::never_operated;
     sleep(2);
-    SideCost net, loc;
-    std::vector<double> ratios;
-    for (int round = 0; round < COST_ROUNDS; ++round) {
-        const double t0 = bench::now_seconds();
-        const double net_cpu = network.program_cpu_seconds();
-        const double loc_cpu = local.program_cpu_seconds();
-        usleep(static_cast<useconds_t>(ROUND_SECONDS * 1e6));
-        const double t1 = bench::now_seconds();
-        const double n = net.add_round(network, t0, t1, network.program_cpu_seconds() - net_cpu);
-        const double l = loc.add_round(local, t0, t1, local.program_cpu_seconds() - loc_cpu);
-        if (n > 0 && l > 0) ratios.push_back(n / l);
+    const double t0 = bench::now_seconds();
+    const double net_cpu = network.program_cpu_seconds();
+    const double loc_cpu = local.program_cpu_seconds();
+    usleep(static_cast<useconds_t>(ROUND_SECONDS * 1e6));
+    const double t1 = bench::now_seconds();
+    const double n = net.add_round(network, t0, t1, network.program_cpu_seconds() - net_cpu);
+    const double l = loc.add_round(local, t0, t1, local.program_cpu_seconds() - loc_cpu);
+    if (tracing == Tracing::on) {
+        net.syscalls = syscalls_per_cycle(network);
+        loc.syscalls = syscalls_per_cycle(local);
     }
-    net.syscalls = syscalls_per_cycle(network);
-    loc.syscalls = syscalls_per_cycle(local);
-    // A program that ended on the way leaves rounds without cycles, not figures.
+    // A program that ended on the way leaves a round without cycles, not figures.
     for (bench::Session* session : {&network, &local}) {
         int status = 0;
         if (session->program_running(status)) continue;
@@ -153,7 +152,29 @@ void cost_beside_local(const NetworkRoute& r, bool network_first) {
                     session == &network ? "network" : "local",
                     WIFSIGNALED(status) ? "signal" : "exit status",
                     WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
-        return;
+        return RoundResult::program_ended;
+    }
+    if (n > 0 && l > 0) ratios.push_back(n / l);
+    return RoundResult::measured;
+}
+
+// The route beside a direct line, round after round, taking turns at which starts first so that
+// neither has the better place every round; the last round's pair is traced.
+void cost_beside_local(const NetworkRoute& r) {
+    std::printf("  %s\n", r.name);
+    SideCost net, loc;
+    std::vector<double> ratios;
+    for (int round = 0; round < COST_ROUNDS; ++round) {
+        const Tracing tracing = round == COST_ROUNDS - 1 ? Tracing::on : Tracing::off;
+        switch (measure_round(r, round % 2 == 1, tracing, net, loc, ratios)) {
+        case RoundResult::measured:
+            break;
+        case RoundResult::never_operated:
+            std::printf("    never reached the operating screen\n");
+            return;
+        case RoundResult::program_ended:
+            return;
+        }
     }
     std::printf("    %-20s %8s %8s\n", "", "network", "local");
     std::printf("    %-20s %8.2f %8.2f\n", "cycles/s", net.rate(), loc.rate());
@@ -172,15 +193,12 @@ void cost_beside_local(const NetworkRoute& r, bool network_first) {
 
 void costs() {
     std::printf("cost per poll cycle, squelch closed: each network route beside a direct "
-                "pseudo-terminal\nrun at the same time, %d rounds of %.0f s of CPU, then %.0f s "
-                "of each under strace\n",
+                "pseudo-terminal\nrun at the same time, %d rounds of %.0f s of CPU, each a "
+                "fresh pair; the last pair then %.0f s\neach under strace\n",
                 COST_ROUNDS, ROUND_SECONDS, TRACE_SECONDS);
-    bool network_first = false;
-    for (const NetworkRoute& r : NETWORK_ROUTES) {
-        if (only_route != nullptr && std::strstr(r.name, only_route) == nullptr) continue;
-        cost_beside_local(r, network_first);
-        network_first = !network_first;
-    }
+    for (const NetworkRoute& r : NETWORK_ROUTES)
+        if (only_route == nullptr || std::strstr(r.name, only_route) != nullptr)
+            cost_beside_local(r);
 }
 
 // A relay between the program and the route's far side that floods the program with random
