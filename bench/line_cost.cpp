@@ -1,12 +1,12 @@
 // What a network line costs the program beside the local one: system calls and CPU time per
-// poll cycle on ser2net raw (tcp:) and ser2net telnet (rfc2217:), each with Debian's defaults
-// and tuned (chardelay off, nodelay on the accepter), ser2net raw with chardelay off alone, and
-// telvyra-sim --listen, each beside a direct pseudo-terminal run at the same time; the CPU and
-// memory a far side takes that floods garbage as fast as TCP carries it; and the cycle rate
-// behind 50 to 500 ms of added round trip against the bound that one exchange after another
-// allows, with the learnt window (no option) and with the window fixed by --reply-window. With
-// arguments: only the parts named ("cost", "flood", "delay"), and with "only NAME" only the
-// routes whose names hold NAME.
+// poll cycle on the local line beside another (the measure's own spread), ser2net raw (tcp:) and
+// ser2net telnet (rfc2217:), each with Debian's defaults and tuned (chardelay off, nodelay on the
+// accepter), ser2net raw with chardelay off alone, and telvyra-sim --listen, each beside a direct
+// pseudo-terminal run at the same time; the CPU and memory a far side takes that floods garbage as
+// fast as TCP carries it; and the cycle rate behind 50 to 500 ms of added round trip against the
+// bound that one exchange after another allows, with the learnt window (no option) and with the
+// window fixed by --reply-window. With arguments: only the parts named ("cost", "flood", "delay"),
+// and with "only NAME" only the routes whose names hold NAME.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -55,16 +55,18 @@ long resident_kb(pid_t pid) {
     return -1;
 }
 
-// A network route, with ser2net's two tunings that shape how a reply travels: its pause after
+// A route, with ser2net's two tunings that shape how a reply travels: its pause after
 // each byte from the serial port, and TCP_NODELAY on the connection it accepts.
-struct NetworkRoute {
+struct MeasuredRoute {
     const char* name;
     bench::Route route;
     bool char_delay;
     bool no_delay;
 };
 
-const NetworkRoute NETWORK_ROUTES[] = {
+const MeasuredRoute ROUTES[] = {
+    // The local line beside another: how far apart two equal programs measure.
+    {"direct pseudo-terminal beside another", bench::Route::direct, true, false},
     {"ser2net raw (tcp:), Debian's defaults", bench::Route::ser2net_raw, true, false},
     {"ser2net telnet (rfc2217:), Debian's defaults", bench::Route::ser2net_rfc2217, true, false},
     {"ser2net raw (tcp:), chardelay off, nodelay", bench::Route::ser2net_raw, false, true},
@@ -115,58 +117,61 @@ enum class RoundResult { measured, never_operated, program_ended };
 
 // One round: the route and a direct line started afresh, each with its own simulator, and
 // measured over the same window, so that whatever else the machine does then weighs on both;
-// the figures go to net and loc, the CPU ratio to ratios.
-RoundResult measure_round(const NetworkRoute& r, bool network_first, Tracing tracing, SideCost& net,
-                          SideCost& loc, std::vector<double>& ratios) {
+// the figures go to route_cost and local_cost, the CPU ratio to ratios.
+RoundResult measure_round(const MeasuredRoute& r, bool route_first, Tracing tracing,
+                          SideCost& route_cost, SideCost& local_cost, std::vector<double>& ratios) {
     bench::SessionSetup local_setup;
     local_setup.sim_arguments = {"--scenario", "quiet"};
-    bench::SessionSetup network_setup = local_setup;
-    network_setup.route = r.route;
-    network_setup.ser2net_char_delay = r.char_delay;
-    network_setup.ser2net_no_delay = r.no_delay;
-    bench::Session first(network_first ? network_setup : local_setup);
-    bench::Session second(network_first ? local_setup : network_setup);
-    bench::Session& network = network_first ? first : second;
-    bench::Session& local = network_first ? second : first;
+    bench::SessionSetup route_setup = local_setup;
+    route_setup.route = r.route;
+    route_setup.ser2net_char_delay = r.char_delay;
+    route_setup.ser2net_no_delay = r.no_delay;
+    bench::Session first(route_first ? route_setup : local_setup);
+    bench::Session second(route_first ? local_setup : route_setup);
+    bench::Session& measured = route_first ? first : second;
+    bench::Session& local = route_first ? second : first;
     first.pass_title_and_port();
     second.pass_title_and_port();
-    if (!network.wait_for_frame(STATUS_QUERY, 10) || !local.wait_for_frame(STATUS_QUERY, 10))
+    if (!measured.wait_for_frame(STATUS_QUERY, 10) || !local.wait_for_frame(STATUS_QUERY, 10))
         return RoundResult::never_operated;
     sleep(2);
     const double t0 = bench::now_seconds();
-    const double net_cpu = network.program_cpu_seconds();
-    const double loc_cpu = local.program_cpu_seconds();
+    const double measured_cpu = measured.program_cpu_seconds();
+    const double local_cpu = local.program_cpu_seconds();
     usleep(static_cast<useconds_t>(ROUND_SECONDS * 1e6));
     const double t1 = bench::now_seconds();
-    const double n = net.add_round(network, t0, t1, network.program_cpu_seconds() - net_cpu);
-    const double l = loc.add_round(local, t0, t1, local.program_cpu_seconds() - loc_cpu);
+    const double route_per_cycle =
+        route_cost.add_round(measured, t0, t1, measured.program_cpu_seconds() - measured_cpu);
+    const double local_per_cycle =
+        local_cost.add_round(local, t0, t1, local.program_cpu_seconds() - local_cpu);
     if (tracing == Tracing::on) {
-        net.syscalls = syscalls_per_cycle(network);
-        loc.syscalls = syscalls_per_cycle(local);
+        route_cost.syscalls = syscalls_per_cycle(measured);
+        local_cost.syscalls = syscalls_per_cycle(local);
     }
     // A program that ended on the way leaves a round without cycles, not figures.
-    for (bench::Session* session : {&network, &local}) {
+    for (bench::Session* session : {&measured, &local}) {
         int status = 0;
         if (session->program_running(status)) continue;
         std::printf("    the %s line's program ended while measured (%s %d)\n",
-                    session == &network ? "network" : "local",
+                    session == &measured ? "measured" : "local",
                     WIFSIGNALED(status) ? "signal" : "exit status",
                     WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
         return RoundResult::program_ended;
     }
-    if (n > 0 && l > 0) ratios.push_back(n / l);
+    if (route_per_cycle > 0 && local_per_cycle > 0)
+        ratios.push_back(route_per_cycle / local_per_cycle);
     return RoundResult::measured;
 }
 
 // The route beside a direct line, round after round, taking turns at which starts first so that
 // neither has the better place every round; the last round's pair is traced.
-void cost_beside_local(const NetworkRoute& r) {
+void cost_beside_local(const MeasuredRoute& r) {
     std::printf("  %s\n", r.name);
-    SideCost net, loc;
+    SideCost route_cost, local_cost;
     std::vector<double> ratios;
     for (int round = 0; round < COST_ROUNDS; ++round) {
         const Tracing tracing = round == COST_ROUNDS - 1 ? Tracing::on : Tracing::off;
-        switch (measure_round(r, round % 2 == 1, tracing, net, loc, ratios)) {
+        switch (measure_round(r, round % 2 == 1, tracing, route_cost, local_cost, ratios)) {
         case RoundResult::measured:
             break;
         case RoundResult::never_operated:
@@ -176,27 +181,31 @@ void cost_beside_local(const NetworkRoute& r) {
             return;
         }
     }
-    std::printf("    %-20s %8s %8s\n", "", "network", "local");
-    std::printf("    %-20s %8.2f %8.2f\n", "cycles/s", net.rate(), loc.rate());
-    std::printf("    %-20s %8.3f %8.3f\n", "ms CPU/cycle", net.cpu_ms(), loc.cpu_ms());
-    std::printf("    %-20s %8.1f %8.1f", "system calls/cycle", net.syscalls, loc.syscalls);
-    if (net.syscalls <= 0 || loc.syscalls <= 0) std::printf(" (strace could not attach)");
+    std::printf("    %-20s %8s %8s\n", "", "route", "local");
+    std::printf("    %-20s %8.2f %8.2f\n", "cycles/s", route_cost.rate(), local_cost.rate());
+    std::printf("    %-20s %8.3f %8.3f\n", "ms CPU/cycle", route_cost.cpu_ms(),
+                local_cost.cpu_ms());
+    std::printf("    %-20s %8.1f %8.1f", "system calls/cycle", route_cost.syscalls,
+                local_cost.syscalls);
+    if (route_cost.syscalls <= 0 || local_cost.syscalls <= 0)
+        std::printf(" (strace could not attach)");
     std::printf("\n");
     if (ratios.empty()) return;
     std::printf("    ");
-    if (net.syscalls > 0 && loc.syscalls > 0)
-        std::printf("%.2f times the local line's system calls, ", net.syscalls / loc.syscalls);
+    if (route_cost.syscalls > 0 && local_cost.syscalls > 0)
+        std::printf("%.2f times the local line's system calls, ",
+                    route_cost.syscalls / local_cost.syscalls);
     std::printf("%.2f times its CPU (median of %zu rounds, range %.2f-%.2f)\n", median_of(ratios),
                 ratios.size(), *std::min_element(ratios.begin(), ratios.end()),
                 *std::max_element(ratios.begin(), ratios.end()));
 }
 
 void costs() {
-    std::printf("cost per poll cycle, squelch closed: each network route beside a direct "
+    std::printf("cost per poll cycle, squelch closed: each measured route beside a direct "
                 "pseudo-terminal\nrun at the same time, %d rounds of %.0f s of CPU, each a "
                 "fresh pair; the last pair then %.0f s\neach under strace\n",
                 COST_ROUNDS, ROUND_SECONDS, TRACE_SECONDS);
-    for (const NetworkRoute& r : NETWORK_ROUTES)
+    for (const MeasuredRoute& r : ROUTES)
         if (only_route == nullptr || std::strstr(r.name, only_route) != nullptr)
             cost_beside_local(r);
 }
