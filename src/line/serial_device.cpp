@@ -85,7 +85,10 @@ void SerialDevice::hand_over_frame() {
 // Each time the transport comes open, a new connection is counted.
 void SerialDevice::count_connection() {
     const bool open = is_open();
-    if (open && !was_open_) ++connections_;
+    if (open && !was_open_) {
+        ++connections_;
+        lag_.reset();
+    }
     was_open_ = open;
 }
 
@@ -93,6 +96,7 @@ void SerialDevice::drop_input() {
     received_first_ = received_count_ = 0;
     rest_until_ = 0.0;
     read_after_rest_ = false;
+    lateness_due_ = false;
     if (!is_open()) return;
     transport_->drop_input();
     settle();
@@ -112,6 +116,7 @@ void SerialDevice::reconnect() {
     received_first_ = received_count_ = 0;
     rest_until_ = 0.0;
     read_after_rest_ = false;
+    lateness_due_ = false;
     count_connection();
     open_now();
     count_connection();
@@ -156,8 +161,9 @@ uint8_t SerialDevice::take_byte() {
 void SerialDevice::expect_bytes(int count) {
     if (!network_ || count <= 0 || !is_open() || read_after_rest_) return;
     const long baud = settings_.baud > 0 ? settings_.baud : DEFAULT_BAUD;
-    const double seconds = count * BITS_PER_BYTE / static_cast<double>(baud);
-    rest_until_ = std::max(rest_until_, monotonic_seconds() + seconds);
+    carried_by_ = monotonic_seconds() + count * BITS_PER_BYTE / static_cast<double>(baud);
+    lateness_due_ = true;
+    rest_until_ = std::max(rest_until_, carried_by_ + lag_.seconds());
 }
 
 const char* SerialDevice::problem_name() {
@@ -209,7 +215,10 @@ void SerialDevice::poll_ready(Readiness reported) {
         uint8_t taken[RECEIVE_BUFFER_SIZE];
         const std::size_t room = static_cast<std::size_t>(RECEIVE_BUFFER_SIZE - received_count_);
         const std::size_t n = transport_->service(events, taken, room);
-        if (n > 0) read_after_rest_ = rest_ended;
+        if (n > 0) {
+            read_after_rest_ = rest_ended;
+            learn_lateness(n);
+        }
         const int free_from = (received_first_ + received_count_) % RECEIVE_BUFFER_SIZE;
         for (std::size_t i = 0; i < n; ++i)
             received_[(free_from + static_cast<int>(i)) % RECEIVE_BUFFER_SIZE] = taken[i];
@@ -222,6 +231,17 @@ void SerialDevice::poll_ready(Readiness reported) {
     }
     retry_if_due();
     count_connection();
+}
+
+// The first block after a frame's awaited bytes could have crossed the far side's line tells
+// how late the far side passes them on. What follows a block that held only part of them is not
+// counted: a far side that keeps its next packet until the first is acknowledged sends it when
+// the read has acknowledged that, whatever the rest was.
+void SerialDevice::learn_lateness(std::size_t count) {
+    if (!lateness_due_) return;
+    lateness_due_ = false;
+    const double arrived = transport_->arrived_at();
+    if (arrived > 0.0 && count <= LONGEST_REPLY) lag_.sample(arrived - carried_by_);
 }
 
 void SerialDevice::release() {
@@ -237,6 +257,8 @@ void SerialDevice::release() {
     received_first_ = received_count_ = 0;
     rest_until_ = 0.0;
     read_after_rest_ = false;
+    lateness_due_ = false;
+    lag_.reset();
     frame_length_ = 0;
 }
 

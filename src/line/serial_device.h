@@ -10,6 +10,7 @@
 
 #include "host/poll_client.h"
 #include "line/com_ports.h"
+#include "line/far_side_lag.h"
 #include "line/line.h"
 #include "line/transport.h"
 
@@ -69,6 +70,7 @@ class SerialDevice final : public Line, public PollClient {
     bool is_open() const { return transport_ && transport_->state() == TransportState::open; }
     void hand_over_frame();
     void count_connection();
+    void learn_lateness(std::size_t count);
 
     int com_;
     const PortDeviceNames& names_;
@@ -90,6 +92,9 @@ class SerialDevice final : public Line, public PollClient {
     double rest_until_ = 0.0; // monotonic seconds: a network line is not read before then,
                               // after a block read or while an awaited reply cannot be whole
     bool read_after_rest_ = false; // the last bytes read came when a rest ended
+    FarSideLag lag_;               // how much later than the line carries them replies arrive
+    double carried_by_ = 0.0;      // monotonic seconds: when the awaited bytes could have crossed
+    bool lateness_due_ = false;    // the next block read tells how late they came
 };
 
 // The devices behind the four COM ports, each opened when the program first configures it,

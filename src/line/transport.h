@@ -44,12 +44,16 @@ class Transport {
     virtual void close() = 0;
 
     TransportState state() const { return state_; }
+    // When the data of the last service() that took any arrived, in monotonic seconds, as a
+    // network line's kernel stamped it; 0 when that is not known.
+    double arrived_at() const { return arrived_at_; }
     // Why the line is not open: "Connection refused", "device went away", ...; "" while open.
     const std::string& reason() const { return reason_; }
 
   protected:
     void set_state(TransportState state) { state_ = state; }
     void set_reason(std::string reason) { reason_ = std::move(reason); }
+    void set_arrived_at(double seconds) { arrived_at_ = seconds; }
     void fail(std::string reason) {
         state_ = TransportState::failed;
         reason_ = std::move(reason);
@@ -58,6 +62,7 @@ class Transport {
   private:
     TransportState state_ = TransportState::closed;
     std::string reason_;
+    double arrived_at_ = 0.0;
 };
 
 // The transport for a parsed device name.

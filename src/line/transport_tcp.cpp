@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "host/clock.h"
 #include "line/frame_bytes.h"
@@ -35,6 +36,21 @@ constexpr double ROUND_TRIP_ASKED_SECONDS = 1.0;
 
 void set_option(int fd, int level, int name, int value) {
     setsockopt(fd, level, name, &value, sizeof value);
+}
+
+// The kernel's stamp of when a block's last packet arrived, on the monotonic clock; 0 without
+// one (the kernel turns stamping on a moment after it is asked).
+double arrival_of(msghdr& message) {
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS) continue;
+        timespec stamp{}, now{};
+        std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+        clock_gettime(CLOCK_REALTIME, &now);
+        const double age = static_cast<double>(now.tv_sec - stamp.tv_sec) +
+                           static_cast<double>(now.tv_nsec - stamp.tv_nsec) / 1e9;
+        return monotonic_seconds() - age;
+    }
+    return 0.0;
 }
 
 } // namespace
@@ -110,12 +126,19 @@ void TcpTransport::receive(short revents, uint8_t* into, std::size_t room, std::
     const short broken = POLLHUP | POLLERR;
     if ((revents & (POLLIN | broken)) == 0 || room == 0) return;
     uint8_t bytes[READ_BLOCK];
-    const std::size_t want = room < sizeof bytes ? room : sizeof bytes;
+    iovec block{bytes, room < sizeof bytes ? room : sizeof bytes};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+    msghdr message{};
+    message.msg_iov = &block;
+    message.msg_iovlen = 1;
     ssize_t n = 0;
     do {
-        n = recv(fd_, bytes, want, 0);
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        n = recvmsg(fd_, &message, 0);
     } while (n < 0 && errno == EINTR);
     if (n > 0) {
+        set_arrived_at(arrival_of(message));
         taken = on_received(bytes, static_cast<std::size_t>(n), into, room);
         // Acknowledge at once in the middle of a frame (the kernel drops back to delayed
         // acknowledgements by itself): a far side that holds back its small packets until the
@@ -174,6 +197,8 @@ void TcpTransport::connected() {
     set_option(fd_, IPPROTO_TCP, TCP_KEEPINTVL, KEEPALIVE_INTERVAL_S);
     set_option(fd_, IPPROTO_TCP, TCP_KEEPCNT, KEEPALIVE_COUNT);
     set_option(fd_, IPPROTO_TCP, TCP_USER_TIMEOUT, static_cast<int>(USER_TIMEOUT_MS));
+    // When each block arrived: the line learns how late the far side's replies come.
+    set_option(fd_, SOL_SOCKET, SO_TIMESTAMPNS, 1);
     lookup_.reset();
     next_address_ = nullptr;
     on_connected();

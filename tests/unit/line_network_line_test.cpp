@@ -247,6 +247,65 @@ TEST_F(NetworkLine, AnAwaitedReplyIsTakenWholeNotAByteAtATime) {
     EXPECT_EQ(device(0).poll_wanted(), Readiness::readable);
 }
 
+// ser2net, by default, gathers a couple of character times after each byte from its port before
+// it sends: a reply that steadily comes a few milliseconds after the line could have carried it
+// is learnt, and the line then rests through that instead of waking for it. Only the first block
+// after the awaited bytes counts: what a far side sends once the first part is read (and so
+// acknowledged) says nothing of how late it passes replies on.
+TEST_F(NetworkLine, TheRestLearnsHowLateTheFarSidePassesRepliesOn) {
+    FarSide far;
+    open_line("tcp:127.0.0.1:" + std::to_string(far.port()));
+    ASSERT_TRUE(service_until([&] { return far.connected() && problem().empty(); }));
+    const int length = static_cast<int>(REPLY.size());
+    const double carrying = length * 10.0 / 9600.0;
+    const auto seconds = [](double s) {
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
+    };
+    const auto rest_after_frame = [&] {
+        device(0).drop_input();
+        device(0).expect_bytes(length);
+        return device(0).poll_due_in();
+    };
+    const auto take_reply = [&] {
+        Bytes got;
+        EXPECT_TRUE(service_until([&] {
+            const Bytes more = read_all();
+            got.insert(got.end(), more.begin(), more.end());
+            return got.size() >= REPLY.size();
+        }));
+        EXPECT_EQ(got, REPLY);
+    };
+    EXPECT_LE(rest_after_frame(), carrying + 0.001) << "nothing learnt: the carrying time alone";
+
+    // Each reply 4 ms late. The kernel stamps arrivals a moment after it is asked to, so the
+    // first replies may teach nothing.
+    bool learnt = false;
+    for (int exchange = 0; exchange < 20 && !learnt; ++exchange) {
+        const auto asked = Clock::now();
+        learnt = rest_after_frame() > carrying + 0.003;
+        std::this_thread::sleep_until(asked + seconds(carrying + 0.004));
+        far.send(REPLY);
+        take_reply();
+    }
+    EXPECT_TRUE(learnt) << "the rest never grew to cover 4 ms of lateness";
+
+    // Now the first byte comes at once and the rest 4 ms after it was read.
+    for (int exchange = 0; exchange < 30; ++exchange) {
+        rest_after_frame();
+        far.send({REPLY[0]});
+        ASSERT_TRUE(service_until([&] { return device(0).has_byte(); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        far.send(Bytes(REPLY.begin() + 1, REPLY.end()));
+        Bytes got = read_all();
+        EXPECT_TRUE(service_until([&] {
+            const Bytes more = read_all();
+            got.insert(got.end(), more.begin(), more.end());
+            return got.size() >= REPLY.size();
+        }));
+    }
+    EXPECT_LT(rest_after_frame(), carrying + 0.002) << "a held-back remainder counted as lateness";
+}
+
 TEST_F(NetworkLine, RefusedThenTriedAgainUntilTheFarSideListens) {
     uint16_t port = 0;
     {
