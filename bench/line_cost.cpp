@@ -5,11 +5,13 @@
 // pseudo-terminal run at the same time; the CPU and memory a far side takes that floods garbage as
 // fast as TCP carries it; and the cycle rate behind 50 to 500 ms of added round trip against the
 // bound that one exchange after another allows, with the learnt window (no option) and with the
-// window fixed by --reply-window. With arguments: only the parts named ("cost", "flood", "delay"),
-// and with "only NAME" only the routes whose names hold NAME.
+// window fixed by --reply-window. The cost is measured as the scheduler places the processes, and
+// again with all of them on one core. With arguments: only the parts named ("cost",
+// "cost-one-core", "flood", "delay"), and with "only NAME" only the routes whose names hold NAME.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,6 +202,39 @@ void cost_beside_local(const MeasuredRoute& r) {
                 *std::max_element(ratios.begin(), ratios.end()));
 }
 
+// Every process of the benchmark (and so of each measured pair) on one core while it lives. A
+// wake-up then sends no interrupt to another core: on this machine, a VM, that interrupt is dear,
+// and a network line pays it in the program's own time (its send wakes the far side in the
+// kernel), while a pseudo-terminal leaves the wake-up to a kernel worker. On one core the two
+// lines compare without it.
+class OneCore {
+  public:
+    OneCore() {
+        if (sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &before_)) {
+                CPU_SET(cpu, &one);
+                pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+                cpu_ = cpu;
+                break;
+            }
+    }
+    ~OneCore() {
+        if (pinned_) sched_setaffinity(0, sizeof before_, &before_);
+    }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+    bool pinned() const { return pinned_; }
+    int cpu() const { return cpu_; }
+
+  private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
+    int cpu_ = -1;
+};
+
 void costs() {
     std::printf("cost per poll cycle, squelch closed: each measured route beside a direct "
                 "pseudo-terminal\nrun at the same time, %d rounds of %.0f s of CPU, each a "
@@ -208,6 +243,17 @@ void costs() {
     for (const MeasuredRoute& r : ROUTES)
         if (only_route == nullptr || std::strstr(r.name, only_route) != nullptr)
             cost_beside_local(r);
+}
+
+void costs_on_one_core() {
+    const OneCore one_core;
+    if (!one_core.pinned()) {
+        std::printf("the cost on one core: the benchmark could not be kept to one core\n");
+        return;
+    }
+    std::printf("the same, with every process on core %d (no wake-up crosses cores)\n",
+                one_core.cpu());
+    costs();
 }
 
 // A relay between the program and the route's far side that floods the program with random
@@ -392,6 +438,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "only") == 0) only_route = argv[i + 1];
     if (chosen(argc, argv, "cost")) costs();
+    if (chosen(argc, argv, "cost-one-core")) costs_on_one_core();
     if (chosen(argc, argv, "flood")) flood();
     if (chosen(argc, argv, "delay")) delays();
     return 0;
