@@ -86,12 +86,11 @@ struct SideCost {
     double syscalls = 0; // per cycle, from strace; 0 when it could not attach
     double rate() const { return seconds > 0 ? cycles / seconds : 0; }
     double cpu_ms() const { return cycles > 0 ? 1000.0 * cpu_seconds / cycles : 0; }
-    // Adds a round from t0 to t1 in which the program spent cpu seconds; its CPU per cycle.
-    double add_round(const bench::Session& session, double t0, double t1, double cpu) {
-        const bench::CycleCost round = bench::cycle_cost(session, t0, t1, cpu);
-        cycles += round.rate * (t1 - t0);
-        seconds += t1 - t0;
-        cpu_seconds += cpu;
+    // Adds a round that lasted round_seconds; its CPU per cycle.
+    double add_round(const bench::CycleCost& round, double round_seconds) {
+        cycles += round.rate * round_seconds;
+        seconds += round_seconds;
+        cpu_seconds += round.cpu_share * round_seconds;
         return round.cpu_per_cycle;
     }
 };
@@ -137,15 +136,9 @@ RoundResult measure_round(const MeasuredRoute& r, bool route_first, Tracing trac
     if (!measured.wait_for_frame(STATUS_QUERY, 10) || !local.wait_for_frame(STATUS_QUERY, 10))
         return RoundResult::never_operated;
     sleep(2);
-    const double t0 = bench::now_seconds();
-    const double measured_cpu = measured.program_cpu_seconds();
-    const double local_cpu = local.program_cpu_seconds();
-    usleep(static_cast<useconds_t>(ROUND_SECONDS * 1e6));
-    const double t1 = bench::now_seconds();
-    const double route_per_cycle =
-        route_cost.add_round(measured, t0, t1, measured.program_cpu_seconds() - measured_cpu);
-    const double local_per_cycle =
-        local_cost.add_round(local, t0, t1, local.program_cpu_seconds() - local_cpu);
+    const bench::PairCost cost = bench::cost_over_one_window(measured, local, ROUND_SECONDS);
+    const double route_per_cycle = route_cost.add_round(cost.first, cost.seconds);
+    const double local_per_cycle = local_cost.add_round(cost.second, cost.seconds);
     if (tracing == Tracing::on) {
         route_cost.syscalls = syscalls_per_cycle(measured);
         local_cost.syscalls = syscalls_per_cycle(local);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "events/activity_log_reader.h"
+#include "figures.h"
 #include "session.h"
 
 namespace {
@@ -85,11 +86,6 @@ void report_starts(const std::string& log) {
                 1000 * median(reads), rows, STARTS);
 }
 
-double cpu_per_cycle(const bench::Session& session, double t0, double t1, double cpu) {
-    const std::size_t cycles = session.frame_times({0x7F, 0x05}, t0, t1).size();
-    return cycles > 0 ? cpu / static_cast<double>(cycles) : 0.0;
-}
-
 int report_history_open(const std::string& log) {
     std::printf("operating on a busy band (busy, seed 5), side by side, %.0f s windows, %d rounds,"
                 " the %d-row log's tail in the history:\n",
@@ -110,14 +106,9 @@ int report_history_open(const std::string& log) {
         sleep(2);
         history.send_keys("H");
         sleep(1);
-        const double t0 = bench::now_seconds();
-        const double screen_cpu = screen.program_cpu_seconds();
-        const double history_cpu = history.program_cpu_seconds();
-        usleep(static_cast<useconds_t>(WINDOW_SECONDS * 1e6));
-        const double t1 = bench::now_seconds();
-        const double s = cpu_per_cycle(screen, t0, t1, screen.program_cpu_seconds() - screen_cpu);
-        const double h =
-            cpu_per_cycle(history, t0, t1, history.program_cpu_seconds() - history_cpu);
+        const bench::PairCost cost = bench::cost_over_one_window(screen, history, WINDOW_SECONDS);
+        const double s = cost.first.cpu_per_cycle;
+        const double h = cost.second.cpu_per_cycle;
         std::printf("  operating screen %7.1f us CPU per cycle   history open %7.1f us\n", s * 1e6,
                     h * 1e6);
         screen_sum += s / ROUNDS;

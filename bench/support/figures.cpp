@@ -23,6 +23,18 @@ CycleCost cycle_cost(const Session& session, double t0, double t1, double cpu) {
     return c;
 }
 
+PairCost cost_over_one_window(const Session& first, const Session& second, double seconds) {
+    const double t0 = now_seconds();
+    const double first_cpu = first.program_cpu_seconds(), second_cpu = second.program_cpu_seconds();
+    usleep(static_cast<useconds_t>(seconds * 1e6));
+    const double t1 = now_seconds();
+    PairCost cost;
+    cost.first = cycle_cost(first, t0, t1, first.program_cpu_seconds() - first_cpu);
+    cost.second = cycle_cost(second, t0, t1, second.program_cpu_seconds() - second_cpu);
+    cost.seconds = t1 - t0;
+    return cost;
+}
+
 bool side_by_side(const std::vector<std::string>& band, const std::vector<std::string>& on_options,
                   int rounds, double window_seconds,
                   const std::function<void(const CycleCost& off, const CycleCost& on)>& each_round,
@@ -38,15 +50,10 @@ bool side_by_side(const std::vector<std::string>& band, const std::vector<std::s
         if (!off.wait_for_frame({0x7F, 0x05}, 10) || !on.wait_for_frame({0x7F, 0x05}, 10))
             return false;
         sleep(2);
-        const double t0 = now_seconds();
-        const double off_cpu = off.program_cpu_seconds(), on_cpu = on.program_cpu_seconds();
-        usleep(static_cast<useconds_t>(window_seconds * 1e6));
-        const double t1 = now_seconds();
-        const CycleCost off_figures = cycle_cost(off, t0, t1, off.program_cpu_seconds() - off_cpu);
-        const CycleCost on_figures = cycle_cost(on, t0, t1, on.program_cpu_seconds() - on_cpu);
-        each_round(off_figures, on_figures);
-        add_to_mean(mean_off, off_figures, rounds);
-        add_to_mean(mean_on, on_figures, rounds);
+        const PairCost cost = cost_over_one_window(off, on, window_seconds);
+        each_round(cost.first, cost.second);
+        add_to_mean(mean_off, cost.first, rounds);
+        add_to_mean(mean_on, cost.second, rounds);
     }
     return true;
 }

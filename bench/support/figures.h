@@ -24,6 +24,13 @@ struct CycleCost {
 
 // Over t0..t1, in which the program spent cpu seconds; every cycle begins with 7F 05.
 CycleCost cycle_cost(const Session& session, double t0, double t1, double cpu);
+// Two programs measured over the same window of seconds, from now: whatever else the machine
+// does meanwhile weighs on both.
+struct PairCost {
+    CycleCost first, second;
+    double seconds = 0;
+};
+PairCost cost_over_one_window(const Session& first, const Session& second, double seconds);
 // Adds one of rounds to a mean over them.
 void add_to_mean(CycleCost& mean, const CycleCost& round, int rounds);
 // Two programs against simulated receivers on the same band, side by side in the same window,
