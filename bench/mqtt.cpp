@@ -52,36 +52,16 @@ double cpu_seconds_of(pid_t pid) {
     return (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-struct Figures {
-    double rate = 0, cpu_per_cycle = 0, share = 0;
-};
-
-Figures figures_of(const bench::Session& session, const bench::Window& w) {
-    Figures f;
-    f.rate = bench::poll_cycles_per_second(session, w);
-    f.share = w.cpu_seconds / w.seconds();
-    f.cpu_per_cycle = f.rate > 0 ? w.cpu_seconds / (f.rate * w.seconds()) : 0;
-    return f;
-}
+using Figures = bench::CycleCost;
 
 void print(const char* what, const Figures& f) {
     std::printf("  %-28s %6.2f cycles/s   %7.1f us CPU per cycle   %5.2f%% of one core\n", what,
-                f.rate, f.cpu_per_cycle * 1e6, 100.0 * f.share);
+                f.rate, f.cpu_per_cycle * 1e6, 100.0 * f.cpu_share);
 }
 
 bool operating(bench::Session& session) {
     session.pass_title_and_port();
     return session.wait_for_frame({0x7F, 0x05}, 10);
-}
-
-// Both measured over the same window: what the machine does meanwhile weighs on both alike.
-void measure_side_by_side(bench::Session& a, bench::Session& b, Figures& fa, Figures& fb) {
-    const double t0 = bench::now_seconds();
-    const double a0 = a.program_cpu_seconds(), b0 = b.program_cpu_seconds();
-    usleep(static_cast<useconds_t>(WINDOW_SECONDS * 1e6));
-    const double t1 = bench::now_seconds();
-    fa = figures_of(a, {t0, t1, a.program_cpu_seconds() - a0, 0});
-    fb = figures_of(b, {t0, t1, b.program_cpu_seconds() - b0, 0});
 }
 
 void on_beside_off(const MosquittoBroker& broker) {
@@ -101,16 +81,11 @@ void on_beside_off(const MosquittoBroker& broker) {
             return;
         }
         sleep(2);
-        Figures off_f, on_f;
-        measure_side_by_side(off, on, off_f, on_f);
-        print("MQTT off", off_f);
-        print("MQTT on", on_f);
-        off_sum.rate += off_f.rate / ROUNDS;
-        off_sum.cpu_per_cycle += off_f.cpu_per_cycle / ROUNDS;
-        off_sum.share += off_f.share / ROUNDS;
-        on_sum.rate += on_f.rate / ROUNDS;
-        on_sum.cpu_per_cycle += on_f.cpu_per_cycle / ROUNDS;
-        on_sum.share += on_f.share / ROUNDS;
+        const bench::PairCost cost = bench::cost_over_one_window(off, on, WINDOW_SECONDS);
+        print("MQTT off", cost.first);
+        print("MQTT on", cost.second);
+        bench::add_to_mean(off_sum, cost.first, ROUNDS);
+        bench::add_to_mean(on_sum, cost.second, ROUNDS);
     }
     std::printf("  mean of the rounds\n");
     print("MQTT off", off_sum);
@@ -252,15 +227,15 @@ void three_receivers(const MosquittoBroker& broker) {
         Figures sum;
         for (auto& session : *group) {
             const Figures f =
-                figures_of(*session, {t0, t1, session->program_cpu_seconds() - cpu0[k++], 0});
+                bench::cycle_cost(*session, t0, t1, session->program_cpu_seconds() - cpu0[k++]);
             sum.rate += f.rate / 3;
             sum.cpu_per_cycle += f.cpu_per_cycle / 3;
-            sum.share += f.share;
+            sum.cpu_share += f.cpu_share;
         }
         std::printf("  %-28s %6.2f cycles/s each, %7.1f us CPU per cycle, %5.2f%% of one core "
                     "together\n",
                     group == &with ? "3 receivers, MQTT on" : "3 receivers, MQTT off", sum.rate,
-                    sum.cpu_per_cycle * 1e6, 100.0 * sum.share);
+                    sum.cpu_per_cycle * 1e6, 100.0 * sum.cpu_share);
     }
     std::printf("  the broker (mosquitto): %.2f%% of one core\n",
                 100.0 * broker_cpu / (t1 - t0));

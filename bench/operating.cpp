@@ -47,18 +47,9 @@ struct CpuPerCycle {
 // Both over the same window, so that whatever else the machine does at the time weighs on both.
 CpuPerCycle measure_side_by_side(const bench::Session& program, const bench::Session& reference,
                                  double seconds) {
-    bench::Window p{}, r{};
-    p.start = r.start = bench::now_seconds();
-    const double program_cpu = program.program_cpu_seconds();
-    const double reference_cpu = reference.program_cpu_seconds();
-    usleep(static_cast<useconds_t>(seconds * 1e6));
-    p.end = r.end = bench::now_seconds();
-    p.cpu_seconds = program.program_cpu_seconds() - program_cpu;
-    r.cpu_seconds = reference.program_cpu_seconds() - reference_cpu;
-    const double program_cycles = bench::poll_cycles_per_second(program, p) * p.seconds();
-    const double reference_cycles = bench::poll_cycles_per_second(reference, r) * r.seconds();
-    if (program_cycles <= 0 || reference_cycles <= 0) return {};
-    return {1000.0 * p.cpu_seconds / program_cycles, 1000.0 * r.cpu_seconds / reference_cycles};
+    const bench::PairCost cost = bench::cost_over_one_window(program, reference, seconds);
+    if (cost.first.rate <= 0 || cost.second.rate <= 0) return {};
+    return {1000.0 * cost.first.cpu_per_cycle, 1000.0 * cost.second.cpu_per_cycle};
 }
 
 // The floor on this machine: the same exchanges through the same relay, one write, one poll
